@@ -1,0 +1,43 @@
+// The two folders the program works in and the settings file settings.ini in DataFolder.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace orvane {
+
+constexpr int kDefaultDevicePort = 16384;
+constexpr const char* kSettingsSection = "settings";
+
+struct AppSettings {
+  int view = 0;
+  int csv = 0;
+  std::string comPort = "COM1";  // serial device, e.g. /dev/ttyUSB0
+  int connectionType = 0;        // 0 serial, anything else Wi-Fi (TCP)
+  std::string address;           // the instrument's IPv4 address; empty: not configured
+  int port = kDefaultDevicePort;
+};
+
+// Folder of the running executable (the program keeps its data beside it).
+std::filesystem::path ResolveProgramFolder();
+// $XDG_CONFIG_HOME/ORVANE, or ~/.config/ORVANE when XDG_CONFIG_HOME is unset or empty.
+std::filesystem::path ResolveDataFolder();
+std::filesystem::path SettingsPath(const std::filesystem::path& dataFolder);
+
+// First start: creates DataFolder (one level below an existing parent is enough; parents are
+// created too) and writes the default settings. An existing folder is left alone.
+void PrepareDataFolder(const std::filesystem::path& dataFolder);
+// Writes View="0" and CSV="0"; COM and TYPE are left alone.
+void WriteDefaultSettings(const std::filesystem::path& dataFolder);
+// Reads View, CSV, COM, TYPE (in that order), then Address and Port. Defaults apply only to
+// missing keys; a present empty COM gives an empty port name.
+AppSettings ReadSettings(const std::filesystem::path& dataFolder);
+// What the connection-method dialog writes on OK: COM, then TYPE with "%d".
+int WriteConnectionSettings(const std::filesystem::path& dataFolder, const std::string& comPort,
+                            int connectionType);
+int WriteAddressSetting(const std::filesystem::path& dataFolder, const std::string& address);
+
+// True for a dotted IPv4 address of four decimal parts 0..255 ("127.0.0.1").
+bool IsValidIpv4Address(const std::string& text);
+
+}  // namespace orvane

@@ -1,0 +1,279 @@
+#include "app/text_io.h"
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <locale.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <memory>
+
+namespace orvane {
+namespace {
+
+// One C locale for the process; newlocale is not cheap and the object is immutable.
+locale_t CLocale() {
+  static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  return loc;
+}
+
+// Switches the calling thread to the C locale for the lifetime of the guard.
+class CLocaleScope {
+ public:
+  CLocaleScope() : previous_(uselocale(CLocale())) {}
+  ~CLocaleScope() { uselocale(previous_); }
+  CLocaleScope(const CLocaleScope&) = delete;
+  CLocaleScope& operator=(const CLocaleScope&) = delete;
+
+ private:
+  locale_t previous_;
+};
+
+// iconv descriptors are stateful, so each thread keeps its own pair.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // Converts in; on an invalid or unrepresentable sequence either stops (strict) or emits
+  // the replacement and skips one byte.
+  bool Run(std::string_view in, std::string& out, bool strict, std::string_view replacement) {
+    out.clear();
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) return false;
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    char* src = const_cast<char*>(in.data());
+    size_t srcLeft = in.size();
+    char buffer[4096];
+    while (srcLeft > 0) {
+      char* dst = buffer;
+      size_t dstLeft = sizeof buffer;
+      size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+      out.append(buffer, static_cast<size_t>(dst - buffer));
+      if (r == static_cast<size_t>(-1)) {
+        if (errno == E2BIG) continue;
+        if (strict) return false;
+        out.append(replacement);
+        ++src;
+        --srcLeft;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+      }
+    }
+    char* dst = buffer;
+    size_t dstLeft = sizeof buffer;
+    iconv(cd_, nullptr, nullptr, &dst, &dstLeft);
+    out.append(buffer, static_cast<size_t>(dst - buffer));
+    return true;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+bool IsAscii(std::string_view text) {
+  for (unsigned char c : text)
+    if (c >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
+bool Utf8ToCp932(std::string_view utf8, std::string& out) {
+  if (IsAscii(utf8)) {
+    out.assign(utf8);
+    return true;
+  }
+  thread_local Converter converter("CP932", "UTF-8");
+  return converter.Run(utf8, out, true, {});
+}
+
+std::string Cp932ToUtf8(std::string_view cp932) {
+  if (IsAscii(cp932)) return std::string(cp932);
+  thread_local Converter converter("UTF-8", "CP932");
+  std::string out;
+  converter.Run(cp932, out, false, "\xEF\xBF\xBD");
+  return out;
+}
+
+bool IsCp932Representable(std::string_view utf8) {
+  std::string ignored;
+  return Utf8ToCp932(utf8, ignored);
+}
+
+std::string FormatCV(const char* format, va_list args) {
+  CLocaleScope scope;
+  char small[256];
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(small, sizeof small, format, copy);
+  va_end(copy);
+  if (n < 0) return {};
+  if (static_cast<size_t>(n) < sizeof small) return std::string(small, static_cast<size_t>(n));
+  std::string out(static_cast<size_t>(n), '\0');
+  std::vsnprintf(out.data(), out.size() + 1, format, args);
+  return out;
+}
+
+std::string FormatC(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string out = FormatCV(format, args);
+  va_end(args);
+  return out;
+}
+
+void AppendFormatC(std::string& out, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  out += FormatCV(format, args);
+  va_end(args);
+}
+
+double ParseDoublePrefix(std::string_view text) {
+  // strtod needs a terminated string; numeric prefixes are short, so copy at most 63 bytes.
+  char buffer[64];
+  size_t n = text.size() < sizeof buffer - 1 ? text.size() : sizeof buffer - 1;
+  text.copy(buffer, n);
+  buffer[n] = '\0';
+  char* end = nullptr;
+  double value = strtod_l(buffer, &end, CLocale());
+  return end == buffer ? 0.0 : value;
+}
+
+float ParseFloatPrefix(std::string_view text) { return static_cast<float>(ParseDoublePrefix(text)); }
+
+long ParseLongPrefix(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  constexpr unsigned long long limit = static_cast<unsigned long long>(LONG_MAX) + 1;
+  unsigned long long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + static_cast<unsigned long long>(text[i] - '0');
+    if (value > limit) value = limit;
+  }
+  if (negative) return value == limit ? LONG_MIN : -static_cast<long>(value);
+  return value >= limit ? LONG_MAX : static_cast<long>(value);
+}
+
+std::vector<std::string_view> SplitLines(std::string_view bytes) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t lf = bytes.find('\n', start);
+    size_t end = lf == std::string_view::npos ? bytes.size() : lf;
+    size_t contentEnd = end > start && bytes[end - 1] == '\r' ? end - 1 : end;
+    lines.push_back(bytes.substr(start, contentEnd - start));
+    if (lf == std::string_view::npos) break;
+    start = lf + 1;
+  }
+  return lines;
+}
+
+std::vector<std::string_view> SplitFields(std::string_view line, char separator) {
+  std::vector<std::string_view> fields;
+  size_t start = 0;
+  for (;;) {
+    size_t pos = line.find(separator, start);
+    if (pos == std::string_view::npos) {
+      fields.push_back(line.substr(start));
+      return fields;
+    }
+    fields.push_back(line.substr(start, pos - start));
+    start = pos + 1;
+  }
+}
+
+bool ReadFileBytes(const std::filesystem::path& path, std::string& out) {
+  out.clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    out.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+int WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
+  std::string tmp = path.string() + ".tmpXXXXXX";
+  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+  if (fd < 0) return errno ? errno : EIO;
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  int error = 0;
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      break;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  // mkostemp creates 0600; files of the program are ordinary user files.
+  if (!error && ::fchmod(fd, 0644) != 0) error = errno;
+  if (!error && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && !error) error = errno;
+  if (!error && ::rename(tmp.c_str(), path.c_str()) != 0) error = errno;
+  if (error) ::unlink(tmp.c_str());
+  return error;
+}
+
+void Cp932TextWriter::Line(std::string_view utf8) {
+  if (IsAscii(utf8)) {
+    bytes_.append(utf8);
+  } else {
+    std::string converted;
+    if (!Utf8ToCp932(utf8, converted)) ok_ = false;
+    bytes_.append(converted);
+  }
+  bytes_.append(kLineEnd);
+}
+
+void Cp932TextWriter::AsciiLine(std::string_view ascii) {
+  bytes_.append(ascii);
+  bytes_.append(kLineEnd);
+}
+
+void Cp932TextWriter::FormatLine(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  bytes_ += FormatCV(format, args);
+  va_end(args);
+  bytes_.append(kLineEnd);
+}
+
+int Cp932TextWriter::WriteTo(const std::filesystem::path& path) const {
+  if (!ok_) return EILSEQ;
+  return WriteFileAtomic(path, bytes_);
+}
+
+std::string LocalDateTimeText() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return FormatC("%04d/%02d/%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                 local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+}  // namespace orvane

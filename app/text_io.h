@@ -1,0 +1,83 @@
+// Text-file conventions shared by every file the program reads or writes:
+// code page 932 on disk, CR LF line ends, "," without quoting, numbers formatted and parsed
+// in the C locale whatever the process locale, and files replaced atomically.
+#pragma once
+
+#include <cstdarg>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvane {
+
+// --- code page 932 <-> UTF-8 (texts are UTF-8 in memory) ---------------------------------
+
+// Converts UTF-8 text to code page 932. Returns false (and leaves out unspecified) when a
+// character has no code page 932 form or the input is not valid UTF-8.
+bool Utf8ToCp932(std::string_view utf8, std::string& out);
+// Converts code page 932 bytes to UTF-8; undecodable bytes become U+FFFD.
+std::string Cp932ToUtf8(std::string_view cp932);
+// True when every character of the UTF-8 text has a code page 932 form.
+bool IsCp932Representable(std::string_view utf8);
+
+// --- numbers in the C locale -------------------------------------------------------------
+
+// printf into a std::string with "." as decimal point regardless of the process locale.
+std::string FormatC(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string FormatCV(const char* format, va_list args);
+// Appends the printf output to out (no allocation when out has capacity).
+void AppendFormatC(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Leading-numeric-prefix rule: leading white space skipped, longest numeric prefix, 0 when
+// none. Reads "nan", "-nan", "inf" as the non-finite values glibc prints.
+double ParseDoublePrefix(std::string_view text);
+float ParseFloatPrefix(std::string_view text);
+// Leading white space, optional sign and decimal digits; 0 when there are none. Saturates.
+long ParseLongPrefix(std::string_view text);
+
+// --- lines and fields --------------------------------------------------------------------
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+// Splits file contents into lines: a line ends at LF, a CR before the LF is dropped; a last
+// line without LF counts; a trailing line end does not make an extra empty line.
+std::vector<std::string_view> SplitLines(std::string_view bytes);
+// Splits a line at every separator (no quoting); an empty line gives one empty field.
+std::vector<std::string_view> SplitFields(std::string_view line, char separator = ',');
+
+// --- files -------------------------------------------------------------------------------
+
+// Reads a whole file. Returns false when it cannot be opened or read.
+bool ReadFileBytes(const std::filesystem::path& path, std::string& out);
+
+// Writes bytes to a temporary file in the same folder, flushes it and renames it over path,
+// so a failure never destroys the previous file. Returns 0 on success, errno otherwise.
+int WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+
+// Collects the lines of a code page 932 text file: each line is given in UTF-8 and written
+// with CR LF. A line that code page 932 cannot represent marks the writer failed.
+class Cp932TextWriter {
+ public:
+  Cp932TextWriter() { bytes_.reserve(16 * 1024); }
+  // Appends one UTF-8 line and its line end.
+  void Line(std::string_view utf8);
+  // Appends an ASCII-only line (numbers) without conversion.
+  void AsciiLine(std::string_view ascii);
+  // printf-formatted ASCII line in the C locale.
+  void FormatLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  bool ok() const { return ok_; }
+  const std::string& bytes() const { return bytes_; }
+  // Atomically writes the collected bytes. Returns 0, errno, or EILSEQ when a line had no
+  // code page 932 form (nothing is written then).
+  int WriteTo(const std::filesystem::path& path) const;
+
+ private:
+  std::string bytes_;
+  bool ok_ = true;
+};
+
+// Local date and time as "%04d/%02d/%02d %02d:%02d:%02d".
+std::string LocalDateTimeText();
+
+}  // namespace orvane

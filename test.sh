@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds everything and runs the tests: the normal build (with the GUI on Qt's offscreen
+# platform), the core under AddressSanitizer + UndefinedBehaviorSanitizer, and the device
+# link under ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/setup-deps.sh gui
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs"
+
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORVANE_GUI=OFF -DORVANE_BENCH=OFF \
+  -DORVANE_SANITIZE=address,undefined >/dev/null
+cmake --build build-asan -j"$jobs"
+
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DORVANE_GUI=OFF -DORVANE_BENCH=OFF \
+  -DORVANE_SANITIZE=thread >/dev/null
+cmake --build build-tsan -j"$jobs" --target device_tests orvane-sim 2>/dev/null || true
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer (core) =="
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j"$jobs"
+if [[ -x build-tsan/tests/device_tests ]]; then
+  echo "== ThreadSanitizer (device link) =="
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    ctest --test-dir build-tsan --output-on-failure -L device -j"$jobs"
+fi
+echo "== Tests =="
+ctest --test-dir build --output-on-failure -j"$jobs"

@@ -1,0 +1,90 @@
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+
+#include "app/ini_file.h"
+#include "app/text_io.h"
+#include "tests/common/temp_folder.h"
+
+namespace orvane {
+namespace {
+
+std::string ReadText(const std::filesystem::path& p) {
+  std::string s;
+  ReadFileBytes(p, s);
+  return s;
+}
+
+TEST(Settings, FirstStartCreatesFolderWithViewAndCsvOnly) {
+  TempFolder dir;
+  auto data = dir.path() / "ORVANE";
+  PrepareDataFolder(data);
+  EXPECT_EQ(ReadText(SettingsPath(data)), "[settings]\r\nView=0\r\nCSV=0\r\n");
+  AppSettings s = ReadSettings(data);
+  EXPECT_EQ(s.connectionType, 0);
+  EXPECT_EQ(s.comPort, "COM1");
+  EXPECT_EQ(s.address, "");
+  EXPECT_EQ(s.port, kDefaultDevicePort);
+
+  // An existing folder without settings.ini is left alone; defaults apply on reading.
+  std::filesystem::remove(SettingsPath(data));
+  PrepareDataFolder(data);
+  EXPECT_FALSE(std::filesystem::exists(SettingsPath(data)));
+  EXPECT_EQ(ReadSettings(data).comPort, "COM1");
+}
+
+TEST(Settings, EmptyValuesAndLeadingDigitRule) {
+  struct Case {
+    const char* file;
+    const char* com;
+    int type;
+  } cases[] = {
+      {"[settings]\nCOM=\nTYPE=2\n", "", 2},
+      {"[Settings]\r\n  com = /dev/ttyUSB0  \r\ntype=abc\r\n", "/dev/ttyUSB0", 0},
+      {"[other]\nCOM=X\n[settings]\nTYPE= 1x\n", "COM1", 1},
+      {"[settings]\nTYPE=\n", "COM1", 0},
+  };
+  for (const Case& c : cases) {
+    TempFolder dir;
+    ASSERT_EQ(WriteFileAtomic(SettingsPath(dir.path()), c.file), 0);
+    AppSettings s = ReadSettings(dir.path());
+    EXPECT_EQ(s.comPort, c.com) << c.file;
+    EXPECT_EQ(s.connectionType, c.type) << c.file;
+  }
+}
+
+TEST(Settings, WritingKeysKeepsEverythingElse) {
+  TempFolder dir;
+  const char* original = "; operator's note\r\n[settings]\r\nView=3\r\n\r\n[extra]\r\nkey=value\r\n";
+  ASSERT_EQ(WriteFileAtomic(SettingsPath(dir.path()), original), 0);
+  ASSERT_EQ(WriteConnectionSettings(dir.path(), "", 1), 0);
+  ASSERT_EQ(WriteAddressSetting(dir.path(), "127.0.0.1"), 0);
+  EXPECT_EQ(ReadText(SettingsPath(dir.path())),
+            "; operator's note\r\n[settings]\r\nView=3\r\nCOM=\r\nTYPE=1\r\nAddress=127.0.0.1\r\n\r\n"
+            "[extra]\r\nkey=value\r\n");
+  AppSettings s = ReadSettings(dir.path());
+  EXPECT_EQ(s.view, 3);
+  EXPECT_EQ(s.comPort, "");
+  EXPECT_EQ(s.connectionType, 1);
+}
+
+TEST(IniFile, Utf8PathsReadBackUnchanged) {
+  TempFolder dir;
+  auto ini = dir.path() / "WhiteDarkPath.ini";
+  const std::string path = "/home/操作員/白基準 (1).csv";
+  ASSERT_EQ(WriteIniValue(ini, "WhiteDarkPath", "WhiteFilePath", path), 0);
+  ASSERT_EQ(WriteIniValue(ini, "WhiteDarkPath", "DarkFilePath", ""), 0);
+  EXPECT_EQ(ReadIniString(ini, "whitedarkpath", "WHITEFILEPATH", "x"), path);
+  EXPECT_EQ(ReadIniString(ini, "WhiteDarkPath", "DarkFilePath", "x"), "");
+  EXPECT_EQ(ReadIniString(ini, "WhiteDarkPath", "Missing", "fallback"), "fallback");
+  EXPECT_EQ(ReadIniString(dir.path() / "none.ini", "a", "b", "d"), "d");
+}
+
+TEST(Settings, Ipv4AddressCheck) {
+  for (const char* ok : {"127.0.0.1", "192.168.4.1", "0.0.0.0"}) EXPECT_TRUE(IsValidIpv4Address(ok)) << ok;
+  for (const char* bad : {"", "localhost", "256.1.1.1", "1.2.3", "1.2.3.4 ", "::1"})
+    EXPECT_FALSE(IsValidIpv4Address(bad)) << bad;
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,110 @@
+#include "app/text_io.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cmath>
+
+#include "tests/common/temp_folder.h"
+
+namespace orvane {
+namespace {
+
+TEST(Cp932, RoundTripsJapaneseAndRefusesWhatItCannotHold) {
+  std::string bytes;
+  ASSERT_TRUE(Utf8ToCp932("温度（℃）,23.46", bytes));
+  EXPECT_EQ(bytes, "\x89\xB7\x93\x78\x81\x69\x81\x8E\x81\x6A,23.46");
+  EXPECT_EQ(Cp932ToUtf8(bytes), "温度（℃）,23.46");
+  EXPECT_FALSE(IsCp932Representable("emoji 😀"));
+  EXPECT_FALSE(IsCp932Representable("\xFF\xFE broken utf-8"));
+  EXPECT_TRUE(IsCp932Representable("Sample12"));
+  EXPECT_EQ(Cp932ToUtf8("a\x81"), "a\xEF\xBF\xBD");  // a lone lead byte is not fatal
+}
+
+TEST(NumberText, FormatsAndParsesInTheCLocaleWhateverTheProcessLocale) {
+  // A decimal-comma locale must not leak into files; skip the switch when it is not installed.
+  const char* previous = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  EXPECT_EQ(FormatC("%.4f|%.2f|%d|%0.9f", 0.94781, -0.045, 255, 321.81842), "0.9478|-0.04|255|321.818420000");
+  EXPECT_DOUBLE_EQ(ParseDoublePrefix("1.5,2"), 1.5);
+  if (previous) std::setlocale(LC_NUMERIC, "C");
+}
+
+TEST(NumberText, LeadingPrefixRule) {
+  struct Case {
+    const char* text;
+    double value;
+  } cases[] = {{"  12.5abc", 12.5}, {"abc", 0}, {"", 0}, {"-3e2x", -300}, {"+.5", 0.5}, {"7,8", 7}};
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(ParseDoublePrefix(c.text), c.value) << c.text;
+  EXPECT_EQ(ParseLongPrefix("  -42xyz"), -42);
+  EXPECT_EQ(ParseLongPrefix("x42"), 0);
+  EXPECT_EQ(ParseLongPrefix("12.9"), 12);
+}
+
+TEST(NumberText, NonFiniteValuesRoundTripAsGlibcPrintsThem) {
+  float nan = std::nanf("");
+  for (float v : {nan, -nan, INFINITY, -INFINITY}) {
+    std::string text = FormatC("%.4f", v);
+    double back = ParseDoublePrefix(text);
+    EXPECT_EQ(std::isnan(back), std::isnan(v)) << text;
+    EXPECT_EQ(std::signbit(back), std::signbit(v)) << text;
+    if (!std::isnan(v)) {
+      EXPECT_EQ(back, v);
+    }
+  }
+  EXPECT_EQ(FormatC("%.4f", -nan), "-nan");
+}
+
+TEST(Lines, SplitsOnLfDroppingCrAndKeepsEmptyFields) {
+  auto lines = SplitLines("a\r\nb\n\r\nlast");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1], "b");
+  EXPECT_EQ(lines[2], "");
+  EXPECT_EQ(lines[3], "last");
+  EXPECT_EQ(SplitLines("x\r\n").size(), 1u);
+  auto fields = SplitFields("1,,3,");
+  ASSERT_EQ(fields.size(), 4u);
+  EXPECT_EQ(fields[2], "3");
+  EXPECT_EQ(fields[3], "");
+}
+
+TEST(AtomicWrite, ReplacesTheFileAndKeepsTheOldOneWhenItFails) {
+  TempFolder dir;
+  auto path = dir.path() / "white.csv";
+  ASSERT_EQ(WriteFileAtomic(path, "old\r\n"), 0);
+  ASSERT_EQ(WriteFileAtomic(path, "new\r\n"), 0);
+  std::string bytes;
+  ASSERT_TRUE(ReadFileBytes(path, bytes));
+  EXPECT_EQ(bytes, "new\r\n");
+
+  if (geteuid() != 0) {  // root ignores directory permissions
+    chmod(dir.path().c_str(), 0555);
+    EXPECT_NE(WriteFileAtomic(path, "lost"), 0);
+    chmod(dir.path().c_str(), 0755);
+    ASSERT_TRUE(ReadFileBytes(path, bytes));
+    EXPECT_EQ(bytes, "new\r\n");
+  }
+  EXPECT_NE(WriteFileAtomic(dir.path() / "no-such-folder" / "x.csv", "x"), 0);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(Cp932TextWriter, WritesCrLfAndRefusesUnrepresentableLines) {
+  TempFolder dir;
+  Cp932TextWriter w;
+  w.Line("湿度（％）,45.00");
+  w.FormatLine("%ld,%ld", -5L, 65535L);
+  ASSERT_EQ(w.WriteTo(dir.path() / "a.csv"), 0);
+  std::string bytes;
+  ReadFileBytes(dir.path() / "a.csv", bytes);
+  EXPECT_EQ(Cp932ToUtf8(bytes), "湿度（％）,45.00\r\n-5,65535\r\n");
+
+  Cp932TextWriter bad;
+  bad.Line("😀");
+  EXPECT_FALSE(bad.ok());
+  EXPECT_NE(bad.WriteTo(dir.path() / "b.csv"), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "b.csv"));
+}
+
+}  // namespace
+}  // namespace orvane
