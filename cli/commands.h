@@ -1,0 +1,17 @@
+// The commands of orvane-cli. Each returns the process exit status: 0 success, 2 bad input,
+// 3 no instrument, 4 link failure. Messages go to standard error, results to standard output.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace orvane::cli {
+
+using Args = std::vector<std::string>;  // arguments after the command name
+
+int RunColour(const Args& args);   // 31 or 36 band reflectances on stdin -> colour line
+int RunShow(const Args& args);     // sample files -> name, date-time, colour values
+int RunExport(const Args& args);   // sample files -> raw / reflectance / lab export
+int RunMeasure(const Args& args);  // connect to the instrument, measure, store
+
+}  // namespace orvane::cli

@@ -1,0 +1,43 @@
+#include <cstdio>
+#include <cstring>
+
+#include "cli/commands.h"
+
+namespace {
+
+struct Command {
+  const char* name;
+  int (*run)(const orvane::cli::Args&);
+  const char* usage;
+};
+
+constexpr Command kCommands[] = {
+    {"colour", orvane::cli::RunColour, "colour < reflectances      (31 or 36 band values)"},
+    {"show", orvane::cli::RunShow, "show [--white W.csv --dark D.csv] FILE..."},
+    {"export", orvane::cli::RunExport,
+     "export --format raw|reflectance|lab [--equal-interval] [--white W.csv --dark D.csv]\n"
+     "                [--program-folder DIR] --out PATH FILE..."},
+    {"measure", orvane::cli::RunMeasure,
+     "measure (--tcp HOST[:PORT] | --serial DEVICE) [--program-folder DIR] [--count N]\n"
+     "                [--timeout S] [--white | --dark | --copy | --move | --clear]"},
+};
+
+void PrintUsage() {
+  std::fprintf(stderr, "usage: orvane-cli COMMAND [ARGS]\n");
+  for (const Command& c : kCommands) std::fprintf(stderr, "  orvane-cli %s\n", c.usage);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    PrintUsage();
+    return 2;
+  }
+  for (const Command& c : kCommands) {
+    if (std::strcmp(argv[1], c.name) == 0) return c.run(orvane::cli::Args(argv + 2, argv + argc));
+  }
+  std::fprintf(stderr, "orvane-cli: unknown command \"%s\"\n", argv[1]);
+  PrintUsage();
+  return 2;
+}
