@@ -17,7 +17,11 @@ cmake --build build-asan -j"$jobs"
 
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DORVANE_GUI=OFF -DORVANE_BENCH=OFF \
   -DORVANE_SANITIZE=thread >/dev/null
-cmake --build build-tsan -j"$jobs" --target device_tests orvane-sim 2>/dev/null || true
+# Only the device link runs threads of its own; the rest gains nothing from a TSan build.
+tsan_targets=$(cmake --build build-tsan --target help | awk '/^\.\.\. (device_tests|orvane-sim)$/ {print $2}')
+if [[ -n "$tsan_targets" ]]; then
+  cmake --build build-tsan -j"$jobs" --target $tsan_targets
+fi
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer (core) =="
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
