@@ -1,0 +1,43 @@
+// What the application object owns and shares with the main window and the communication
+// worker for the whole run: the two folders, the stop request, the connection settings and the
+// device state. One instance, created by the start-up and alive until the program ends.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+
+#include "app/settings.h"
+#include "device/device_state.h"
+
+namespace orvane {
+
+struct AppContext {
+  std::filesystem::path ProgramFolder;  // folder of the executable, also the current directory
+  std::filesystem::path DataFolder;     // $XDG_CONFIG_HOME/ORVANE, holds settings.ini
+
+  // Set by the window when the operator ends the program; the worker leaves its loops on it.
+  std::atomic<bool> StopRequested{false};
+
+  // settings.ini, read once at start; the connection dialog changes the file and these fields
+  // together. The worker reads them only while it is (re)started.
+  int View = 0;
+  int CSV = 0;
+  int ConnectionType = 0;              // 0 serial over ComPortName, anything else Wi-Fi (TCP)
+  std::string ComPortName = "COM1";    // e.g. /dev/ttyUSB0
+  std::string Address;                 // the instrument's IPv4 address (Wi-Fi)
+  int Port = kDefaultDevicePort;
+
+  DeviceState Device;
+};
+
+inline void ApplySettings(AppContext& context, const AppSettings& settings) {
+  context.View = settings.view;
+  context.CSV = settings.csv;
+  context.ConnectionType = settings.connectionType;
+  context.ComPortName = settings.comPort;
+  context.Address = settings.address;
+  context.Port = settings.port;
+}
+
+}  // namespace orvane
