@@ -1,0 +1,52 @@
+// The connection-method dialog (template 180): serial port or Wi-Fi, asked at every start.
+#pragma once
+
+#include <QDialog>
+#include <string>
+#include <vector>
+
+class QButtonGroup;
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+
+namespace orvane {
+
+struct AppContext;
+class OperatorPrompt;
+
+// Control ids of template 180; each control's objectName is its id ("1064").
+constexpr int IDC_RADIO_COM = 1064;
+constexpr int IDC_COMBO_PORT = 1049;
+constexpr int IDC_RADIO_WIFI = 1065;
+constexpr int IDC_EDIT_ADDRESS = 1097;  // the instrument's IPv4 address, beside "Wi-Fi"
+
+class CConnectSelDlg : public QDialog {
+  Q_OBJECT
+ public:
+  // ports: the system's serial devices in the order they are listed.
+  CConnectSelDlg(AppContext& context, std::vector<std::string> ports, OperatorPrompt& prompt,
+                 QWidget* parent = nullptr);
+
+  void accept() override;
+
+ private:
+  void BuildControls();
+  void FillFromContext();
+  void UpdateAddressEnabled();
+
+  AppContext& context_;
+  std::vector<std::string> ports_;
+  OperatorPrompt& prompt_;
+  QRadioButton* comRadio_ = nullptr;
+  QRadioButton* wifiRadio_ = nullptr;
+  QComboBox* portCombo_ = nullptr;
+  QLineEdit* addressEdit_ = nullptr;
+};
+
+// Runs the dialog modally over the system's serial ports with message boxes on the screen.
+// True on OK (the choice is then in context and settings.ini); false on cancel, which ends
+// the program.
+bool RunConnectionDialog(AppContext& context, QWidget* parent);
+
+}  // namespace orvane

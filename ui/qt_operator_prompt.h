@@ -1,0 +1,23 @@
+// Message boxes on the screen for the logic that asks the operator. Callable from any thread:
+// a call from another thread blocks until the GUI thread has shown the box and it was answered.
+#pragma once
+
+#include "app/operator_prompt.h"
+
+class QWidget;
+
+namespace orvane {
+
+// The caption of every message box: the program's name.
+constexpr const char* kProgramCaption = "ORVANE";
+
+class QtOperatorPrompt : public OperatorPrompt {
+ public:
+  explicit QtOperatorPrompt(QWidget* parent = nullptr) : parent_(parent) {}
+  PromptAnswer Ask(std::string_view text, PromptButtons buttons) override;
+
+ private:
+  QWidget* parent_;
+};
+
+}  // namespace orvane
