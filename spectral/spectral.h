@@ -1,0 +1,11 @@
+// Spectral data: everything between the instrument's raw signals and a sample's colour.
+#pragma once
+
+#include "spectral/sample_record.h"      // SampleRecord, ChannelData, sizes and array types
+#include "spectral/wavelength_tables.h"  // calibration, wavelength files, defaults, band pixels
+#include "spectral/reference_file.h"     // reference files, custom reference, WhiteDarkPath.ini
+#include "spectral/reflectance.h"        // pixel/band reflectance, joining, resampling
+#include "spectral/cie_tables.h"         // CIE observer, D65, white plate on fine grids
+#include "spectral/band_tables.h"        // per-band tables corrected to the real wavelengths
+#include "spectral/colorimetry.h"        // X, Y, Z, L*a*b*, sRGB
+#include "spectral/record_decoding.h"    // instrument replies into records and references
