@@ -1,0 +1,248 @@
+#include "store/sample_file.h"
+
+#include <array>
+#include <cstdint>
+#include <system_error>
+
+#include "app/text_io.h"
+
+namespace orvane {
+namespace {
+
+constexpr const char* kTemperatureLabel = "温度,";
+constexpr const char* kHumidityLabel = "湿度,";
+constexpr const char* kIlluminantLine = "D65 視野角10度";
+constexpr const char* kBandHeader =
+    "400nm,410nm,420nm,430nm,440nm,450nm,460nm,470nm,480nm,490nm,500nm,510nm,520nm,530nm,"
+    "540nm,550nm,560nm,570nm,580nm,590nm,600nm,610nm,620nm,630nm,640nm,650nm,660nm,670nm,"
+    "680nm,690nm,700nm,710nm,720nm,730nm,740nm,750nm";
+constexpr const char* kJoinIndexHeader = "結合インデックス_可視光,結合インデックス_近赤外線";
+
+// Line numbers (from 1) of the fixed layout.
+constexpr size_t kDateTimeLine = 1, kTemperatureLine = 2, kHumidityLine = 3, kModeLine = 5,
+                 kNameLine = 6, kColourLine = 8, kBandReflectanceLine = 10, kBandWhiteLine = 11,
+                 kBandDarkLine = 12, kBandPixelLine = 15, kFirstPixelLine = 17,
+                 kJoinIndexLine = 274, kLastFixedLine = 275;
+
+// Exact powers of ten up to 1e22 (all representable in a double).
+constexpr std::array<double, 23> kPowersOfTen = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The leading-numeric-prefix rule of ParseDoublePrefix with a fast path for the plain
+// "[-]digits.digits" numbers this file holds: with at most 15 digits the mantissa and the
+// power of ten are exact doubles, so one division gives the correctly rounded value that
+// strtod would give. Anything else (exponents, hex, nan, long numbers) goes to strtod.
+double ParseReal(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && IsSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  uint64_t mantissa = 0;
+  int digits = 0;
+  int fractionDigits = 0;
+  for (; i < text.size() && IsDigit(text[i]); ++i, ++digits) mantissa = mantissa * 10 + (text[i] - '0');
+  if (i < text.size() && text[i] == '.') {
+    for (++i; i < text.size() && IsDigit(text[i]); ++i, ++digits, ++fractionDigits)
+      mantissa = mantissa * 10 + (text[i] - '0');
+  }
+  bool plain = digits > 0 && digits <= 15 && (i == text.size() || !IsAlpha(text[i]));
+  if (!plain) return ParseDoublePrefix(text);
+  double value = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+  return negative ? -value : value;
+}
+
+float ParseRealF(std::string_view text) { return static_cast<float>(ParseReal(text)); }
+
+// The value of field i of a line, or an empty text when the line has fewer fields.
+std::string_view Field(const std::vector<std::string_view>& fields, size_t i) {
+  return i < fields.size() ? fields[i] : std::string_view{};
+}
+
+template <size_t N>
+void AppendJoined(std::string& out, const std::array<float, N>& values) {
+  for (size_t k = 0; k < N; ++k) AppendFormatC(out, k == 0 ? "%.4f" : ",%.4f", static_cast<double>(values[k]));
+}
+
+void BuildSampleFile(const SampleRecord& r, Cp932TextWriter& w) {
+  w.Line(r.dateTime);
+  w.Line(FormatC("%s%.2f", kTemperatureLabel, static_cast<double>(r.temperature)));
+  w.Line(FormatC("%s%.2f", kHumidityLabel, static_cast<double>(r.humidity)));
+  w.Line(kIlluminantLine);
+  w.Line(r.modeText);
+  w.Line(r.name);
+  w.AsciiLine(kColourHeader);
+  w.AsciiLine(FormatColourLine(r));
+  w.AsciiLine(kBandHeader);
+  std::string row;
+  row.reserve(512);
+  for (const BandFloats* band : {&r.bandReflectance, &r.bandWhite, &r.bandDark}) {
+    row.clear();
+    AppendJoined(row, *band);
+    w.AsciiLine(row);
+  }
+  w.AsciiLine("");
+  w.AsciiLine(kBandHeader);
+  row.clear();
+  for (int k = 0; k < BandCount; ++k) AppendFormatC(row, k == 0 ? "%d" : ",%d", r.bandPixel[k]);
+  w.AsciiLine(row);
+  w.Line(kPixelTableHeader);
+  for (int i = 0; i < PixelCount; ++i) {
+    row.clear();
+    AppendPixelRow(row, r, i);
+    w.AsciiLine(row);
+  }
+  w.Line(kJoinIndexHeader);
+  w.FormatLine("%d,%d", r.visJoinIndex, r.nirJoinIndex);
+  w.Line(kJoinedHeader);
+  size_t points = r.joinedWavelength.size();
+  for (size_t k = 0; k < points; ++k) {
+    float reflectance = k < r.joinedReflectance.size() ? r.joinedReflectance[k] : 0.0f;
+    w.FormatLine("%.4f,%.4f", static_cast<double>(r.joinedWavelength[k]), static_cast<double>(reflectance));
+  }
+}
+
+template <size_t N>
+void ParseFloatRow(std::string_view line, std::array<float, N>& out) {
+  std::vector<std::string_view> fields = SplitFields(line);
+  for (size_t k = 0; k < N; ++k) out[k] = ParseRealF(Field(fields, k));
+}
+
+// Temperature and humidity follow a three-character label ("温度,", two double-byte
+// characters and the comma).
+float ParseLabelledValue(std::string_view cp932Line) {
+  size_t pos = 0;
+  for (int chars = 0; chars < 3 && pos < cp932Line.size(); ++chars) {
+    unsigned char c = static_cast<unsigned char>(cp932Line[pos]);
+    bool leadByte = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    pos += leadByte && pos + 1 < cp932Line.size() ? 2 : 1;
+  }
+  return ParseRealF(cp932Line.substr(pos));
+}
+
+void ParsePixelRow(std::string_view line, SampleRecord& r, int i) {
+  std::vector<std::string_view> f = SplitFields(line);
+  r.vis.wavelength[i] = ParseRealF(Field(f, 0));
+  r.vis.reflectance[i] = ParseRealF(Field(f, 1));
+  r.vis.signal[i] = static_cast<int32_t>(ParseLongPrefix(Field(f, 2)));
+  r.vis.white[i] = static_cast<int32_t>(ParseLongPrefix(Field(f, 3)));
+  r.vis.dark[i] = static_cast<int32_t>(ParseLongPrefix(Field(f, 4)));
+  r.nir.wavelength[i] = ParseRealF(Field(f, 5));
+  r.nir.reflectance[i] = ParseRealF(Field(f, 6));
+  r.nir.signal[i] = static_cast<int32_t>(ParseLongPrefix(Field(f, 7)));
+  r.nir.white[i] = static_cast<int32_t>(ParseLongPrefix(Field(f, 8)));
+  r.nir.dark[i] = static_cast<int32_t>(ParseLongPrefix(Field(f, 9)));
+}
+
+}  // namespace
+
+std::string DateTimeDigits(std::string_view dateTime) {
+  std::string out;
+  out.reserve(dateTime.size());
+  for (char c : dateTime)
+    if (c != ':' && c != ' ' && c != '/') out.push_back(c);
+  return out;
+}
+
+std::string SampleFileName(std::string_view dateTime, std::string_view name) {
+  std::string out = DateTimeDigits(dateTime);
+  out.push_back('_');
+  for (char c : name)
+    if (c != '/') out.push_back(c);
+  out += ".csv";
+  return out;
+}
+
+std::string SampleFileName(const SampleRecord& record) {
+  return SampleFileName(record.dateTime, record.name);
+}
+
+std::string FormatColourLine(const SampleRecord& r) {
+  return FormatC(kColourRowFormat, static_cast<double>(r.x), static_cast<double>(r.y),
+                 static_cast<double>(r.z), static_cast<double>(r.lStar), static_cast<double>(r.aStar),
+                 static_cast<double>(r.bStar), r.red, r.green, r.blue);
+}
+
+void AppendPixelRow(std::string& out, const SampleRecord& r, int i) {
+  AppendFormatC(out, kPixelRowFormat, static_cast<double>(r.vis.wavelength[i]),
+                static_cast<double>(r.vis.reflectance[i]), r.vis.signal[i], r.vis.white[i], r.vis.dark[i],
+                static_cast<double>(r.nir.wavelength[i]), static_cast<double>(r.nir.reflectance[i]),
+                r.nir.signal[i], r.nir.white[i], r.nir.dark[i]);
+}
+
+bool FormatSampleFile(const SampleRecord& record, std::string& bytes) {
+  Cp932TextWriter writer;
+  BuildSampleFile(record, writer);
+  bytes = writer.bytes();
+  return writer.ok();
+}
+
+int WriteSampleFile(const SampleRecord& record, const std::filesystem::path& folder) {
+  Cp932TextWriter writer;
+  BuildSampleFile(record, writer);
+  if (!writer.ok()) return kErrorNotCp932;
+  std::error_code ec;
+  std::filesystem::create_directory(folder, ec);
+  if (ec) return ec.value();
+  return writer.WriteTo(folder / SampleFileName(record));
+}
+
+void ParseSampleFile(std::string_view bytes, SampleRecord& r) {
+  std::vector<std::string_view> lines = SplitLines(bytes);
+  auto line = [&lines](size_t number) {
+    return number <= lines.size() ? lines[number - 1] : std::string_view{};
+  };
+  r.dateTime = Cp932ToUtf8(line(kDateTimeLine));
+  r.temperature = ParseLabelledValue(line(kTemperatureLine));
+  r.humidity = ParseLabelledValue(line(kHumidityLine));
+  r.modeText = Cp932ToUtf8(line(kModeLine));
+  r.name = Cp932ToUtf8(line(kNameLine));
+
+  std::vector<std::string_view> colour = SplitFields(line(kColourLine));
+  float* reals[] = {&r.x, &r.y, &r.z, &r.lStar, &r.aStar, &r.bStar};
+  for (size_t k = 0; k < 6; ++k) *reals[k] = ParseRealF(Field(colour, k));
+  uint8_t* bytesOut[] = {&r.red, &r.green, &r.blue};
+  for (size_t k = 0; k < 3; ++k) *bytesOut[k] = static_cast<uint8_t>(ParseLongPrefix(Field(colour, 6 + k)));
+
+  ParseFloatRow(line(kBandReflectanceLine), r.bandReflectance);
+  ParseFloatRow(line(kBandWhiteLine), r.bandWhite);
+  ParseFloatRow(line(kBandDarkLine), r.bandDark);
+  std::vector<std::string_view> pixels = SplitFields(line(kBandPixelLine));
+  for (size_t k = 0; k < BandCount; ++k) r.bandPixel[k] = static_cast<int32_t>(ParseLongPrefix(Field(pixels, k)));
+
+  for (int i = 0; i < PixelCount; ++i) ParsePixelRow(line(kFirstPixelLine + i), r, i);
+
+  std::vector<std::string_view> join = SplitFields(line(kJoinIndexLine));
+  r.visJoinIndex = static_cast<int32_t>(ParseLongPrefix(Field(join, 0)));
+  r.nirJoinIndex = static_cast<int32_t>(ParseLongPrefix(Field(join, 1)));
+
+  size_t extra = lines.size() > kLastFixedLine ? lines.size() - kLastFixedLine : 0;
+  r.joinedWavelength.reserve(r.joinedWavelength.size() + extra);
+  r.joinedReflectance.reserve(r.joinedReflectance.size() + extra);
+  for (size_t n = kLastFixedLine + 1; n <= lines.size(); ++n) {
+    std::string_view text = lines[n - 1];
+    size_t comma = text.find(',');
+    bool hasComma = comma != std::string_view::npos;
+    r.joinedWavelength.push_back(hasComma ? ParseRealF(text.substr(0, comma)) : 0.0f);
+    r.joinedReflectance.push_back(hasComma ? ParseRealF(text.substr(comma + 1)) : 0.0f);
+  }
+}
+
+bool ReadSampleFile(SampleRecord& record, const std::filesystem::path& path, std::string& buffer) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  if (!ReadFileBytes(path, buffer)) return false;
+  ParseSampleFile(buffer, record);
+  return true;
+}
+
+bool ReadSampleFile(SampleRecord& record, const std::filesystem::path& path) {
+  std::string buffer;
+  return ReadSampleFile(record, path, buffer);
+}
+
+}  // namespace orvane
