@@ -1,0 +1,116 @@
+#include "store/sample_edit.h"
+
+#include <algorithm>
+#include <system_error>
+#include <vector>
+
+#include "app/text_io.h"
+#include "store/sample_file.h"
+
+namespace orvane {
+namespace {
+
+constexpr std::string_view kForbiddenNameCharacters = "\\/:*?\"<>|";
+
+void Tell(OperatorPrompt& prompt, std::string_view text) { prompt.Ask(text, PromptButtons::Ok); }
+
+// True when newFile would replace a file that is not the renamed sample's own.
+bool NameTaken(const std::filesystem::path& folder, const SampleLists& lists, size_t row,
+               const std::string& newFile) {
+  if (newFile == lists.dataBaseFiles[row]) return false;
+  for (size_t j = 0; j < lists.dataBaseFiles.size(); ++j)
+    if (j != row && lists.dataBaseFiles[j] == newFile) return true;
+  std::error_code ec;
+  return std::filesystem::exists(folder / newFile, ec) || ec;
+}
+
+}  // namespace
+
+bool IsValidSampleName(std::string_view name) {
+  return name.find_first_of(kForbiddenNameCharacters) == std::string_view::npos;
+}
+
+RenameOutcome RenameSample(int row, const std::string& editedText,
+                           const std::filesystem::path& programFolder, SampleLists& lists,
+                           SampleListView& view, OperatorPrompt& prompt) {
+  if (editedText.empty()) return RenameOutcome::Unchanged;
+  if (!IsValidSampleName(editedText)) {
+    Tell(prompt, kForbiddenNameText);
+    return RenameOutcome::Refused;
+  }
+  if (row < 0 || static_cast<size_t>(row) >= lists.samples.size() ||
+      static_cast<size_t>(row) >= lists.dataBaseFiles.size())
+    return RenameOutcome::Unchanged;
+  if (!IsCp932Representable(editedText)) {
+    Tell(prompt, kNameNotCp932Text);
+    return RenameOutcome::Refused;
+  }
+  const size_t i = static_cast<size_t>(row);
+  const std::filesystem::path folder = SampleFolderPath(programFolder, kDataBaseFolder);
+  SampleRecord renamed = lists.samples[i];
+  renamed.name = editedText;
+  const std::string oldFile = lists.dataBaseFiles[i];
+  const std::string newFile = SampleFileName(renamed);
+  if (NameTaken(folder, lists, i, newFile)) {
+    Tell(prompt, kNameTakenText);
+    return RenameOutcome::Refused;
+  }
+
+  // New file first, then the index, then the old file: a failure never loses the sample.
+  if (WriteSampleFile(renamed, folder) != 0) {
+    Tell(prompt, kRenameWriteFailedText);
+    return RenameOutcome::Failed;
+  }
+  const std::string oldName = lists.samples[i].name;
+  lists.dataBaseFiles[i] = newFile;
+  if (WriteDataList(programFolder, kDataBaseFolder, lists.dataBaseFiles) != 0) {
+    lists.dataBaseFiles[i] = oldFile;
+    std::error_code ec;
+    if (newFile != oldFile) std::filesystem::remove(folder / newFile, ec);
+    Tell(prompt, kRenameWriteFailedText);
+    return RenameOutcome::Failed;
+  }
+  lists.samples[i].name = editedText;
+  view.SetRowName(row, editedText);
+
+  if (newFile != oldFile) {
+    std::error_code ec;
+    if (!std::filesystem::remove(folder / oldFile, ec)) Tell(prompt, std::string(kOldFileNotRemovedText) + oldFile);
+  }
+  return RenameOutcome::Renamed;
+}
+
+int DeleteCheckedSamples(const std::filesystem::path& programFolder, SampleLists& lists,
+                         SampleListView& view, OperatorPrompt& prompt) {
+  const int rows = view.RowCount();
+  std::vector<bool> checked(static_cast<size_t>(std::max(rows, 0)));
+  for (int r = 0; r < rows; ++r) checked[static_cast<size_t>(r)] = view.IsRowChecked(r);
+  if (std::find(checked.begin(), checked.end(), true) == checked.end()) {
+    Tell(prompt, kNothingToDeleteText);
+    return 0;
+  }
+  const std::filesystem::path folder = SampleFolderPath(programFolder, kDataBaseFolder);
+  int removed = 0;
+  if (prompt.Ask(kConfirmDeleteText, PromptButtons::YesNo) == PromptAnswer::Yes) {
+    size_t j = 0;
+    for (int r = 0; r < rows; ++r) {
+      if (!checked[static_cast<size_t>(r)]) {
+        ++j;
+        continue;
+      }
+      if (j >= lists.samples.size() || j >= lists.dataBaseFiles.size()) break;  // list out of step
+      const std::string file = lists.dataBaseFiles[j];
+      lists.samples.erase(lists.samples.begin() + static_cast<std::ptrdiff_t>(j));
+      lists.dataBaseFiles.erase(lists.dataBaseFiles.begin() + static_cast<std::ptrdiff_t>(j));
+      std::error_code ec;
+      std::filesystem::remove(folder / file, ec);  // a file that stays is not reported
+      ++removed;
+    }
+    view.ReplaceRows(lists.samples);
+    view.ClearResultDisplay();
+  }
+  RewriteDataListInPlace(folder, lists.dataBaseFiles);
+  return removed;
+}
+
+}  // namespace orvane

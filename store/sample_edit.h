@@ -1,0 +1,52 @@
+// Renaming a DataBase sample by editing its name in the list, and deleting the checked
+// samples. Both keep the lists, the list rows, the sample files and DataBase/DataList.csv in
+// step.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "app/operator_prompt.h"
+#include "store/sample_folders.h"
+#include "store/sample_list_view.h"
+
+namespace orvane {
+
+constexpr const char* kForbiddenNameText = "名称に禁止されている文字(\\/:*?\"<>|)が入力されています";
+constexpr const char* kNameNotCp932Text =
+    "名称にファイルへ保存できない文字が含まれています。\n別の名称を入力してください。";
+constexpr const char* kNameTakenText =
+    "同じ日時に測定された同じ名称のデータが既に存在します。\n別の名称を入力してください。";
+constexpr const char* kRenameWriteFailedText =
+    "新しい名称でデータを保存できませんでした。\n名称は変更されていません。";
+constexpr const char* kOldFileNotRemovedText = "変更前のファイルを削除できませんでした。\n";  // + file name
+constexpr const char* kNothingToDeleteText =
+    "削除するデータが選択されていません。\n削除するデータを選択してください。";
+constexpr const char* kConfirmDeleteText =
+    "選択されたデータを削除します。\nデータは削除され元に戻すことは出来ません。\n削除を実行してもよろしいですか？";
+
+// True when the text holds none of \ / : * ? " < > |.
+bool IsValidSampleName(std::string_view name);
+
+enum class RenameOutcome {
+  Unchanged,  // empty text (edit cancelled) or no such row
+  Refused,    // forbidden character, no code page 932 form, or another sample's file name
+  Failed,     // the new file or the index could not be written; everything is as before
+  Renamed,
+};
+
+// Renames the sample of row to editedText. The new file and the index are written before the
+// old file is removed; a failure undoes the rename and tells the operator. A new file name
+// that another file of DataBase already has is refused, never overwritten.
+RenameOutcome RenameSample(int row, const std::string& editedText,
+                           const std::filesystem::path& programFolder, SampleLists& lists,
+                           SampleListView& view, OperatorPrompt& prompt);
+
+// Asks, then removes the checked rows' samples, files and index lines. The index is
+// rewritten whatever the answer (but not when no row is checked). Returns the number of
+// samples removed.
+int DeleteCheckedSamples(const std::filesystem::path& programFolder, SampleLists& lists,
+                         SampleListView& view, OperatorPrompt& prompt);
+
+}  // namespace orvane

@@ -1,0 +1,67 @@
+#include "store/store_sample.h"
+
+#include "app/text_io.h"
+#include "spectral/band_tables.h"
+#include "spectral/colorimetry.h"
+#include "spectral/reflectance.h"
+#include "spectral/wavelength_tables.h"
+#include "store/sample_file.h"
+
+namespace orvane {
+namespace {
+
+void CompleteChannel(const ChannelData& in, const PixelFloats& wavelengths, ChannelData& out) {
+  out.signal = in.signal;
+  out.white = in.white;
+  out.dark = in.dark;
+  out.wavelength = wavelengths;
+  ComputePixelReflectances(out);
+}
+
+}  // namespace
+
+std::string StoreContext::LocalDateTimeNow() { return LocalDateTimeText(); }
+
+bool StoreSample(const SampleRecord& incoming, std::string_view folderName, StoreContext& context) {
+  const bool toDataBase = folderName == kDataBaseFolder;
+  context.bandPixel = ComputeBandPixels(context.programFolder);
+  const BandTables tables = ComputeBandTables(context.programFolder, context.bandPixel);
+
+  SampleRecord s;  // built apart, so incoming may be the current sample itself
+  CompleteChannel(incoming.nir, context.nirWavelengths, s.nir);
+  CompleteChannel(incoming.vis, context.visWavelengths, s.vis);
+  ComputeBandValues(s, context.bandPixel, tables);
+  s.visJoinIndex = incoming.visJoinIndex;
+  s.nirJoinIndex = incoming.nirJoinIndex;
+  s.joinedWavelength = incoming.joinedWavelength;
+  s.joinedReflectance = incoming.joinedReflectance;
+  s.dateTime = toDataBase ? context.now() : incoming.dateTime;
+  s.temperature = incoming.temperature;
+  s.humidity = incoming.humidity;
+  StoreColour(s, ColourFromBands(OwnBandReflectance(s), tables));
+
+  const std::filesystem::path folder = SampleFolderPath(context.programFolder, folderName);
+  s.name = FormatC("Sample%d", NextSampleNumber(folder));
+  s.modeText = kNormalModeText;
+  context.currentSample = s;
+
+  // The file first: an index line must never name a file that was not written.
+  if (WriteSampleFile(s, folder) != 0) return false;
+
+  const std::string fileName = SampleFileName(s);
+  if (toDataBase) {
+    const int row = context.view.RowCount();
+    context.lists.samples.push_back(s);
+    context.view.AppendSelectedRow(s.name, s.dateTime);
+    context.view.ShowStoredSample(row);
+    context.lists.dataBaseFiles.push_back(fileName);
+    WriteDataList(context.programFolder, folderName, context.lists.dataBaseFiles);
+  } else {
+    context.lists.backUpFiles.push_back(fileName);
+    WriteDataList(context.programFolder, folderName, context.lists.backUpFiles);
+  }
+  context.view.Beep();
+  return true;
+}
+
+}  // namespace orvane

@@ -1,0 +1,42 @@
+// Storing one record received from the instrument: completing it with wavelengths,
+// reflectances, band and colour values, naming it, writing its sample file and the folder's
+// index, and (for DataBase) adding it to the sample list.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "spectral/sample_record.h"
+#include "store/sample_folders.h"
+#include "store/sample_list_view.h"
+
+namespace orvane {
+
+// For the caller's message when StoreSample returns false.
+constexpr const char* kSampleNotSavedText = "測定データをファイルに保存できませんでした。";
+
+// What StoreSample reads and changes. Not locked: the caller runs it where the lists, the
+// current sample and the view are used (the GUI thread, or the command-line tool directly).
+struct StoreContext {
+  std::filesystem::path programFolder;
+  const PixelFloats& nirWavelengths;  // DeviceState tables
+  const PixelFloats& visWavelengths;
+  BandInts& bandPixel;                // recomputed from the VIS wavelength file on every store
+  SampleLists& lists;
+  SampleRecord& currentSample;        // left holding the stored sample
+  SampleListView& view;
+  std::function<std::string()> now = LocalDateTimeNow;  // "%04d/%02d/%02d %02d:%02d:%02d"
+
+  static std::string LocalDateTimeNow();
+};
+
+// Completes incoming into context.currentSample and stores it into folderName (kDataBaseFolder
+// or kBackUpFolder). DataBase samples get the local time, BackUp samples keep the
+// instrument's time stamp. The sample file is written before the index line that names it;
+// when it cannot be written nothing is added to the lists, the index or the view and false is
+// returned.
+bool StoreSample(const SampleRecord& incoming, std::string_view folderName, StoreContext& context);
+
+}  // namespace orvane
