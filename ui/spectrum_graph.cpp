@@ -1,0 +1,184 @@
+#include "ui/spectrum_graph.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "app/text_io.h"
+
+namespace orvane {
+namespace {
+
+constexpr int kPlotWidth = 600;
+constexpr int kPlotHeight = 300;
+// Enough for every tick of any range up to 1,000,000 nm; beyond that the ticks would be far
+// denser than the pixels anyway, and an absurd range typed into the combos must not hang the
+// window or exhaust memory.
+constexpr int kMaxTicks = 100000;
+constexpr int kEdgeLabelMargin = 18;  // inner labels keep this distance from the frame edges
+
+// Window coordinates are integers: add 0.5 and truncate. Far-away points are held at a
+// distance the canvas can still handle (the clip cuts them anyway).
+int ToPixel(double value) {
+  if (std::isnan(value)) return 0;
+  return static_cast<int>(std::clamp(value, -1.0e7, 1.0e7) + 0.5);
+}
+
+int TickStep(int n) { return 600 / n >= 7 ? 1 : 10; }
+
+int Tenths(const GraphRange& range) {
+  return static_cast<int>(range.vertMax * 10) - static_cast<int>(range.vertMin * 10);
+}
+
+bool IsDrawable(const GraphRange& range) {
+  const double span = range.waveMax - range.waveMin;
+  const double vspan = range.vertMax - range.vertMin;
+  return std::isfinite(span) && std::isfinite(vspan) && span >= 1 && span < 2.2e9 && vspan > 0;
+}
+
+GraphLabel CentredLabel(int x, std::string text) {
+  const int bottom = kPlotRect.bottom;
+  return {{x - 15, bottom + 10, x + 15, bottom + 20}, std::move(text)};
+}
+
+void AddVerticalScale(const GraphRange& range, GraphAxes& axes) {
+  if (axes.tenths < 1) return;  // a range inside one step of 0.1: no grid, no labels
+  for (int i = 0; i <= axes.tenths; ++i) {
+    const int y = ToPixel(kPlotRect.bottom - static_cast<double>(i) * kPlotHeight / axes.tenths);
+    if (i >= 1 && i <= axes.tenths - 1) axes.gridY.push_back(y);
+    axes.verticalLabels.push_back(
+        {{0, y, kPlotRect.left - 5, y + 10}, FormatC("%0.1f", range.vertMin + i / 10.0)});
+  }
+}
+
+// Ticks and the wavelengths they label, from the integer part of waveMin in whole steps.
+void AddTicks(const GraphRange& range, GraphAxes& axes, std::vector<GraphLabel>& innerLabels) {
+  const double span = range.waveMax - range.waveMin;
+  const int n = static_cast<int>(span);
+  const int64_t step = axes.step;
+  int count = 0;
+  for (int64_t w = static_cast<int64_t>(range.waveMin); w <= range.waveMax && count < kMaxTicks;
+       w += step, ++count) {
+    const int x = ToPixel(kPlotRect.left + (w - range.waveMin) / span * kPlotWidth);
+    bool labelled = false;
+    int length = 5;
+    if (w % (10 * step) == 0) {
+      length = 12;
+      labelled = true;
+    } else if (w % (5 * step) == 0) {
+      length = 10;
+      labelled = step == 1 || n <= 200;
+    }
+    axes.ticks.push_back({x, length});
+    if (labelled && x - 15 >= kPlotRect.left + kEdgeLabelMargin &&
+        x + 15 <= kPlotRect.right - kEdgeLabelMargin) {
+      innerLabels.push_back(CentredLabel(x, FormatC("%d", static_cast<int>(w))));
+    }
+  }
+}
+
+void DrawLabels(GraphCanvas& canvas, const std::vector<GraphLabel>& labels, TextAlign align) {
+  for (const GraphLabel& label : labels) canvas.Text(label.box, label.text, align);
+}
+
+void DrawFrame(GraphCanvas& canvas) {
+  const CanvasRect& r = kPlotRect;
+  canvas.SetPen(kFramePen);
+  canvas.Line({r.left, r.top}, {r.right, r.top});
+  canvas.Line({r.right, r.top}, {r.right, r.bottom});
+  canvas.Line({r.right, r.bottom}, {r.left, r.bottom});
+  canvas.Line({r.left, r.bottom}, {r.left, r.top});
+}
+
+void DrawCurve(GraphCanvas& canvas, const GraphRange& range, const GraphCurve& curve,
+               const CanvasPen& pen) {
+  std::vector<CanvasPoint> points = MapCurve(range, curve);
+  if (points.empty()) return;
+  canvas.SetPen(pen);
+  canvas.Polyline(points);
+}
+
+}  // namespace
+
+GraphCurve CurveOf(const SampleRecord& record, const std::vector<float>* customReflectance) {
+  const std::vector<float>& reflectance =
+      customReflectance ? *customReflectance : record.joinedReflectance;
+  return {record.joinedWavelength, reflectance};
+}
+
+GraphAxes ComputeGraphAxes(const GraphRange& range) {
+  GraphAxes axes;
+  axes.drawable = IsDrawable(range);
+  if (!axes.drawable) return axes;
+  axes.step = TickStep(static_cast<int>(range.waveMax - range.waveMin));
+  axes.tenths = Tenths(range);
+  AddVerticalScale(range, axes);
+
+  std::vector<GraphLabel> inner;
+  AddTicks(range, axes, inner);
+  axes.horizontalLabels.push_back(CentredLabel(kPlotRect.left, FormatC("%0.0f", range.waveMin)));
+  axes.horizontalLabels.insert(axes.horizontalLabels.end(), inner.begin(), inner.end());
+  axes.horizontalLabels.push_back(CentredLabel(kPlotRect.right, FormatC("%0.0f", range.waveMax)));
+  axes.unitLabel = {{kPlotRect.right - 50, kPlotRect.bottom + 25, kPlotRect.right + 10,
+                     kPlotRect.bottom + 35},
+                    "(nm)"};
+  return axes;
+}
+
+std::vector<CanvasPoint> MapCurve(const GraphRange& range, const GraphCurve& curve) {
+  const size_t count = std::min(curve.wavelength.size(), curve.reflectance.size());
+  if (count == 0 || !IsDrawable(range)) return {};
+  // From the last point left of the range (0 when none) to the first point right of it (the
+  // last point when none).
+  size_t first = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (curve.wavelength[i] < range.waveMin) first = i;
+  }
+  size_t last = count - 1;
+  for (size_t i = 0; i < count; ++i) {
+    if (curve.wavelength[i] > range.waveMax) {
+      last = i;
+      break;
+    }
+  }
+  if (first > last) return {};
+
+  const double n = static_cast<int>(range.waveMax - range.waveMin);
+  const double vspan = range.vertMax - range.vertMin;
+  std::vector<CanvasPoint> points;
+  points.reserve(last - first + 1);
+  for (size_t i = first; i <= last; ++i) {
+    const double x = kPlotRect.left + kPlotWidth * (curve.wavelength[i] - range.waveMin) / n;
+    const double y = kPlotRect.bottom - (curve.reflectance[i] - range.vertMin) / vspan * kPlotHeight;
+    points.push_back({ToPixel(x), ToPixel(y)});
+  }
+  return points;
+}
+
+void DrawSpectrumGraph(GraphCanvas& canvas, const GraphInput& input) {
+  const GraphAxes axes = ComputeGraphAxes(input.range);
+  canvas.FillRect(kPlotRect, kGraphBackground);
+  if (!axes.drawable) {
+    DrawFrame(canvas);
+    return;
+  }
+  canvas.SetPen(kGridPen);
+  for (int y : axes.gridY) canvas.Line({kPlotRect.left, y}, {kPlotRect.right, y});
+  DrawFrame(canvas);
+
+  canvas.SelectFont(kGraphFontPoints);
+  DrawLabels(canvas, axes.horizontalLabels, TextAlign::Centre);
+  canvas.Text(axes.unitLabel.box, axes.unitLabel.text, TextAlign::Right);
+  DrawLabels(canvas, axes.verticalLabels, TextAlign::Right);
+
+  canvas.SetClip(kPlotRect);
+  canvas.SetPen(kFramePen);
+  for (const GraphTick& tick : axes.ticks) {
+    canvas.Line({tick.x, kPlotRect.bottom - tick.length}, {tick.x, kPlotRect.bottom});
+  }
+  DrawCurve(canvas, input.range, input.current, kCurvePen);
+  if (input.showCompare) DrawCurve(canvas, input.range, input.compare, kComparePen);
+  canvas.ClearClip();
+}
+
+}  // namespace orvane
