@@ -1,0 +1,173 @@
+#include "spectral/record_decoding.h"
+
+#include "spectral/reflectance.h"
+
+namespace orvane {
+namespace {
+
+constexpr int kTemperatureOffset = 19;  // 4 digits after the date-time text
+constexpr int kHumidityOffset = 24;     // after one separator character
+constexpr int kHexDigitsPerValue = 4;
+constexpr std::string_view kBlockEnd = "OK";
+
+// Part of the text, empty where it lies beyond the end.
+std::string_view Piece(std::string_view text, std::ptrdiff_t position, size_t length) {
+  if (position < 0 || static_cast<size_t>(position) >= text.size()) return {};
+  return text.substr(static_cast<size_t>(position), length);
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The date-time text as it came, with anything but printable ASCII shown as "?" so that a
+// garbled header cannot put invalid text into the record.
+std::string PrintableText(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c < 0x20 || c > 0x7E) c = '?';
+  }
+  return out;
+}
+
+ReferenceHeader ReadHeader(std::string_view text, std::ptrdiff_t position) {
+  return {PrintableText(Piece(text, position, kDateTimeLength)),
+          HexToTemperature(Piece(text, position + kTemperatureOffset, 4)),
+          HexToHumidity(Piece(text, position + kHumidityOffset, 4))};
+}
+
+void ReadHeader(std::string_view text, std::ptrdiff_t position, SampleRecord& record) {
+  ReferenceHeader header = ReadHeader(text, position);
+  record.dateTime = std::move(header.dateTime);
+  record.temperature = header.temperature;
+  record.humidity = header.humidity;
+}
+
+void Join(const DecodeContext& context, SampleRecord& record) {
+  record.visJoinIndex = context.visJoinIndex;
+  record.nirJoinIndex = context.nirJoinIndex;
+  JoinSpectra(record.visJoinIndex, record.nirJoinIndex, context.visWavelengths, record.vis.signal,
+              record.vis.white, record.vis.dark, context.nirWavelengths, record.nir.signal,
+              record.nir.white, record.nir.dark, record.joinedWavelength,
+              record.joinedReflectance);
+}
+
+// Hands the finished work record over and empties it for the next one.
+void Deliver(SampleRecord& work, std::vector<SampleRecord>& received) {
+  received.push_back(work);
+  ClearSampleRecord(work);
+}
+
+}  // namespace
+
+uint32_t HexDigitsValue(std::string_view text) {
+  uint32_t value = 0;
+  for (char c : text) {
+    int digit = HexDigit(c);
+    if (digit < 0) break;
+    value = value * 16 + static_cast<uint32_t>(digit);
+  }
+  return value;
+}
+
+float HexToTemperature(std::string_view digits) {
+  return static_cast<float>(HexDigitsValue(digits.substr(0, 4)) * 175.72 / 65536.0 - 46.85);
+}
+
+float HexToHumidity(std::string_view digits) {
+  return static_cast<float>(HexDigitsValue(digits.substr(0, 4)) * 125.0 / 65536.0 - 6.0);
+}
+
+int ReadDataBlock(std::string_view text, PixelInts& target, std::ptrdiff_t& position,
+                  int& blockCount) {
+  size_t end = std::string_view::npos;
+  if (position >= 0 && static_cast<size_t>(position) <= text.size()) {
+    end = text.find(kBlockEnd, static_cast<size_t>(position));
+  }
+  ++blockCount;
+  if (end == std::string_view::npos) {
+    position += 2;
+    return 1;
+  }
+  std::string_view block = text.substr(static_cast<size_t>(position), end - position);
+  for (int i = 0; i < PixelCount; ++i) {
+    target[i] = static_cast<int32_t>(
+        HexDigitsValue(Piece(block, static_cast<std::ptrdiff_t>(i) * kHexDigitsPerValue,
+                             kHexDigitsPerValue)));
+  }
+  position = static_cast<std::ptrdiff_t>(end + kBlockEnd.size());
+  return 0;
+}
+
+int DecodeMeasurementReply(std::string_view text, const DecodeContext& context,
+                           std::vector<SampleRecord>& received) {
+  SampleRecord work;
+  std::ptrdiff_t p = 0;
+  int s = 0;
+  int faults = 0;
+  const auto size = static_cast<std::ptrdiff_t>(text.size());
+  while (p < size) {
+    switch (s % kMeasurementBlocks) {
+      case 0:
+        ReadHeader(text, p, work);
+        p += kRecordHeaderLength;
+        faults += ReadDataBlock(text, work.nir.signal, p, s);
+        break;
+      case 1: faults += ReadDataBlock(text, work.nir.white, p, s); break;
+      case 2: faults += ReadDataBlock(text, work.nir.dark, p, s); break;
+      case 3: faults += ReadDataBlock(text, work.vis.signal, p, s); break;
+      case 4: faults += ReadDataBlock(text, work.vis.white, p, s); break;
+      default:
+        faults += ReadDataBlock(text, work.vis.dark, p, s);
+        Join(context, work);
+        Deliver(work, received);
+        break;
+    }
+  }
+  return (faults == 0 && s % kMeasurementBlocks == 0) ? 0 : 1;
+}
+
+int DecodeNewestRecordReply(std::string_view text, const DecodeContext& context,
+                            std::vector<SampleRecord>& received) {
+  SampleRecord work;
+  std::ptrdiff_t p = 0;
+  int s = 0;
+  int faults = 0;
+  const auto size = static_cast<std::ptrdiff_t>(text.size());
+  while (p < size) {
+    if (s % kNewestRecordBlocks == 0) {
+      ReadHeader(text, p, work);
+      p += kRecordHeaderLength;
+      faults += ReadDataBlock(text, work.nir.signal, p, s);
+    } else {
+      faults += ReadDataBlock(text, work.vis.signal, p, s);
+      work.nir.white = context.nirWhite;
+      work.nir.dark = context.nirDark;
+      work.vis.white = context.visWhite;
+      work.vis.dark = context.visDark;
+      Join(context, work);
+      Deliver(work, received);
+    }
+  }
+  return (faults == 0 && s % kNewestRecordBlocks == 0) ? 0 : 1;
+}
+
+int DecodeReferenceReply(std::string_view text, PixelInts& nir, PixelInts& vis,
+                         ReferenceHeader& header) {
+  header = ReadHeader(text, 0);
+
+  std::string_view rest = Piece(text, kRecordHeaderLength, std::string_view::npos);
+  std::ptrdiff_t p = 0;
+  int s = 0;
+  int faults = 0;
+  while (p < static_cast<std::ptrdiff_t>(rest.size())) {
+    faults += ReadDataBlock(rest, s % 2 == 0 ? nir : vis, p, s);
+  }
+  bool complete = text.size() >= static_cast<size_t>(kRecordHeaderLength) && s >= 2 && s % 2 == 0;
+  return (faults == 0 && complete) ? 0 : 1;
+}
+
+}  // namespace orvane

@@ -1,0 +1,194 @@
+#include "spectral/reflectance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace orvane {
+namespace {
+
+constexpr double kNoDistance = 1e20;
+constexpr double kNeighbourRangeNm = 100.0;
+constexpr double kLongestGridNm = 100000.0;  // beyond any instrument; guards corrupted files
+constexpr float kNotANumber = std::numeric_limits<float>::quiet_NaN();
+
+bool IsPixel(int32_t index) { return index >= 0 && index < PixelCount; }
+
+float Ratio(float signal, float white, float dark) { return (signal - dark) / (white - dark); }
+
+float BandWhite(int32_t whiteSignal, float whiteStandardPercent) {
+  return static_cast<float>(whiteSignal) / (whiteStandardPercent / 100.0f);
+}
+
+// Nearest source point below t (earliest on a tie) and at or above t (latest on a tie), within
+// the neighbour range; -1 when there is none.
+void FindNeighbours(std::span<const float> x, size_t count, double t, ptrdiff_t& lower,
+                    ptrdiff_t& upper) {
+  lower = -1;
+  upper = -1;
+  double bestLower = kNoDistance;
+  for (size_t i = 0; i < count; ++i) {
+    double d = t - x[i];
+    if (x[i] < t && d < kNeighbourRangeNm && d < bestLower) {
+      bestLower = d;
+      lower = static_cast<ptrdiff_t>(i);
+    }
+  }
+  double bestUpper = kNoDistance;
+  for (size_t i = count; i-- > 0;) {
+    double d = x[i] - t;
+    if (x[i] >= t && d < kNeighbourRangeNm && d < bestUpper) {
+      bestUpper = d;
+      upper = static_cast<ptrdiff_t>(i);
+    }
+  }
+}
+
+template <typename Value>
+double Interpolate(std::span<const float> x, std::span<const Value> y, size_t count, double t) {
+  ptrdiff_t lower, upper;
+  FindNeighbours(x, count, t, lower, upper);
+  if (lower < 0 && upper < 0) return 0.0;
+  if (lower < 0) return static_cast<double>(y[upper]);
+  if (upper < 0) return static_cast<double>(y[lower]);
+  double yl = static_cast<double>(y[lower]);
+  double yu = static_cast<double>(y[upper]);
+  double xl = x[lower];
+  return yl + (yu - yl) / (static_cast<double>(x[upper]) - xl) * (t - xl);
+}
+
+int32_t TruncateToInt32(double value) {
+  if (!(value == value)) return 0;
+  if (value >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+  if (value <= static_cast<double>(INT32_MIN)) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+float PixelReflectance(int32_t signal, int32_t white, int32_t dark) {
+  return Ratio(static_cast<float>(signal), static_cast<float>(white), static_cast<float>(dark));
+}
+
+void ComputePixelReflectances(ChannelData& channel) {
+  for (int i = 0; i < PixelCount; ++i) {
+    channel.reflectance[i] = PixelReflectance(channel.signal[i], channel.white[i], channel.dark[i]);
+  }
+}
+
+void ComputeBandValues(SampleRecord& record, const BandInts& bandPixel, const BandTables& tables) {
+  for (int k = 0; k < BandCount; ++k) {
+    int32_t p = bandPixel[k];
+    record.bandPixel[k] = p;
+    if (!IsPixel(p)) {
+      record.bandWhite[k] = record.bandDark[k] = record.bandReflectance[k] = kNotANumber;
+      continue;
+    }
+    float white = BandWhite(record.vis.white[p], tables.whiteStandard[k]);
+    float dark = static_cast<float>(record.vis.dark[p]);
+    float signal = static_cast<float>(record.vis.signal[p]);
+    if (dark > signal) signal = std::trunc(dark);  // a signal below dark counts as dark
+    record.bandWhite[k] = white;
+    record.bandDark[k] = dark;
+    record.bandReflectance[k] = Ratio(signal, white, dark);
+  }
+}
+
+BandFloats CustomBandReflectance(const SampleRecord& record, const CustomReference& reference,
+                                 const BandTables& tables) {
+  BandFloats reflectance{};
+  for (int k = 0; k < BandCount; ++k) {
+    int32_t p = record.bandPixel[k];
+    if (!IsPixel(p)) {
+      reflectance[k] = kNotANumber;
+      continue;
+    }
+    float white = reference.visWhite[p] != 0 ? BandWhite(reference.visWhite[p], tables.whiteStandard[k])
+                                             : record.bandWhite[k];
+    float dark = reference.visDark[p] != 0 ? static_cast<float>(reference.visDark[p])
+                                           : record.bandDark[k];
+    reflectance[k] = Ratio(static_cast<float>(record.vis.signal[p]), white, dark);
+  }
+  return reflectance;
+}
+
+int JoinedPointCount(int32_t visJoin, int32_t nirJoin) {
+  if (!IsPixel(visJoin) || !IsPixel(nirJoin)) return 0;
+  return std::max(0, visJoin - nirJoin + PixelCount + 1);
+}
+
+void JoinSpectra(int32_t visJoin, int32_t nirJoin, const PixelFloats& visWavelengths,
+                 const PixelInts& visSignal, const PixelInts& visWhite, const PixelInts& visDark,
+                 const PixelFloats& nirWavelengths, const PixelInts& nirSignal,
+                 const PixelInts& nirWhite, const PixelInts& nirDark,
+                 std::vector<float>& outWavelengths, std::vector<float>& outReflectances) {
+  int count = JoinedPointCount(visJoin, nirJoin);
+  if (count == 0) return;
+  float seamVis = PixelReflectance(visSignal[visJoin], visWhite[visJoin], visDark[visJoin]);
+  float seamNir = PixelReflectance(nirSignal[nirJoin], nirWhite[nirJoin], nirDark[nirJoin]);
+  float offset = seamVis - seamNir;
+  outWavelengths.reserve(outWavelengths.size() + count);
+  outReflectances.reserve(outReflectances.size() + count);
+  for (int k = 0; k <= visJoin; ++k) {
+    outWavelengths.push_back(visWavelengths[k]);
+    outReflectances.push_back(PixelReflectance(visSignal[k], visWhite[k], visDark[k]));
+  }
+  for (int j = nirJoin; j < PixelCount; ++j) {
+    outWavelengths.push_back(nirWavelengths[j]);
+    outReflectances.push_back(PixelReflectance(nirSignal[j], nirWhite[j], nirDark[j]) + offset);
+  }
+}
+
+void ChooseJoinIndices(const PixelFloats& nirWavelengths, const PixelFloats& visWavelengths,
+                       int32_t& visJoin, int32_t& nirJoin) {
+  double best = kNoDistance;
+  visJoin = 0;
+  for (int i = 0; i < PixelCount; ++i) {
+    double distance = std::fabs(kJoinWavelengthNm - visWavelengths[i]);
+    if (distance < best) {
+      best = distance;
+      visJoin = i;
+    }
+  }
+  best = kNoDistance;
+  nirJoin = 0;
+  for (int j = 0; j < PixelCount; ++j) {
+    if (!(nirWavelengths[j] > visWavelengths[visJoin])) continue;
+    double distance = std::fabs(kJoinWavelengthNm - nirWavelengths[j]);
+    if (distance < best) {
+      best = distance;
+      nirJoin = j;
+    }
+  }
+}
+
+std::vector<float> EqualIntervalGrid(std::span<const float> wavelengths) {
+  std::vector<float> grid;
+  if (wavelengths.empty()) return grid;
+  double first = std::trunc(static_cast<double>(wavelengths.front()));
+  double last = std::trunc(static_cast<double>(wavelengths.back()));
+  if (!std::isfinite(first) || !std::isfinite(last) || last - first > kLongestGridNm) return grid;
+  for (double value = first + 1; value <= last; value += 1) grid.push_back(static_cast<float>(value));
+  return grid;
+}
+
+std::vector<float> ResampleReal(std::span<const float> wavelengths, std::span<const float> grid,
+                                std::span<const float> values) {
+  size_t count = std::min(wavelengths.size(), values.size());
+  std::vector<float> out;
+  out.reserve(grid.size());
+  for (float t : grid) out.push_back(static_cast<float>(Interpolate(wavelengths, values, count, t)));
+  return out;
+}
+
+std::vector<int32_t> ResampleInteger(std::span<const float> wavelengths,
+                                     std::span<const float> grid,
+                                     std::span<const int32_t> values) {
+  size_t count = std::min(wavelengths.size(), values.size());
+  std::vector<int32_t> out;
+  out.reserve(grid.size());
+  for (float t : grid) out.push_back(TruncateToInt32(Interpolate(wavelengths, values, count, t)));
+  return out;
+}
+
+}  // namespace orvane
