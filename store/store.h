@@ -1,0 +1,11 @@
+// Sample store and export: what keeps measured samples on disk and writes them for others.
+#pragma once
+
+#include "store/sample_file.h"       // the sample file: SampleFileName, WriteSampleFile, ReadSampleFile
+#include "store/sample_folders.h"    // DataBase, BackUp, DataList.csv, start-up loaders, numbering
+#include "store/sample_list_view.h"  // what the store needs of the sample list and result fields
+#include "store/store_sample.h"      // StoreSample: a received record becomes a stored sample
+#include "store/sample_edit.h"       // RenameSample, IsValidSampleName, DeleteCheckedSamples
+#include "store/file_dialogs.h"      // the operator's file choice
+#include "store/export.h"            // raw, reflectance-list and L*a*b*-list export
+#include "store/compare_sample.h"    // the comparison sample and CompareDataPath.ini
