@@ -1,0 +1,65 @@
+// "rtc" (read and set the instrument's clock) and the calibration read "fram 1 0".
+#include <ctime>
+
+#include "app/text_io.h"
+#include "device/command_handlers.h"
+#include "spectral/wavelength_tables.h"
+
+namespace orvane::detail {
+namespace {
+
+constexpr size_t kShortestClockReply = 14;
+constexpr int kLastCalibrationAddress = 0x5f;
+
+std::string ClockSettingForNow() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return ClockSettingCommand(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                             local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+}  // namespace
+
+int HandleClockRead(CommandContext& context, const std::string& reply) {
+  if (context.transport.kind() == LinkKind::Tcp && reply.size() < kShortestClockReply) return 3;
+  std::string question = std::string(device_text::kSetClockQuestion) + reply;
+  if (context.prompt.Ask(question, PromptButtons::OkCancel) != PromptAnswer::Ok) return 0;
+  const std::string line = ClockSettingForNow();
+  ExchangeResult result =
+      ExchangeCounted(context.transport, line, context.state.deviceCount, context.stop);
+  if (IsLinkFailure(result.status)) return ExchangeCode(result, context.transport.kind());
+  return HandleClockSet(context, result, result.reply);
+}
+
+int HandleClockSet(CommandContext& context, const ExchangeResult& result,
+                   const std::string& reply) {
+  if (reply == "OK") {
+    context.prompt.Ask(device_text::kClockSet, PromptButtons::Ok);
+    return 0;
+  }
+  context.prompt.Ask(device_text::kClockSetFailed, PromptButtons::Ok);
+  // The instrument did not confirm: the link is rebuilt.
+  int code = ExchangeCode(result, context.transport.kind());
+  return code != 0 ? code : (context.transport.kind() == LinkKind::Tcp ? 3 : -1);
+}
+
+int HandleCalibrationRead(CommandContext& context, const std::string& reply) {
+  std::string collected = RemoveOkMarkers(reply);
+  for (int address = 1; address <= kLastCalibrationAddress; ++address) {
+    ExchangeResult result;
+    int code = RunNestedExchange(
+        context, FormatC("fram 1 %x", address),
+        [](const ExchangeResult& r) { return r.reply.find("OK") != std::string::npos; }, result);
+    // A byte that never arrives leaves the text short, so the default tables are used; a
+    // broken link ends the command.
+    if (code != 0 && IsLinkFailure(result.status)) return code;
+    collected += RemoveOkMarkers(result.reply);
+  }
+  DeviceState& state = context.state;
+  DecodeWavelengthCalibration(collected, state.nirWavelengths, state.visWavelengths);
+  state.framRead = true;
+  return 0;
+}
+
+}  // namespace orvane::detail

@@ -1,0 +1,61 @@
+// The command engine: one command text, its exchange over the active transport, and the
+// handling of its reply (measurement, memory, clock, identity and calibration commands).
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "app/operator_prompt.h"
+#include "device/device_state.h"
+#include "device/exchange.h"
+#include "device/window_link.h"
+
+namespace orvane {
+
+// Everything a command needs while it runs on the worker thread.
+struct CommandContext {
+  DeviceTransport& transport;
+  DeviceState& state;
+  const std::atomic<bool>& stop;
+  OperatorPrompt& prompt;
+  std::filesystem::path programFolder;  // white.csv and dark.csv live here
+};
+
+// Operator texts of the exchanges.
+namespace device_text {
+constexpr const char* kDarkMeasured = "Darkを測定しました。";
+constexpr const char* kDarkMeasuredSavedAs = "Darkを測定・別名保存しました。";
+constexpr const char* kWhiteMeasured = "リファレンスを測定しました。";
+constexpr const char* kWhiteMeasuredSavedAs = "リファレンスを測定・別名保存しました。";
+constexpr const char* kNoDeviceData = "本体メモリに測定データがありません";
+constexpr const char* kClearFailed = "本体のメモリのクリアに失敗しました";
+constexpr const char* kCleared = "本体のメモリをクリアしました";
+constexpr const char* kCopyDone = "本体データのコピーが完了しました";
+constexpr const char* kMoveDone = "本体データの移動が完了しました";
+// Shown instead of kCopyDone / kMoveDone when some records could not be stored; the names
+// of the files follow, one per line.
+constexpr const char* kStoreFailed = "本体データの一部を保存できませんでした\n保存できなかったファイル：";
+constexpr const char* kSetClockQuestion = "本体の内蔵時計をセットしますか？\n現在の内蔵時計の時刻：";
+constexpr const char* kClockSet = "時刻の設定に成功しました";
+constexpr const char* kClockSetFailed = "時刻の設定に失敗しました\n再設定してください";
+}  // namespace device_text
+
+// Runs one command and handles its reply. Returns 0, or the failure code of the exchange or
+// of a check (0 success, -1 failure or stop; on TCP also 2 send and 3 receive failures).
+int RunDeviceCommand(CommandContext& context, std::string_view text);
+
+// The slot command as the worker runs it: RunDeviceCommand, then storing the received records
+// ("meas" and "upld 0 0" into DataBase, copy/move uploads into BackUp with the completion
+// message), then the repaint request. Returns 0 or the failure code.
+int ExecuteSlotCommand(CommandContext& context, DeviceWindowRequests& window,
+                       std::string_view text);
+
+// "rtc YY MM DD hh mm ss" for the given local time.
+std::string ClockSettingCommand(int year, int month, int day, int hour, int minute, int second);
+
+// The text with every "OK" removed (calibration bytes).
+std::string RemoveOkMarkers(std::string_view text);
+
+}  // namespace orvane

@@ -1,0 +1,48 @@
+// Internal to the command engine: the reply handlers of each command family and the nested
+// exchanges they run. Not part of the device link's interface.
+#pragma once
+
+#include <functional>
+
+#include "device/command_engine.h"
+#include "spectral/record_decoding.h"
+
+namespace orvane::detail {
+
+// Tries of a nested exchange: over TCP a reply may arrive incomplete within its time-out and is
+// requested again; over serial the first reply is final.
+int NestedTries(const CommandContext& context);
+
+// Runs text until accept(result) holds, at most NestedTries times, 100 ms apart. A link
+// failure (closed, send or read error, error reply, stop) ends at once. Returns 0 with the
+// accepted result, or the failure code.
+int RunNestedExchange(CommandContext& context, std::string_view text,
+                      const std::function<bool(const ExchangeResult&)>& accept,
+                      ExchangeResult& result);
+
+// True for statuses that end a command whatever its handling would say.
+bool IsLinkFailure(ExchangeStatus status);
+
+DecodeContext DecodeContextOf(const DeviceState& state);
+
+// Reply handlers; reply is the trimmed reply, result the exchange as it came.
+int HandleMeasurement(CommandContext& context, const ExchangeResult& result,
+                      const std::string& reply);
+int HandleTemperatureAndReference(CommandContext& context, const std::string& reply);
+int HandleCount(CommandContext& context, const ExchangeResult& result, const std::string& reply);
+int HandleUpload(CommandContext& context, std::string_view text, const ExchangeResult& result,
+                 const std::string& reply);
+int HandleMemoryClear(CommandContext& context, const std::string& reply);
+int HandleClockRead(CommandContext& context, const std::string& reply);
+int HandleClockSet(CommandContext& context, const ExchangeResult& result,
+                   const std::string& reply);
+int HandleCalibrationRead(CommandContext& context, const std::string& reply);
+
+// "dcnt" inside another command: its count, after up to NestedTries tries until the reply has
+// at least 5 characters (TCP) or any reply (serial).
+int RunNestedCount(CommandContext& context, int32_t& count);
+
+// Waits up to the pause unless stop is set first. Returns false on stop.
+bool PauseUnlessStopped(const std::atomic<bool>& stop, std::chrono::milliseconds pause);
+
+}  // namespace orvane::detail

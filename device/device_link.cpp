@@ -1,0 +1,138 @@
+#include "device/device_link.h"
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "app/app_context.h"
+#include "device/command_engine.h"
+#include "device/transport/transport.h"
+
+namespace orvane {
+namespace {
+
+constexpr std::chrono::milliseconds kConnectRetryPause{100};
+constexpr std::chrono::milliseconds kTcpConnectWait{500};
+
+// One step below normal priority, like the window's other background work.
+void LowerThreadPriority() {
+  ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 1);
+}
+
+}  // namespace
+
+LinkTarget LinkTargetOf(const AppContext& context) {
+  LinkTarget target;
+  target.connectionType = context.ConnectionType;
+  target.serialDevice = context.ComPortName;
+  target.address = context.Address;
+  target.port = context.Port;
+  target.programFolder = context.ProgramFolder;
+  return target;
+}
+
+void CommandSlot::Raise() {
+  {
+    std::lock_guard lock(mutex_);
+    busy_.store(true, std::memory_order_release);
+  }
+  cv_.notify_all();
+}
+
+void CommandSlot::Lower() {
+  {
+    std::lock_guard lock(mutex_);
+    busy_.store(false, std::memory_order_release);
+  }
+  cv_.notify_all();
+}
+
+void CommandSlot::Reset() { Lower(); }
+
+void CommandSlot::WakeAll() {
+  { std::lock_guard lock(mutex_); }
+  cv_.notify_all();
+}
+
+DeviceLink::DeviceLink(DeviceState& state, std::atomic<bool>& stopRequested,
+                       DeviceNotifier& notifier, DeviceWindowRequests& window,
+                       OperatorPrompt& prompt)
+    : state_(state), stop_(stopRequested), notifier_(notifier), window_(window), prompt_(prompt) {}
+
+DeviceLink::~DeviceLink() { Stop(); }
+
+void DeviceLink::Start(const LinkTarget& target) {
+  if (thread_.joinable()) thread_.join();  // a worker that reported the lost link
+  stop_.store(false, std::memory_order_release);
+  slot_.Reset();
+  running_.store(true, std::memory_order_release);
+  thread_ = std::thread([this, target] { Run(target); });
+}
+
+void DeviceLink::Stop() {
+  stop_.store(true, std::memory_order_release);
+  slot_.WakeAll();
+  if (thread_.joinable()) thread_.join();
+}
+
+void DeviceLink::PlaceCommand(std::string_view text) {
+  slot_.text = std::string(text);
+  slot_.Raise();
+}
+
+bool DeviceLink::WaitIdle(std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  return slot_.WaitUntilFor([this] { return !slot_.busy() || !running(); }, deadline) &&
+         !slot_.busy();
+}
+
+void DeviceLink::Run(LinkTarget target) {
+  LowerThreadPriority();
+  auto stopped = [this] { return stop_.load(std::memory_order_acquire); };
+  auto finish = [this] {
+    running_.store(false, std::memory_order_release);
+    slot_.WakeAll();
+  };
+
+  std::unique_ptr<DeviceTransport> transport;
+  while (!stopped()) {
+    transport = target.connectionType == 0
+                    ? OpenSerialTransport(target.serialDevice)
+                    : ConnectTcpTransport(target.address, target.port, kTcpConnectWait, stop_);
+    if (transport) break;
+    slot_.WaitUntilFor(stopped, std::chrono::steady_clock::now() + kConnectRetryPause);
+  }
+  if (!transport || stopped()) {
+    finish();
+    return;
+  }
+
+  CommandContext context{*transport, state_, stop_, prompt_, target.programFolder};
+  // The worker's own first command.
+  slot_.text = "ssid";
+  slot_.Raise();
+  for (;;) {
+    slot_.WaitUntil([&] { return slot_.busy() || stopped(); }, kStopCheckInterval);
+    if (stopped()) break;
+    const std::string text = slot_.text;
+    int code = ExecuteSlotCommand(context, window_, text);
+    if (code != 0) {
+      transport.reset();  // closed first, so a new worker can open the port again
+      const bool lost = !stopped();  // a stop request is not a lost link
+      finish();
+      if (lost) notifier_.Post(DeviceMessage::LinkLost);
+      return;
+    }
+    if (text == "ssid") notifier_.Post(DeviceMessage::Connected);
+    notifier_.Post(DeviceMessage::CommandDone);
+    slot_.Lower();
+    window_.ArmPollTimer();
+    if (stopped()) break;
+  }
+  transport.reset();
+  finish();
+}
+
+}  // namespace orvane

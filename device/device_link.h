@@ -1,0 +1,118 @@
+// The communication worker: one thread that owns the transport, connects (retrying every
+// 100 ms), identifies the instrument with "ssid" and then runs, one at a time, the commands the
+// window places in the command slot. After each command it posts CommandDone, clears busy and
+// re-arms the poll timer; a failed exchange closes the transport, posts LinkLost and ends the
+// worker (the window then calls Start again).
+//
+// Hand-off rule: the window writes the slot text and the DeviceState fields a command needs
+// only while busy is false, then PlaceCommand raises busy (release). The worker reads them after
+// seeing busy (acquire), writes its results, and clears busy (release) when done; the window
+// reads results after it has seen busy false (acquire) or in the CommandDone handler.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "app/operator_prompt.h"
+#include "device/device_state.h"
+#include "device/window_link.h"
+
+namespace orvane {
+
+struct AppContext;
+
+// Where the instrument is; read once when a worker starts.
+struct LinkTarget {
+  int connectionType = 0;  // 0 serial over serialDevice, anything else TCP
+  std::string serialDevice;
+  std::string address;     // IPv4 dotted decimal
+  int port = 16384;
+  std::filesystem::path programFolder;
+};
+
+LinkTarget LinkTargetOf(const AppContext& context);
+
+// The one-command hand-off between the window and the worker.
+class CommandSlot {
+ public:
+  // Written by the window only while busy is false (and by the worker for its own "ssid").
+  std::string text;
+
+  bool busy() const { return busy_.load(std::memory_order_acquire); }
+  // Raises busy after text and the command's fields have been written, and wakes the worker.
+  void Raise();
+  // Clears busy after the results have been written, and wakes waiters.
+  void Lower();
+  // Sets busy to false without publishing anything (worker start, link loss).
+  void Reset();
+  // Wakes every waiter (stop request, worker end).
+  void WakeAll();
+
+  // Worker: waits until busy or wake() says stop; returns busy.
+  template <class Pred>
+  void WaitUntil(Pred pred, std::chrono::milliseconds slice) {
+    std::unique_lock lock(mutex_);
+    while (!pred()) cv_.wait_for(lock, slice);
+  }
+  template <class Pred>
+  bool WaitUntilFor(Pred pred, std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(mutex_);
+    return cv_.wait_until(lock, deadline, pred);
+  }
+
+ private:
+  std::atomic<bool> busy_{false};
+  std::mutex mutex_;
+  std::condition_variable cv_;
+};
+
+class DeviceLink {
+ public:
+  // state and stopRequested belong to the application object and outlive the link; so do the
+  // three window interfaces.
+  DeviceLink(DeviceState& state, std::atomic<bool>& stopRequested, DeviceNotifier& notifier,
+             DeviceWindowRequests& window, OperatorPrompt& prompt);
+  ~DeviceLink();  // stops and joins a running worker
+  DeviceLink(const DeviceLink&) = delete;
+  DeviceLink& operator=(const DeviceLink&) = delete;
+
+  // Starts a worker: StopRequested = 0, busy = 0. A previous worker that has posted LinkLost
+  // is joined first (it is only closing down then). Call from the window's thread.
+  void Start(const LinkTarget& target);
+  // StopRequested = 1 and waits until the worker has ended (every wait honours it within
+  // 100 ms). Safe when no worker runs.
+  void Stop();
+
+  // True from Start until the worker has ended.
+  bool running() const { return running_.load(std::memory_order_acquire); }
+  bool busy() const { return slot_.busy(); }
+  // The slot's text; read it only while busy is false or in the CommandDone handler.
+  const std::string& slotText() const { return slot_.text; }
+
+  // Writes text into the slot and raises busy. Only while busy is false: write the command's
+  // DeviceState fields first, then call this.
+  void PlaceCommand(std::string_view text);
+  // Blocks until busy is false (true), or until the worker has ended with busy still set or the
+  // time-out passed (false). For callers that need not serve window requests meanwhile (the
+  // command-line tool, tests); the GUI waits in its own event loop on busy() and running().
+  bool WaitIdle(std::chrono::milliseconds timeout = std::chrono::hours(24));
+
+ private:
+  void Run(LinkTarget target);
+
+  DeviceState& state_;
+  std::atomic<bool>& stop_;
+  DeviceNotifier& notifier_;
+  DeviceWindowRequests& window_;
+  OperatorPrompt& prompt_;
+  CommandSlot slot_;
+  std::atomic<bool> running_{false};
+  std::thread thread_;
+};
+
+}  // namespace orvane

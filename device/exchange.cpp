@@ -1,0 +1,93 @@
+#include "device/exchange.h"
+
+#include <algorithm>
+
+#include "app/text_io.h"
+
+namespace orvane {
+namespace {
+
+ExchangeStatus FromIo(IoResult io) {
+  switch (io) {
+    case IoResult::TimedOut: return ExchangeStatus::TimedOut;
+    case IoResult::Closed: return ExchangeStatus::Closed;
+    case IoResult::Stopped: return ExchangeStatus::Stopped;
+    default: return ExchangeStatus::ReadFailed;
+  }
+}
+
+}  // namespace
+
+ExchangeResult ExchangeCounted(DeviceTransport& transport, std::string_view text,
+                               int32_t deviceCount, const std::atomic<bool>& stop) {
+  ExchangeResult result;
+  if (stop.load(std::memory_order_acquire)) {
+    result.status = ExchangeStatus::Stopped;
+    return result;
+  }
+  const ReplyRule rule = ReplyRuleFor(text, transport.kind());
+  transport.DiscardInput();
+  const Deadline start = SteadyClock::now();
+  const Deadline deadline = start + std::chrono::milliseconds(ReplyTimeout(text, deviceCount));
+  const Deadline writeDeadline = std::min(deadline, start + std::chrono::seconds(1));
+  IoResult written = transport.WriteAll(BuildCommandLine(text), writeDeadline, stop);
+  if (written != IoResult::Ok) {
+    result.status = written == IoResult::Stopped ? ExchangeStatus::Stopped
+                                                 : ExchangeStatus::WriteFailed;
+    return result;
+  }
+
+  std::string bytes;  // reply bytes without line ends, still in the instrument's code page
+  std::string piece;
+  ReplyProgress progress;
+  size_t scanFrom = 0;
+  Deadline settleAt = Deadline::max();
+  for (;;) {
+    Deadline waitUntil = std::min(deadline, settleAt);
+    piece.clear();
+    IoResult io = transport.ReadSome(piece, std::max<size_t>(1, rule.cap - std::min(rule.cap, progress.rawBytes)),
+                                     waitUntil, stop);
+    if (io == IoResult::Ok) {
+      if (progress.rawBytes == 0 && rule.endAtFirstPiece) {
+        settleAt = SteadyClock::now() + kSerialSettleTime;
+      }
+      progress.rawBytes += piece.size();
+      progress.sawCr = AppendReplyPiece(bytes, piece) || progress.sawCr;
+      progress.okCount += CountOkFrom(bytes, &scanFrom);
+    } else if (io == IoResult::TimedOut && SteadyClock::now() < deadline) {
+      progress.settled = true;  // the settle time after the first byte has passed
+    } else {
+      result.status = FromIo(io);
+      break;
+    }
+    progress.reply = bytes;
+    ReplyState state = AssessReply(rule, progress);
+    if (state == ReplyState::Complete) {
+      result.status = ExchangeStatus::Complete;
+      break;
+    }
+    if (state == ReplyState::Invalid) {
+      result.status = bytes == kErrorReply ? ExchangeStatus::ErrorReply : ExchangeStatus::Overflow;
+      break;
+    }
+  }
+  // Over TCP a reply that no marker ends is complete when its time-out passes.
+  if (result.status == ExchangeStatus::TimedOut && rule.expectedOk == 0 && !rule.endAtFirstPiece) {
+    result.status = ExchangeStatus::Complete;
+  }
+  if (bytes == kErrorReply) result.status = ExchangeStatus::ErrorReply;
+  result.okCount = progress.okCount;
+  result.reply = Cp932ToUtf8(bytes);
+  return result;
+}
+
+int ExchangeCode(const ExchangeResult& result, LinkKind kind) {
+  switch (result.status) {
+    case ExchangeStatus::Complete: return 0;
+    case ExchangeStatus::Stopped: return -1;
+    case ExchangeStatus::WriteFailed: return kind == LinkKind::Tcp ? 2 : -1;
+    default: return kind == LinkKind::Tcp ? 3 : -1;
+  }
+}
+
+}  // namespace orvane

@@ -1,0 +1,86 @@
+// "meas" and "sht" with the reference measurements "meas w" / "meas d" it runs.
+#include "app/text_io.h"
+#include "device/command_handlers.h"
+#include "spectral/reference_file.h"
+
+namespace orvane::detail {
+namespace {
+
+struct ReferenceKind {
+  const char* command;
+  PixelInts DeviceState::*nir;
+  PixelInts DeviceState::*vis;
+  bool DeviceState::*pending;
+  bool DeviceState::*saveAs;
+  std::string DeviceState::*saveAsPath;
+  std::string_view defaultFile;
+  std::string_view header;
+  const char* measuredText;
+  const char* savedAsText;
+};
+
+const ReferenceKind kDark{"meas d", &DeviceState::nirDark, &DeviceState::visDark,
+                          &DeviceState::darkPending, &DeviceState::darkSaveAs,
+                          &DeviceState::darkSaveAsPath, kDarkReferenceFileName,
+                          kDarkReferenceHeader, device_text::kDarkMeasured,
+                          device_text::kDarkMeasuredSavedAs};
+const ReferenceKind kWhite{"meas w", &DeviceState::nirWhite, &DeviceState::visWhite,
+                           &DeviceState::whitePending, &DeviceState::whiteSaveAs,
+                           &DeviceState::whiteSaveAsPath, kWhiteReferenceFileName,
+                           kWhiteReferenceHeader, device_text::kWhiteMeasured,
+                           device_text::kWhiteMeasuredSavedAs};
+
+// Blocks alternate NIR, VIS from the start of the reply.
+void ReadReferenceBlocks(const std::string& reply, PixelInts& nir, PixelInts& vis) {
+  nir.fill(0);
+  vis.fill(0);
+  std::ptrdiff_t position = 0;
+  int blocks = 0;
+  while (position < static_cast<std::ptrdiff_t>(reply.size())) {
+    ReadDataBlock(reply, blocks % 2 == 0 ? nir : vis, position, blocks);
+  }
+}
+
+int MeasureReference(CommandContext& context, const ReferenceKind& kind) {
+  DeviceState& state = context.state;
+  ExchangeResult result;
+  int code = RunNestedExchange(
+      context, kind.command, [](const ExchangeResult& r) { return r.okCount >= 2; }, result);
+  if (code != 0) return code;
+  ReadReferenceBlocks(TrimReply(kind.command, result.reply, state.deviceCount), state.*kind.nir,
+                      state.*kind.vis);
+  const bool savedAs = state.*kind.saveAs;
+  std::filesystem::path path = savedAs ? std::filesystem::path(state.*kind.saveAsPath)
+                                       : context.programFolder / kind.defaultFile;
+  WriteReferenceFile(path, LocalDateTimeText(), state.temperature, state.humidity, kind.header,
+                     state.*kind.nir, state.*kind.vis);
+  context.prompt.Ask(savedAs ? kind.savedAsText : kind.measuredText, PromptButtons::Ok);
+  state.*kind.pending = false;
+  return 0;
+}
+
+}  // namespace
+
+int HandleMeasurement(CommandContext& context, const ExchangeResult& result,
+                      const std::string& reply) {
+  // A reply without its six blocks is a broken exchange; nothing is decoded.
+  if (result.okCount < kMeasurementBlocks) {
+    return context.transport.kind() == LinkKind::Tcp ? 3 : -1;
+  }
+  DeviceState& state = context.state;
+  DecodeMeasurementReply(reply, DecodeContextOf(state), state.receivedRecords);
+  state.lastCommand = "meas";
+  return 0;
+}
+
+int HandleTemperatureAndReference(CommandContext& context, const std::string& reply) {
+  DeviceState& state = context.state;
+  std::string_view text = reply;
+  state.temperature = text.size() > 2 ? ParseFloatPrefix(text.substr(2, 5)) : 0.0f;
+  state.humidity = text.size() > 11 ? ParseFloatPrefix(text.substr(11)) : 0.0f;
+  if (state.darkPending) return MeasureReference(context, kDark);
+  if (state.whitePending) return MeasureReference(context, kWhite);
+  return 0;
+}
+
+}  // namespace orvane::detail

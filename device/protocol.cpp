@@ -1,0 +1,155 @@
+#include "device/protocol.h"
+
+#include <algorithm>
+
+#include "app/text_io.h"
+
+namespace orvane {
+namespace {
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// Commands whose reply is whatever arrives first: no marker ends them.
+constexpr std::string_view kUnmarkedCommands[] = {"lcd", "gross", "i2c", "fram", "evr", "vrate",
+                                                  "sht", "rtc", "dcnt", "ssid", "sts"};
+
+bool IsFixedUpload(std::string_view text) { return StartsWith(text, "upld 0"); }
+bool IsUpload(std::string_view text) { return StartsWith(text, "upld"); }
+bool IsMeasurement(std::string_view text) {
+  return text == "meas" || text == "meas w" || text == "meas d";
+}
+
+// Record count of a whole-memory upload "upld N M": the number after "upld " up to the next
+// space; 0 when no further space follows.
+long UploadRecordCount(std::string_view text) {
+  if (text.size() < 5) return 0;
+  std::string_view rest = text.substr(5);
+  size_t space = rest.find(' ');
+  if (space == std::string_view::npos) return 0;
+  return std::max(0L, ParseLongPrefix(rest.substr(0, space)));
+}
+
+}  // namespace
+
+std::string BuildCommandLine(std::string_view text) {
+  std::string line(text);
+  line += "\r\n";
+  return line;
+}
+
+bool AppendReplyPiece(std::string& reply, std::string_view piece) {
+  size_t nul = piece.find('\0');
+  if (nul != std::string_view::npos) piece = piece.substr(0, nul);
+  bool sawCr = false;
+  for (char c : piece) {
+    if (c == '\r') {
+      sawCr = true;
+    } else if (c != '\n') {
+      reply.push_back(c);
+    }
+  }
+  return sawCr;
+}
+
+int CountOkFrom(std::string_view text, size_t* scanFrom) {
+  int count = 0;
+  size_t pos = *scanFrom;
+  while ((pos = text.find("OK", pos)) != std::string_view::npos) {
+    ++count;
+    pos += 2;
+    *scanFrom = pos;
+  }
+  // A trailing "O" may become a marker with the next piece: search again from there.
+  if (!text.empty() && text.size() - 1 > *scanFrom) *scanFrom = text.size() - 1;
+  return count;
+}
+
+int CountOk(std::string_view text) {
+  size_t from = 0;
+  return CountOkFrom(text, &from);
+}
+
+int ExpectedOkCount(std::string_view text) {
+  if (text == "meas") return 6;
+  if (text == "meas w" || text == "meas d" || IsFixedUpload(text)) return 2;
+  for (std::string_view word : kUnmarkedCommands) {
+    if (text == word) return 0;
+  }
+  if (StartsWith(text, "vbatt")) return 0;
+  if (IsUpload(text)) {
+    long records = UploadRecordCount(text);
+    return static_cast<int>(std::min(records, 1000000L) * 6);
+  }
+  return 1;
+}
+
+std::string TrimReply(std::string_view text, std::string_view reply, int32_t deviceCount) {
+  long keep = 0;
+  if (text == "meas") {
+    keep = 6;
+  } else if (text == "meas w" || text == "meas d" || IsFixedUpload(text)) {
+    keep = 2;
+  } else if (IsUpload(text)) {
+    keep = 6L * deviceCount;
+    if (keep <= 0) return std::string(reply);
+  } else {
+    return std::string(reply);
+  }
+  size_t end = 0;
+  size_t pos = 0;
+  for (long found = 0; found < keep; ++found) {
+    pos = reply.find("OK", pos);
+    if (pos == std::string_view::npos) break;
+    pos += 2;
+    end = pos;
+  }
+  return std::string(reply.substr(0, end));
+}
+
+int ReplyTimeout(std::string_view text, int32_t deviceCount) {
+  if (IsMeasurement(text)) return 8000;
+  if (IsFixedUpload(text)) return 4000;
+  if (IsUpload(text)) return (std::max(deviceCount, 0) / 10 + 2) * 70000;
+  if (text == "dcnt") return 5000;
+  return 1000;
+}
+
+size_t ReplyCap(std::string_view text) {
+  if (IsUpload(text) && !IsFixedUpload(text)) {
+    return kReplyCapBytes + kUploadBytesPerRecord * static_cast<size_t>(ExpectedOkCount(text) / 6);
+  }
+  return kReplyCapBytes;
+}
+
+int32_t ParseRecordCount(std::string_view reply) {
+  size_t space = reply.find(' ');
+  if (space == std::string_view::npos) return 0;
+  return static_cast<int32_t>(ParseLongPrefix(reply.substr(0, space)));
+}
+
+ReplyRule ReplyRuleFor(std::string_view text, LinkKind kind) {
+  ReplyRule rule;
+  rule.expectedOk = ExpectedOkCount(text);
+  rule.cap = ReplyCap(text);
+  if (kind == LinkKind::Tcp) {
+    rule.endAtCr = text == "dcnt";
+  } else {
+    rule.endAtFirstPiece = rule.expectedOk == 0;
+  }
+  return rule;
+}
+
+ReplyState AssessReply(const ReplyRule& rule, const ReplyProgress& progress) {
+  if (progress.reply == kErrorReply) return ReplyState::Invalid;
+  if (rule.expectedOk > 0 && progress.okCount >= rule.expectedOk) return ReplyState::Complete;
+  if (rule.endAtCr && progress.sawCr) return ReplyState::Complete;
+  if (rule.endAtFirstPiece && progress.settled && progress.rawBytes > 0) return ReplyState::Complete;
+  if (progress.rawBytes >= rule.cap) {
+    return rule.expectedOk > 0 ? ReplyState::Invalid : ReplyState::Complete;
+  }
+  return ReplyState::NeedMore;
+}
+
+}  // namespace orvane

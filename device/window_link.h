@@ -1,0 +1,50 @@
+// How the worker reaches the window: notifications it posts (asynchronous, in posting order)
+// and requests it makes synchronously (storing received samples, repainting, re-arming the
+// poll timer). The GUI implements both on its own thread; the command-line tool and the tests
+// serve them directly. Message boxes go through OperatorPrompt (app/operator_prompt.h).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "spectral/sample_record.h"
+
+namespace orvane {
+
+enum class DeviceMessage : unsigned {
+  LinkLost = 0x8401,     // WM_DEVICE_LINK_LOST: an exchange failed; the worker has ended
+  CommandDone = 0x8402,  // WM_DEVICE_COMMAND_DONE: the slot's command is finished (busy still 1)
+  Connected = 0x8403,    // WM_DEVICE_CONNECTED: "ssid" succeeded on a new connection
+};
+constexpr unsigned WM_DEVICE_LINK_LOST = static_cast<unsigned>(DeviceMessage::LinkLost);
+constexpr unsigned WM_DEVICE_COMMAND_DONE = static_cast<unsigned>(DeviceMessage::CommandDone);
+constexpr unsigned WM_DEVICE_CONNECTED = static_cast<unsigned>(DeviceMessage::Connected);
+
+class DeviceNotifier {
+ public:
+  virtual ~DeviceNotifier() = default;
+  // Called on the worker thread. Must only queue the message (never block, never call back into
+  // DeviceLink): the window handles it later on its own thread, in posting order.
+  virtual void Post(DeviceMessage message) = 0;
+};
+
+enum class SampleFolder { DataBase, BackUp };
+constexpr const char* FolderName(SampleFolder folder) {
+  return folder == SampleFolder::DataBase ? "DataBase" : "BackUp";
+}
+
+class DeviceWindowRequests {
+ public:
+  virtual ~DeviceWindowRequests() = default;
+  // Stores every record, in order, as a new sample of the folder (StoreSample) and returns
+  // the file names that could not be written (empty when all were). Blocks the worker until
+  // done; the window must not use its sample data meanwhile.
+  virtual std::vector<std::string> StoreReceivedRecords(const std::vector<SampleRecord>& records,
+                                                        SampleFolder folder) = 0;
+  // The whole window should repaint (after every command but the periodic "dcnt").
+  virtual void Invalidate() = 0;
+  // (Re)starts the 800 ms poll timer; called after every finished command.
+  virtual void ArmPollTimer() = 0;
+};
+
+}  // namespace orvane
