@@ -1,0 +1,20 @@
+// The instrument's command interpreter: one command line in, the reply bytes out.
+#pragma once
+
+#include <string>
+
+#include "sim/instrument_state.h"
+
+namespace orvane::sim {
+
+struct Answer {
+  std::string bytes;  // the whole reply, CR LF line ends included
+  int delayMs = 0;    // how long the instrument works before it starts answering
+};
+
+// command: one line without its CR LF. Unknown or malformed commands get the error reply.
+Answer AnswerCommand(InstrumentState& state, const std::string& command);
+
+std::string ErrorReplyBytes();
+
+}  // namespace orvane::sim
