@@ -1,0 +1,79 @@
+// The window side of the worker without a GUI (orvane-cli, tests, benchmarks): notifications
+// kept in a queue the caller waits on, and requests served directly on the worker thread while
+// the caller waits for the slot (so the sample data is never used by two threads at once).
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+#include "app/operator_prompt.h"
+#include "device/window_link.h"
+#include "store/store_sample.h"
+
+namespace orvane {
+
+class QueuedNotifier : public DeviceNotifier {
+ public:
+  void Post(DeviceMessage message) override;
+  // The oldest queued message, waiting until the deadline; nullopt when none came.
+  std::optional<DeviceMessage> Next(std::chrono::steady_clock::time_point deadline);
+  // Drops queued messages up to and including the first of the kind; true when it came
+  // before the deadline.
+  bool WaitFor(DeviceMessage message, std::chrono::steady_clock::time_point deadline);
+  // True when the kind is queued (nothing is removed).
+  bool Contains(DeviceMessage message);
+  void Clear();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::deque<DeviceMessage> queue_;
+};
+
+// Stores received records with StoreSample into the given lists and view.
+class DirectStoreWindow : public DeviceWindowRequests {
+ public:
+  // Called after each stored sample with its file name.
+  using StoredCallback =
+      std::function<void(SampleFolder folder, const std::string& fileName, const SampleRecord&)>;
+
+  explicit DirectStoreWindow(StoreContext& store, StoredCallback onStored = {})
+      : store_(store), onStored_(std::move(onStored)) {}
+
+  std::vector<std::string> StoreReceivedRecords(const std::vector<SampleRecord>& records,
+                                                SampleFolder folder) override;
+  void Invalidate() override { ++invalidations; }
+  void ArmPollTimer() override { ++pollTimerArms; }
+
+  // Touched by the worker only; read them after the slot is idle.
+  int invalidations = 0;
+  int pollTimerArms = 0;
+
+ private:
+  StoreContext& store_;
+  StoredCallback onStored_;
+};
+
+// Answers every question with OK / Yes and keeps what was shown.
+class RecordingPrompt : public OperatorPrompt {
+ public:
+  explicit RecordingPrompt(std::function<void(std::string_view)> onShown = {})
+      : onShown_(std::move(onShown)) {}
+  PromptAnswer Ask(std::string_view text, PromptButtons buttons) override;
+  // The texts shown so far (copy, under the lock).
+  std::vector<std::string> Shown();
+  // The answer to OkCancel questions (default OK).
+  void AnswerOkCancelWith(PromptAnswer answer);
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> shown_;
+  PromptAnswer okCancelAnswer_ = PromptAnswer::Ok;
+  std::function<void(std::string_view)> onShown_;
+};
+
+}  // namespace orvane
