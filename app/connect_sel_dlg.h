@@ -2,10 +2,10 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 #include <string>
 #include <vector>
 
-class QButtonGroup;
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
@@ -24,9 +24,11 @@ constexpr int IDC_EDIT_ADDRESS = 1097;  // the instrument's IPv4 address, beside
 class CConnectSelDlg : public QDialog {
   Q_OBJECT
  public:
-  // ports: the system's serial devices in the order they are listed.
-  CConnectSelDlg(AppContext& context, std::vector<std::string> ports, OperatorPrompt& prompt,
-                 QWidget* parent = nullptr);
+  // ports: the system's serial devices in the order they are listed. prompt: the message
+  // boxes; null for the on-screen ones (tests pass one that answers by itself).
+  CConnectSelDlg(AppContext& context, std::vector<std::string> ports,
+                 OperatorPrompt* prompt = nullptr, QWidget* parent = nullptr);
+  ~CConnectSelDlg() override;
 
   void accept() override;
 
@@ -37,7 +39,8 @@ class CConnectSelDlg : public QDialog {
 
   AppContext& context_;
   std::vector<std::string> ports_;
-  OperatorPrompt& prompt_;
+  std::unique_ptr<OperatorPrompt> ownPrompt_;
+  OperatorPrompt* prompt_;
   QRadioButton* comRadio_ = nullptr;
   QRadioButton* wifiRadio_ = nullptr;
   QComboBox* portCombo_ = nullptr;

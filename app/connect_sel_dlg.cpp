@@ -1,0 +1,129 @@
+#include "app/connect_sel_dlg.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/app_context.h"
+#include "app/serial_ports.h"
+#include "app/settings.h"
+#include "ui/dialog_units.h"
+#include "ui/qt_operator_prompt.h"
+
+namespace orvane {
+namespace {
+
+// Template 180: 208 x 141 dialog units.
+constexpr int kDialogWidthUnits = 208;
+constexpr int kDialogHeightUnits = 141;
+constexpr const char* kCaption = "通信方法選択";
+constexpr const char* kNoComPortMessage = "有効なCOMポートが設定されていません。";
+constexpr const char* kNoAddressMessage = "有効なIPアドレスが設定されていません。";
+
+QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+template <typename Widget>
+Widget* Place(Widget* widget, int id, QRect rect) {
+  widget->setObjectName(QString::number(id));
+  widget->setGeometry(rect);
+  return widget;
+}
+
+}  // namespace
+
+CConnectSelDlg::CConnectSelDlg(AppContext& context, std::vector<std::string> ports,
+                               OperatorPrompt* prompt, QWidget* parent)
+    : QDialog(parent), context_(context), ports_(std::move(ports)), prompt_(prompt) {
+  if (!prompt_) {
+    ownPrompt_ = std::make_unique<QtOperatorPrompt>(this);
+    prompt_ = ownPrompt_.get();
+  }
+  setObjectName(QStringLiteral("180"));
+  setWindowTitle(QString::fromUtf8(kCaption));
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setFixedSize(DialogUnitsToPixelsX(kDialogWidthUnits), DialogUnitsToPixelsY(kDialogHeightUnits));
+  BuildControls();
+  FillFromContext();
+}
+
+CConnectSelDlg::~CConnectSelDlg() = default;
+
+void CConnectSelDlg::BuildControls() {
+  QFont dialogFont = font();
+  dialogFont.setFamilies({"MS Shell Dlg", "Noto Sans CJK JP", "Noto Sans JP", "sans-serif"});
+  dialogFont.setPointSize(8);
+  setFont(dialogFont);
+
+  Place(new QGroupBox(QString::fromUtf8("通信方法"), this), -1, DialogRect(19, 24, 162, 77));
+  comRadio_ = Place(new QRadioButton(QStringLiteral("COM"), this), IDC_RADIO_COM, DialogRect(40, 42, 38, 12));
+  portCombo_ = Place(new QComboBox(this), IDC_COMBO_PORT, DialogRect(105, 41, 62, 13));
+  wifiRadio_ = Place(new QRadioButton(QStringLiteral("Wi-Fi"), this), IDC_RADIO_WIFI, DialogRect(40, 76, 37, 9));
+  addressEdit_ = Place(new QLineEdit(this), IDC_EDIT_ADDRESS, DialogRect(105, 74, 62, 12));
+  addressEdit_->setMaxLength(15);
+  auto* note = Place(new QLabel(QString::fromUtf8("（本体データの移動・コピーは無効になります）"), this), -1,
+                     DialogRect(38, 88, 141, 10));
+  note->resize(std::max(note->width(), note->sizeHint().width()), note->height());
+
+  auto* ok = Place(new QPushButton(QStringLiteral("OK"), this), 1, DialogRect(31, 114, 50, 14));
+  ok->setDefault(true);
+  auto* cancel = Place(new QPushButton(QString::fromUtf8("キャンセル"), this), 2, DialogRect(121, 114, 50, 14));
+
+  // Controls come after the group box so they stay above its frame.
+  connect(ok, &QPushButton::clicked, this, &CConnectSelDlg::accept);
+  connect(cancel, &QPushButton::clicked, this, &CConnectSelDlg::reject);
+  connect(comRadio_, &QRadioButton::toggled, this, [this] { UpdateAddressEnabled(); });
+  connect(wifiRadio_, &QRadioButton::toggled, this, [this] { UpdateAddressEnabled(); });
+}
+
+void CConnectSelDlg::FillFromContext() {
+  (context_.ConnectionType == 0 ? comRadio_ : wifiRadio_)->setChecked(true);
+  int selected = 0;
+  for (size_t i = 0; i < ports_.size(); ++i) {
+    portCombo_->addItem(Utf8(ports_[i]));
+    if (ports_[i] == context_.ComPortName) selected = static_cast<int>(i);
+  }
+  if (!ports_.empty()) portCombo_->setCurrentIndex(selected);
+  addressEdit_->setText(Utf8(context_.Address));
+  UpdateAddressEnabled();
+}
+
+void CConnectSelDlg::UpdateAddressEnabled() { addressEdit_->setEnabled(wifiRadio_->isChecked()); }
+
+void CConnectSelDlg::accept() {
+  const bool wifi = wifiRadio_->isChecked();
+  std::string port;
+  std::string address;
+  if (!wifi) {
+    if (portCombo_->count() == 0 || portCombo_->currentIndex() < 0) {
+      prompt_->Ask(kNoComPortMessage, PromptButtons::Ok);
+      return;
+    }
+    port = portCombo_->currentText().toStdString();
+  } else {
+    address = addressEdit_->text().trimmed().toStdString();
+    if (!IsValidIpv4Address(address)) {
+      prompt_->Ask(kNoAddressMessage, PromptButtons::Ok);
+      return;
+    }
+  }
+  context_.ComPortName = port;
+  context_.ConnectionType = wifi ? 1 : 0;
+  // A settings file that cannot be written leaves the choice in force for this run.
+  WriteConnectionSettings(context_.DataFolder, context_.ComPortName, context_.ConnectionType);
+  if (wifi) {
+    context_.Address = address;
+    WriteAddressSetting(context_.DataFolder, address);
+  }
+  QDialog::accept();
+}
+
+bool RunConnectionDialog(AppContext& context, QWidget* parent) {
+  CConnectSelDlg dialog(context, ListSerialPorts(), nullptr, parent);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace orvane

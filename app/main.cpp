@@ -1,0 +1,69 @@
+// The program's start: one instance per user, the program and data folders, settings.ini read
+// once, then the main window run modally until the operator ends the program.
+#include <QApplication>
+#include <filesystem>
+#include <system_error>
+
+#include "app/app_context.h"
+#include "app/settings.h"
+#include "app/single_instance.h"
+#include "ui/artwork.h"
+#if __has_include("ui/main_window.h")
+#include "ui/main_window.h"
+#define ORVANE_HAS_MAIN_WINDOW 1
+#else
+#include "app/connect_sel_dlg.h"
+#endif
+
+namespace orvane {
+
+// The application object: owns what the window and the worker share for the whole run.
+class CORVANEApp {
+ public:
+  int Run(int& argc, char** argv);
+
+ private:
+  void FixFolders();
+
+  AppContext context_;
+};
+
+void CORVANEApp::FixFolders() {
+  std::error_code ec;
+  context_.ProgramFolder = ResolveProgramFolder();
+  std::filesystem::current_path(context_.ProgramFolder, ec);
+  context_.DataFolder = ResolveDataFolder();
+  // A folder that cannot be created leaves the defaults in force; later writes fail silently.
+  PrepareDataFolder(context_.DataFolder);
+}
+
+int CORVANEApp::Run(int& argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("ORVANE"));
+  QApplication::setWindowIcon(ApplicationIcon());
+  // The window runs modally and its end is the program's end, also when the connection
+  // dialog (the only window open at that moment) is cancelled.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  FixFolders();
+  SingleInstance instance(context_.DataFolder);
+  if (!instance.Acquire()) return 0;  // the running program has been brought forward
+  QObject::connect(&instance, &SingleInstance::activationRequested, &BringWindowsToFront);
+
+  ApplySettings(context_, ReadSettings(context_.DataFolder));
+
+#ifdef ORVANE_HAS_MAIN_WINDOW
+  CORVANEDlg window(context_);
+  window.exec();
+#else
+  RunConnectionDialog(context_, nullptr);
+#endif
+  return 0;
+}
+
+}  // namespace orvane
+
+int main(int argc, char** argv) {
+  orvane::CORVANEApp application;
+  return application.Run(argc, argv);
+}
