@@ -55,9 +55,15 @@ void Join(const DecodeContext& context, SampleRecord& record) {
               record.joinedReflectance);
 }
 
-// Hands the finished work record over and empties it for the next one.
-void Deliver(SampleRecord& work, std::vector<SampleRecord>& received) {
-  received.push_back(work);
+// Joins the finished work record and hands it over, unless one of its blocks had no "OK":
+// such a block was not read, and a record with an unread array must not become a sample.
+// The work record is emptied for the next one either way.
+void Complete(const DecodeContext& context, int faults, SampleRecord& work,
+              std::vector<SampleRecord>& received) {
+  if (faults == 0) {
+    Join(context, work);
+    received.push_back(work);
+  }
   ClearSampleRecord(work);
 }
 
@@ -107,6 +113,7 @@ int DecodeMeasurementReply(std::string_view text, const DecodeContext& context,
   SampleRecord work;
   std::ptrdiff_t p = 0;
   int s = 0;
+  int recordFaults = 0;  // blocks of the current record read without their "OK"
   int faults = 0;
   const auto size = static_cast<std::ptrdiff_t>(text.size());
   while (p < size) {
@@ -114,16 +121,16 @@ int DecodeMeasurementReply(std::string_view text, const DecodeContext& context,
       case 0:
         ReadHeader(text, p, work);
         p += kRecordHeaderLength;
-        faults += ReadDataBlock(text, work.nir.signal, p, s);
+        recordFaults = ReadDataBlock(text, work.nir.signal, p, s);
         break;
-      case 1: faults += ReadDataBlock(text, work.nir.white, p, s); break;
-      case 2: faults += ReadDataBlock(text, work.nir.dark, p, s); break;
-      case 3: faults += ReadDataBlock(text, work.vis.signal, p, s); break;
-      case 4: faults += ReadDataBlock(text, work.vis.white, p, s); break;
+      case 1: recordFaults += ReadDataBlock(text, work.nir.white, p, s); break;
+      case 2: recordFaults += ReadDataBlock(text, work.nir.dark, p, s); break;
+      case 3: recordFaults += ReadDataBlock(text, work.vis.signal, p, s); break;
+      case 4: recordFaults += ReadDataBlock(text, work.vis.white, p, s); break;
       default:
-        faults += ReadDataBlock(text, work.vis.dark, p, s);
-        Join(context, work);
-        Deliver(work, received);
+        recordFaults += ReadDataBlock(text, work.vis.dark, p, s);
+        Complete(context, recordFaults, work, received);
+        faults += recordFaults;
         break;
     }
   }
@@ -135,21 +142,22 @@ int DecodeNewestRecordReply(std::string_view text, const DecodeContext& context,
   SampleRecord work;
   std::ptrdiff_t p = 0;
   int s = 0;
+  int recordFaults = 0;
   int faults = 0;
   const auto size = static_cast<std::ptrdiff_t>(text.size());
   while (p < size) {
     if (s % kNewestRecordBlocks == 0) {
       ReadHeader(text, p, work);
       p += kRecordHeaderLength;
-      faults += ReadDataBlock(text, work.nir.signal, p, s);
+      recordFaults = ReadDataBlock(text, work.nir.signal, p, s);
     } else {
-      faults += ReadDataBlock(text, work.vis.signal, p, s);
+      recordFaults += ReadDataBlock(text, work.vis.signal, p, s);
       work.nir.white = context.nirWhite;
       work.nir.dark = context.nirDark;
       work.vis.white = context.visWhite;
       work.vis.dark = context.visDark;
-      Join(context, work);
-      Deliver(work, received);
+      Complete(context, recordFaults, work, received);
+      faults += recordFaults;
     }
   }
   return (faults == 0 && s % kNewestRecordBlocks == 0) ? 0 : 1;

@@ -42,8 +42,8 @@ int ReadDataBlock(std::string_view text, PixelInts& target, std::ptrdiff_t& posi
                   int& blockCount);
 
 // Full records (header and 6 blocks each), appended to received with their joined spectrum.
-// Returns 0 when the reply held only complete records, 1 when an incomplete one was dropped or
-// a block had no "OK".
+// A record cut short, or with a block that had no "OK" (and so was not read), is dropped.
+// Returns 0 when the reply held only complete records, 1 when something was dropped.
 int DecodeMeasurementReply(std::string_view text, const DecodeContext& context,
                            std::vector<SampleRecord>& received);
 
