@@ -43,7 +43,7 @@ bool ParseValues(std::string_view text, std::vector<double>& values, std::string
     std::string_view token = text.substr(start, i - start);
     double value = 0;
     if (!ParseToken(token, value)) {
-      message = "\"" + std::string(token.substr(0, 40)) + "\" is not a number";
+      message = "\"" + std::string(token.substr(0, 40)) + "\" is not a reflectance value";
       return false;
     }
     values.push_back(value);
