@@ -20,8 +20,9 @@ bool NameTaken(const std::filesystem::path& folder, const SampleLists& lists, si
   if (newFile == lists.dataBaseFiles[row]) return false;
   for (size_t j = 0; j < lists.dataBaseFiles.size(); ++j)
     if (j != row && lists.dataBaseFiles[j] == newFile) return true;
+  // An error here (a name too long, no access) fails the write that follows just the same.
   std::error_code ec;
-  return std::filesystem::exists(folder / newFile, ec) || ec;
+  return std::filesystem::exists(folder / newFile, ec);
 }
 
 }  // namespace

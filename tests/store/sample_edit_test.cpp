@@ -1,0 +1,221 @@
+#include "store/sample_edit.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "store/sample_file.h"
+#include "tests/common/temp_folder.h"
+#include "tests/store/store_fixture.h"
+
+namespace orvane {
+namespace {
+
+using testing::MakeSample;
+using testing::ReadBytes;
+using testing::ReadLines;
+
+// Records every question and answers from a script (Ok / Yes when the script is empty).
+class ScriptedPrompt : public OperatorPrompt {
+ public:
+  PromptAnswer Ask(std::string_view text, PromptButtons buttons) override {
+    asked.emplace_back(text);
+    if (!answers.empty()) {
+      PromptAnswer a = answers.front();
+      answers.pop_front();
+      return a;
+    }
+    return buttons == PromptButtons::YesNo ? PromptAnswer::Yes : PromptAnswer::Ok;
+  }
+  std::vector<std::string> asked;
+  std::deque<PromptAnswer> answers;
+};
+
+// A DataBase with n samples on disk, in the lists, in the view and in the index.
+struct EditFixture : ::testing::Test {
+  TempFolder temp;
+  SampleLists lists;
+  MemorySampleListView view;
+  ScriptedPrompt prompt;
+
+  std::filesystem::path DataBase() const { return temp.path() / "DataBase"; }
+  std::filesystem::path Index() const { return DataBase() / "DataList.csv"; }
+
+  void Populate(int n) {
+    for (int i = 1; i <= n; ++i) {
+      SampleRecord s = MakeSample("Sample" + std::to_string(i), "2024/05/01 09:08:0" + std::to_string(i));
+      ASSERT_EQ(WriteSampleFile(s, DataBase()), 0);
+      lists.dataBaseFiles.push_back(SampleFileName(s));
+      lists.samples.push_back(s);
+      view.AppendSelectedRow(s.name, s.dateTime);
+    }
+    ASSERT_EQ(WriteDataList(temp.path(), kDataBaseFolder, lists.dataBaseFiles), 0);
+  }
+  bool OnDisk(const std::string& file) const { return std::filesystem::exists(DataBase() / file); }
+  size_t FilesOnDisk() const {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(DataBase()), {}));
+  }
+};
+
+TEST(SampleName, ForbiddenCharacters) {
+  for (const char* bad : {"a\\b", "a/b", "a:b", "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b"})
+    EXPECT_FALSE(IsValidSampleName(bad)) << bad;
+  for (const char* good : {"Leaf A", "試料（1）", "a,b", "a.b-c_d"}) EXPECT_TRUE(IsValidSampleName(good)) << good;
+}
+
+TEST_F(EditFixture, RenameWritesTheNewFileAndIndexLineAndRemovesTheOldFile) {
+  Populate(3);
+  ASSERT_EQ(RenameSample(2, "Leaf A", temp.path(), lists, view, prompt), RenameOutcome::Renamed);
+  EXPECT_FALSE(OnDisk("20240501090803_Sample3.csv"));
+  ASSERT_TRUE(OnDisk("20240501090803_Leaf A.csv"));
+  EXPECT_EQ(ReadLines(DataBase() / "20240501090803_Leaf A.csv")[5], "Leaf A");
+  EXPECT_EQ(ReadLines(Index()), (std::vector<std::string>{"20240501090801_Sample1.csv", "20240501090802_Sample2.csv",
+                                                            "20240501090803_Leaf A.csv"}));
+  EXPECT_EQ(lists.samples[2].name, "Leaf A");
+  EXPECT_EQ(lists.dataBaseFiles[2], "20240501090803_Leaf A.csv");
+  EXPECT_EQ(view.rows[2].name, "Leaf A");
+  EXPECT_TRUE(prompt.asked.empty());
+  EXPECT_EQ(NextSampleNumber(DataBase()), 3);  // Sample3's number is free again
+}
+
+TEST_F(EditFixture, RenameToTheSameNameRewritesTheSameFile) {
+  Populate(2);
+  std::string index = ReadBytes(Index());
+  std::string file = ReadBytes(DataBase() / lists.dataBaseFiles[0]);
+  ASSERT_EQ(RenameSample(0, "Sample1", temp.path(), lists, view, prompt), RenameOutcome::Renamed);
+  EXPECT_EQ(ReadBytes(Index()), index);
+  EXPECT_EQ(ReadBytes(DataBase() / lists.dataBaseFiles[0]), file);
+  EXPECT_TRUE(prompt.asked.empty());
+}
+
+TEST_F(EditFixture, RefusedRenamesChangeNothing) {
+  Populate(2);
+  // Sample2 of the same second as Sample1 exists: renaming it to Sample1 would hit its file.
+  SampleRecord twin = MakeSample("Twin", "2024/05/01 09:08:01");
+  ASSERT_EQ(WriteSampleFile(twin, DataBase()), 0);
+  struct Case {
+    int row;
+    const char* name;
+    RenameOutcome outcome;
+    const char* message;  // nullptr: no message
+  } cases[] = {
+      {0, "", RenameOutcome::Unchanged, nullptr},  // edit cancelled
+      {0, "Leaf?", RenameOutcome::Refused, kForbiddenNameText},
+      {0, "leaf 😀", RenameOutcome::Refused, kNameNotCp932Text},
+      {0, "Twin", RenameOutcome::Refused, kNameTakenText},  // an unlisted file of the same name
+      {5, "Leaf", RenameOutcome::Unchanged, nullptr},
+  };
+  const std::string index = ReadBytes(Index());
+  const std::string twinBytes = ReadBytes(DataBase() / SampleFileName(twin));
+  for (const Case& c : cases) {
+    prompt.asked.clear();
+    EXPECT_EQ(RenameSample(c.row, c.name, temp.path(), lists, view, prompt), c.outcome) << c.name;
+    if (c.message) {
+      EXPECT_EQ(prompt.asked, std::vector<std::string>{c.message}) << c.name;
+    } else {
+      EXPECT_TRUE(prompt.asked.empty()) << c.name;
+    }
+    EXPECT_EQ(ReadBytes(Index()), index);
+    EXPECT_EQ(lists.samples[0].name, "Sample1");
+    EXPECT_EQ(view.rows[0].name, "Sample1");
+    EXPECT_EQ(FilesOnDisk(), 4u);
+  }
+  EXPECT_EQ(ReadBytes(DataBase() / SampleFileName(twin)), twinBytes);
+
+  // Two listed samples of one second: giving the second the first one's name is refused too.
+  lists.samples[1].dateTime = lists.samples[0].dateTime;
+  EXPECT_EQ(RenameSample(1, "Sample1", temp.path(), lists, view, prompt), RenameOutcome::Refused);
+}
+
+TEST_F(EditFixture, ANewFileThatCannotBeWrittenUndoesTheRename) {
+  Populate(1);
+  const std::string index = ReadBytes(Index());
+  const std::string longName(300, 'a');  // longer than a file name may be
+  EXPECT_EQ(RenameSample(0, longName, temp.path(), lists, view, prompt), RenameOutcome::Failed);
+  EXPECT_EQ(prompt.asked, std::vector<std::string>{kRenameWriteFailedText});
+  EXPECT_TRUE(OnDisk("20240501090801_Sample1.csv"));
+  EXPECT_EQ(ReadBytes(Index()), index);
+  EXPECT_EQ(lists.samples[0].name, "Sample1");
+  EXPECT_EQ(lists.dataBaseFiles[0], "20240501090801_Sample1.csv");
+  EXPECT_EQ(view.rows[0].name, "Sample1");
+  EXPECT_EQ(FilesOnDisk(), 2u);
+}
+
+TEST_F(EditFixture, AnIndexThatCannotBeWrittenUndoesTheRename) {
+  Populate(1);
+  // A non-empty folder in the index's place makes the rename over it fail, also as root.
+  std::filesystem::remove(Index());
+  std::filesystem::create_directories(Index() / "blocker");
+  EXPECT_EQ(RenameSample(0, "Leaf", temp.path(), lists, view, prompt), RenameOutcome::Failed);
+  EXPECT_EQ(prompt.asked, std::vector<std::string>{kRenameWriteFailedText});
+  EXPECT_TRUE(OnDisk("20240501090801_Sample1.csv"));
+  EXPECT_FALSE(OnDisk("20240501090801_Leaf.csv"));
+  EXPECT_EQ(lists.samples[0].name, "Sample1");
+  EXPECT_EQ(lists.dataBaseFiles[0], "20240501090801_Sample1.csv");
+  EXPECT_EQ(view.rows[0].name, "Sample1");
+}
+
+TEST_F(EditFixture, AnOldFileThatCannotBeRemovedIsToldAndTheRenameStands) {
+  Populate(1);
+  std::filesystem::remove(DataBase() / "20240501090801_Sample1.csv");
+  EXPECT_EQ(RenameSample(0, "Leaf", temp.path(), lists, view, prompt), RenameOutcome::Renamed);
+  ASSERT_EQ(prompt.asked.size(), 1u);
+  EXPECT_EQ(prompt.asked[0], std::string(kOldFileNotRemovedText) + "20240501090801_Sample1.csv");
+  EXPECT_TRUE(OnDisk("20240501090801_Leaf.csv"));
+  EXPECT_EQ(ReadLines(Index()), std::vector<std::string>{"20240501090801_Leaf.csv"});
+}
+
+TEST_F(EditFixture, DeleteWithNothingCheckedOnlyTellsTheOperator) {
+  Populate(2);
+  testing::WriteBytes(Index(), "sentinel\r\n");
+  EXPECT_EQ(DeleteCheckedSamples(temp.path(), lists, view, prompt), 0);
+  EXPECT_EQ(prompt.asked, std::vector<std::string>{kNothingToDeleteText});
+  EXPECT_EQ(ReadBytes(Index()), "sentinel\r\n");  // not rewritten
+  EXPECT_EQ(lists.samples.size(), 2u);
+}
+
+TEST_F(EditFixture, DeleteAnsweredNoKeepsEverythingAndRewritesTheIndex) {
+  Populate(2);
+  view.rows[1].checked = true;
+  testing::WriteBytes(Index(), "stale\r\n");
+  prompt.answers = {PromptAnswer::No};
+  EXPECT_EQ(DeleteCheckedSamples(temp.path(), lists, view, prompt), 0);
+  EXPECT_EQ(prompt.asked, std::vector<std::string>{kConfirmDeleteText});
+  EXPECT_EQ(ReadLines(Index()), lists.dataBaseFiles);
+  EXPECT_EQ(lists.samples.size(), 2u);
+  EXPECT_EQ(FilesOnDisk(), 3u);
+  EXPECT_TRUE(view.rows[1].checked);
+}
+
+TEST_F(EditFixture, DeleteYesRemovesCheckedRowsAndKeepsTheOrderOfTheRest) {
+  Populate(4);
+  view.rows[1].checked = true;
+  view.rows[3].checked = true;
+  EXPECT_EQ(DeleteCheckedSamples(temp.path(), lists, view, prompt), 2);
+  const std::vector<std::string> kept = {"20240501090801_Sample1.csv", "20240501090803_Sample3.csv"};
+  EXPECT_EQ(lists.dataBaseFiles, kept);
+  EXPECT_EQ(ReadLines(Index()), kept);
+  ASSERT_EQ(lists.samples.size(), 2u);
+  EXPECT_EQ(lists.samples[1].name, "Sample3");
+  ASSERT_EQ(view.RowCount(), 2);
+  EXPECT_EQ(view.rows[1].name, "Sample3");
+  EXPECT_FALSE(view.rows[0].checked || view.rows[1].checked);
+  EXPECT_EQ(view.selectedRow, -1);
+  EXPECT_TRUE(view.resultCleared);
+  EXPECT_FALSE(OnDisk("20240501090802_Sample2.csv"));
+  EXPECT_FALSE(OnDisk("20240501090804_Sample4.csv"));
+  EXPECT_EQ(FilesOnDisk(), 3u);
+}
+
+TEST_F(EditFixture, DeletingEverySampleLeavesAnEmptyIndex) {
+  Populate(3);
+  for (auto& row : view.rows) row.checked = true;
+  EXPECT_EQ(DeleteCheckedSamples(temp.path(), lists, view, prompt), 3);
+  EXPECT_TRUE(lists.samples.empty());
+  EXPECT_EQ(view.RowCount(), 0);
+  EXPECT_EQ(ReadBytes(Index()), "");
+  EXPECT_EQ(FilesOnDisk(), 1u);
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,142 @@
+#include "store/store_sample.h"
+
+#include <gtest/gtest.h>
+
+#include "spectral/colorimetry.h"
+#include "spectral/wavelength_tables.h"
+#include "store/sample_file.h"
+#include "tests/common/temp_folder.h"
+#include "tests/store/store_fixture.h"
+
+namespace orvane {
+namespace {
+
+using testing::ReadBytes;
+using testing::ReadLines;
+
+// A record as the decoder hands it over: signals, references, joined spectrum, conditions.
+SampleRecord Received(const std::string& dateTime = "2023/02/03 04:05:06") {
+  SampleRecord full = testing::MakeSample("", dateTime);
+  SampleRecord r;
+  r.dateTime = dateTime;
+  r.temperature = 21.5f;
+  r.humidity = 40.25f;
+  for (ChannelData* c : {&r.nir, &r.vis}) {
+    const ChannelData& from = c == &r.nir ? full.nir : full.vis;
+    c->signal = from.signal;
+    c->white = from.white;
+    c->dark = from.dark;
+  }
+  r.visJoinIndex = full.visJoinIndex;
+  r.nirJoinIndex = full.nirJoinIndex;
+  r.joinedWavelength = full.joinedWavelength;
+  r.joinedReflectance = full.joinedReflectance;
+  return r;
+}
+
+struct StoreFixture : ::testing::Test {
+  TempFolder temp;
+  PixelFloats nir = DefaultNirWavelengths();
+  PixelFloats vis = DefaultVisWavelengths();
+  BandInts bandPixel{};
+  SampleLists lists;
+  SampleRecord current;
+  MemorySampleListView view;
+  std::string clock = "2024/05/01 09:08:07";
+  StoreContext context{temp.path(), nir, vis, bandPixel, lists, current, view, [this] { return clock; }};
+
+  std::filesystem::path DataBase() const { return temp.path() / "DataBase"; }
+  std::filesystem::path BackUp() const { return temp.path() / "BackUp"; }
+};
+
+TEST_F(StoreFixture, FirstSampleIsCompletedNamedWrittenIndexedAndShown) {
+  SampleRecord in = Received();
+  ASSERT_TRUE(StoreSample(in, kDataBaseFolder, context));
+
+  EXPECT_EQ(current.name, "Sample1");
+  EXPECT_EQ(current.dateTime, "2024/05/01 09:08:07");  // the PC's time, not the instrument's
+  EXPECT_EQ(current.modeText, "通常モード");
+  EXPECT_EQ(current.temperature, 21.5f);
+  EXPECT_EQ(current.vis.wavelength, vis);
+  EXPECT_EQ(current.nir.signal, in.nir.signal);
+  EXPECT_FLOAT_EQ(current.vis.reflectance[10],
+                  static_cast<float>(in.vis.signal[10] - in.vis.dark[10]) / static_cast<float>(in.vis.white[10] - in.vis.dark[10]));
+  EXPECT_EQ(bandPixel, ComputeBandPixels(temp.path()));
+  EXPECT_EQ(current.bandPixel, bandPixel);
+  EXPECT_NE(current.bandWhite[0], 0.0f);
+  EXPECT_EQ(current.joinedWavelength, in.joinedWavelength);
+  SampleRecord colour = current;
+  ComputeColourOwn(colour, temp.path(), bandPixel);
+  EXPECT_EQ(colour.lStar, current.lStar);
+  EXPECT_GT(current.lStar, 0.0f);
+
+  const std::string file = "20240501090807_Sample1.csv";
+  EXPECT_EQ(ReadBytes(DataBase() / "DataList.csv"), file + "\r\n");
+  std::vector<std::string> lines = ReadLines(DataBase() / file);
+  ASSERT_GT(lines.size(), 275u);
+  EXPECT_EQ(lines[4], "通常モード");
+  EXPECT_EQ(lines[5], "Sample1");
+
+  ASSERT_EQ(lists.samples.size(), 1u);
+  EXPECT_EQ(lists.samples[0], current);
+  EXPECT_EQ(lists.dataBaseFiles, std::vector<std::string>{file});
+  ASSERT_EQ(view.RowCount(), 1);
+  EXPECT_EQ(view.rows[0].name, "Sample1");
+  EXPECT_EQ(view.rows[0].dateTime, "2024/05/01 09:08:07");
+  EXPECT_EQ(view.selectedRow, 0);
+  EXPECT_EQ(view.shownRow, 0);
+  EXPECT_EQ(view.beeps, 1);
+}
+
+TEST_F(StoreFixture, SamplesOfOneSecondGetTheirOwnNumbersAndFreedNumbersAreReused) {
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(StoreSample(Received(), kDataBaseFolder, context));
+  EXPECT_EQ(lists.dataBaseFiles, (std::vector<std::string>{"20240501090807_Sample1.csv", "20240501090807_Sample2.csv",
+                                                            "20240501090807_Sample3.csv"}));
+  EXPECT_EQ(ReadLines(DataBase() / "DataList.csv").size(), 3u);
+  EXPECT_EQ(view.selectedRow, 2);
+
+  std::filesystem::remove(DataBase() / "20240501090807_Sample2.csv");
+  clock = "2024/05/01 10:00:00";
+  ASSERT_TRUE(StoreSample(Received(), kDataBaseFolder, context));
+  EXPECT_EQ(current.name, "Sample2");
+  EXPECT_EQ(lists.dataBaseFiles.back(), "20240501100000_Sample2.csv");
+}
+
+TEST_F(StoreFixture, BackUpKeepsInstrumentTimesAndItsOwnNumberingOutsideTheList) {
+  ASSERT_TRUE(StoreSample(Received(), kDataBaseFolder, context));  // DataBase Sample1
+  const std::vector<std::string> times = {"2023/01/01 01:00:00", "2023/01/02 02:00:00", "2023/01/03 03:00:00"};
+  for (const std::string& t : times) ASSERT_TRUE(StoreSample(Received(t), kBackUpFolder, context));
+
+  EXPECT_EQ(lists.backUpFiles, (std::vector<std::string>{"20230101010000_Sample1.csv", "20230102020000_Sample2.csv",
+                                                          "20230103030000_Sample3.csv"}));
+  EXPECT_EQ(ReadLines(BackUp() / "DataList.csv"),
+            (std::vector<std::string>{"20230101010000_Sample1.csv", "20230102020000_Sample2.csv",
+                                      "20230103030000_Sample3.csv"}));
+  EXPECT_EQ(ReadLines(BackUp() / "20230103030000_Sample3.csv")[0], "2023/01/03 03:00:00");
+  EXPECT_EQ(current.dateTime, "2023/01/03 03:00:00");  // the chart follows the last stored record
+  EXPECT_EQ(lists.samples.size(), 1u);
+  EXPECT_EQ(view.RowCount(), 1);
+  EXPECT_EQ(lists.dataBaseFiles.size(), 1u);
+}
+
+TEST_F(StoreFixture, AFailedSampleFileIsReportedAndNothingNamesIt) {
+  // DataBase is a plain file, so neither the sample file nor the index can be written
+  // (this also holds when the tests run as root).
+  testing::WriteBytes(DataBase(), "not a folder");
+  EXPECT_FALSE(StoreSample(Received(), kDataBaseFolder, context));
+  EXPECT_TRUE(lists.samples.empty());
+  EXPECT_TRUE(lists.dataBaseFiles.empty());
+  EXPECT_EQ(view.RowCount(), 0);
+  EXPECT_EQ(view.beeps, 0);
+  EXPECT_EQ(ReadBytes(DataBase()), "not a folder");
+}
+
+TEST_F(StoreFixture, IncomingRecordMayBeTheCurrentSampleItself) {
+  current = Received();
+  ASSERT_TRUE(StoreSample(current, kDataBaseFolder, context));
+  EXPECT_EQ(current.name, "Sample1");
+  EXPECT_EQ(current.vis.signal, Received().vis.signal);
+}
+
+}  // namespace
+}  // namespace orvane
