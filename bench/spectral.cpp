@@ -1,0 +1,71 @@
+// Spectral data: decoding one "meas" reply into a record with its joined spectrum, and the
+// colour of a stored sample with the VIS wavelength file read as on every colour computation.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "app/text_io.h"
+#include "spectral/spectral.h"
+#include "tests/common/temp_folder.h"
+
+namespace orvane {
+namespace {
+
+// A plausible channel: dark near 1000 counts, white a broad hump, the sample a fraction of it.
+PixelInts Curve(double peak, double fraction, int offset) {
+  PixelInts a;
+  for (int i = 0; i < PixelCount; ++i) {
+    double hump = std::exp(-std::pow((i - 128.0) / 90.0, 2));
+    a[i] = static_cast<int32_t>(1000 + offset + fraction * peak * hump);
+  }
+  return a;
+}
+
+std::string MeasReply() {
+  std::string text = "2024/05/06 07:08:096666 8000";
+  const PixelInts blocks[] = {Curve(40000, 0.4, 3),  Curve(40000, 1.0, 0), Curve(0, 0, 0),
+                              Curve(50000, 0.55, 5), Curve(50000, 1.0, 0), Curve(0, 0, 2)};
+  for (const PixelInts& block : blocks) {
+    for (int32_t v : block) AppendFormatC(text, "%04X", static_cast<unsigned>(v));
+    text += "OK";
+  }
+  return text;
+}
+
+void BM_DecodeMeasurementReply(benchmark::State& state) {
+  const std::string reply = MeasReply();
+  DecodeContext context;
+  context.nirWavelengths = DefaultNirWavelengths();
+  context.visWavelengths = DefaultVisWavelengths();
+  ChooseJoinIndices(context.nirWavelengths, context.visWavelengths, context.visJoinIndex,
+                    context.nirJoinIndex);
+  std::vector<SampleRecord> received;
+  for (auto _ : state) {
+    received.clear();
+    DecodeMeasurementReply(reply, context, received);
+    benchmark::DoNotOptimize(received.data());
+  }
+  if (received.size() != 1 || received[0].joinedWavelength.size() != 390) {
+    state.SkipWithError("reply did not decode into one joined record");
+  }
+}
+BENCHMARK(BM_DecodeMeasurementReply);
+
+void BM_ComputeColourOwnWithVisFile(benchmark::State& state) {
+  TempFolder folder;
+  WriteWavelengthFile(folder.path(), kVisChannelName, "SN-0042", DefaultVisWavelengths());
+  BandInts pixels = ComputeBandPixels(folder.path());
+  SampleRecord record;
+  record.vis.signal = Curve(50000, 0.55, 5);
+  record.vis.white = Curve(50000, 1.0, 0);
+  record.vis.dark = Curve(0, 0, 2);
+  ComputeBandValues(record, pixels, ComputeBandTables(folder.path(), pixels));
+  for (auto _ : state) {
+    ComputeColourOwn(record, folder.path(), pixels);
+    benchmark::DoNotOptimize(record.lStar);
+  }
+}
+BENCHMARK(BM_ComputeColourOwnWithVisFile);
+
+}  // namespace
+}  // namespace orvane
