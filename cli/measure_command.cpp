@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "app/settings.h"
 #include "app/text_io.h"
@@ -131,7 +132,10 @@ bool Connect(DeviceLink& link, QueuedNotifier& notifier, const MeasureOptions& o
     std::optional<DeviceMessage> message = notifier.Next(deadline);
     if (!message) return false;
     if (*message == DeviceMessage::Connected) return true;
-    if (*message == DeviceMessage::LinkLost) link.Start(options.target);
+    if (*message == DeviceMessage::LinkLost) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));  // do not hammer a failing instrument
+      link.Start(options.target);
+    }
   }
 }
 

@@ -1,0 +1,153 @@
+// The reply framing rules: marker counting, expected counts, trimming, time-outs, the count of
+// a "dcnt" reply and when a collected reply is complete.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "device/command_engine.h"
+#include "device/protocol.h"
+
+namespace orvane {
+namespace {
+
+TEST(Framing, CommandLineEndsInCrLf) {
+  EXPECT_EQ(BuildCommandLine("dcnt"), std::string("dcnt\r\n"));
+  EXPECT_EQ(BuildCommandLine("upld 12 0").size(), 11u);
+}
+
+TEST(Framing, CountOkCountsNonOverlappingMarkers) {
+  struct Case {
+    const char* text;
+    int count;
+  } cases[] = {{"", 0}, {"OK", 1}, {"OKOK", 2}, {"OOKK", 1}, {"OKK", 1}, {"ok", 0},
+               {"12 OK", 1}, {"O K", 0}, {"00FFOK00FFOK", 2}};
+  for (const Case& c : cases) EXPECT_EQ(CountOk(c.text), c.count) << c.text;
+}
+
+TEST(Framing, CountOkFromFindsMarkersSplitBetweenPieces) {
+  std::string text;
+  size_t scan = 0;
+  int total = 0;
+  for (const char* piece : {"12O", "K34O", "", "KOK", "O"}) {
+    text += piece;
+    total += CountOkFrom(text, &scan);
+  }
+  EXPECT_EQ(total, 3);
+  EXPECT_EQ(total, CountOk(text));
+}
+
+TEST(Framing, ExpectedOkCountByCommand) {
+  struct Case {
+    const char* text;
+    int expected;
+  } cases[] = {
+      {"meas", 6},          {"meas w", 2},        {"meas d", 2},      {"upld 0 0", 2},
+      {"upld 0 1", 2},      {"upld 0 2", 2},      {"upld 12 0", 72},  {"upld 3 1", 18},
+      {"upld 12", 0},       {"upld", 0},          {"ssid", 0},        {"sht", 0},
+      {"rtc", 0},           {"dcnt", 0},          {"fram", 0},        {"vbatt", 0},
+      {"vbatt 7", 0},       {"sts", 0},           {"fram 1 0", 1},    {"fram 1 5f", 1},
+      {"rtc 30 02 01 08 05 00", 1}, {"mclr", 1}, {"meas x", 1},     {"DCNT", 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExpectedOkCount(c.text), c.expected) << c.text;
+}
+
+TEST(Framing, TrimReplyKeepsUpToTheExpectedMarker) {
+  struct Case {
+    const char* text;
+    int deviceCount;
+    const char* reply;
+    const char* trimmed;
+  } cases[] = {
+      {"meas", 0, "aOKbOKcOKdOKeOKfOKgOKtail", "aOKbOKcOKdOKeOKfOK"},  // seventh cut off
+      {"meas", 0, "aOKbOKc", "aOKbOK"},                                // fewer: up to the last
+      {"meas", 0, "no marker", ""},
+      {"meas w", 0, "aOKbOKcOK", "aOKbOK"},
+      {"upld 0 1", 0, "hOKvOKx", "hOKvOK"},
+      {"upld 2 0", 1, "1OK2OK3OK4OK5OK6OK7OK", "1OK2OK3OK4OK5OK6OK"},  // 6 x deviceCount
+      {"upld 2 0", 0, "1OKrest", "1OKrest"},                           // count 0: untouched
+      {"dcnt", 0, "3 OK", "3 OK"},
+      {"ssid", 0, "ORVANE OK x", "ORVANE OK x"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TrimReply(c.text, c.reply, c.deviceCount), c.trimmed) << c.text << " " << c.reply;
+  }
+}
+
+TEST(Framing, ReplyTimeoutByCommand) {
+  struct Case {
+    const char* text;
+    int deviceCount;
+    int ms;
+  } cases[] = {{"meas", 0, 8000},       {"meas w", 0, 8000},      {"meas d", 0, 8000},
+               {"upld 0 0", 0, 4000},   {"upld 25 1", 25, 280000}, {"upld 9 0", 9, 140000},
+               {"dcnt", 0, 5000},       {"ssid", 0, 1000},        {"fram 1 3", 0, 1000}};
+  for (const Case& c : cases) EXPECT_EQ(ReplyTimeout(c.text, c.deviceCount), c.ms) << c.text;
+}
+
+TEST(Framing, ReplyCapAllowsAnUploadPerRecord) {
+  EXPECT_EQ(ReplyCap("meas"), kReplyCapBytes);
+  EXPECT_EQ(ReplyCap("upld 0 0"), kReplyCapBytes);
+  EXPECT_EQ(ReplyCap("upld 12 0"), kReplyCapBytes + 12 * kUploadBytesPerRecord);
+}
+
+TEST(Framing, RecordCountIsTheNumberBeforeTheFirstSpace) {
+  EXPECT_EQ(ParseRecordCount("12 OK"), 12);
+  EXPECT_EQ(ParseRecordCount("3 records"), 3);
+  EXPECT_EQ(ParseRecordCount("12"), 0);
+  EXPECT_EQ(ParseRecordCount(" 12 OK"), 0);
+  EXPECT_EQ(ParseRecordCount(""), 0);
+}
+
+TEST(Framing, ReplyPiecesLoseLineEndsAndEndAtNul) {
+  std::string reply;
+  EXPECT_FALSE(AppendReplyPiece(reply, "3"));
+  EXPECT_TRUE(AppendReplyPiece(reply, " OK\r\n"));
+  EXPECT_EQ(reply, "3 OK");
+  AppendReplyPiece(reply, std::string_view("ab\0cd", 5));
+  EXPECT_EQ(reply, "3 OKab");
+}
+
+TEST(Framing, AssessReplyByRule) {
+  const ReplyRule meas = ReplyRuleFor("meas", LinkKind::Tcp);
+  const ReplyRule tcpCount = ReplyRuleFor("dcnt", LinkKind::Tcp);
+  const ReplyRule tcpSsid = ReplyRuleFor("ssid", LinkKind::Tcp);
+  const ReplyRule serialSsid = ReplyRuleFor("ssid", LinkKind::Serial);
+  const ReplyRule mclr = ReplyRuleFor("mclr", LinkKind::Serial);
+  struct Case {
+    const char* name;
+    const ReplyRule& rule;
+    ReplyProgress progress;
+    ReplyState state;
+  } cases[] = {
+      {"meas 5 markers", meas, {"x", 5, true, 5000, false}, ReplyState::NeedMore},
+      {"meas 6 markers", meas, {"x", 6, true, 6198, false}, ReplyState::Complete},
+      {"meas flood", meas, {"x", 0, false, kReplyCapBytes, false}, ReplyState::Invalid},
+      {"error reply", mclr, {kErrorReply, 0, true, 24, false}, ReplyState::Invalid},
+      {"error reply, no markers expected", serialSsid, {kErrorReply, 0, true, 24, true},
+       ReplyState::Invalid},
+      {"dcnt before CR", tcpCount, {"3", 0, false, 1, false}, ReplyState::NeedMore},
+      {"dcnt at CR", tcpCount, {"3 records", 0, true, 11, false}, ReplyState::Complete},
+      {"tcp ssid waits", tcpSsid, {"ID", 0, true, 4, false}, ReplyState::NeedMore},
+      {"tcp ssid at cap", tcpSsid, {"ID", 0, false, kReplyCapBytes, false},
+       ReplyState::Complete},
+      {"serial ssid unsettled", serialSsid, {"ID", 0, true, 4, false}, ReplyState::NeedMore},
+      {"serial ssid settled", serialSsid, {"ID", 0, true, 4, true}, ReplyState::Complete},
+      {"serial settled empty", serialSsid, {"", 0, false, 0, true}, ReplyState::NeedMore},
+      {"mclr OK", mclr, {"OK", 1, true, 4, false}, ReplyState::Complete},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AssessReply(c.rule, c.progress), c.state) << c.name;
+}
+
+TEST(Framing, ClockSettingLine) {
+  EXPECT_EQ(ClockSettingCommand(2030, 2, 1, 8, 5, 0), "rtc 30 02 01 08 05 00");
+  EXPECT_EQ(ClockSettingCommand(2024, 5, 17, 13, 45, 9), "rtc 24 05 17 13 45 09");
+}
+
+TEST(Framing, CalibrationBytesWithoutMarkers) {
+  EXPECT_EQ(RemoveOkMarkers("3FOK"), "3F");
+  EXPECT_EQ(RemoveOkMarkers("3F OK"), "3F ");
+  EXPECT_EQ(RemoveOkMarkers("OKOK"), "");
+}
+
+}  // namespace
+}  // namespace orvane
