@@ -52,7 +52,6 @@ bool SleepUnlessStopped(int ms) {
 WriteResult WriteAll(int fd, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
-    if (StopRequested()) return WriteResult::Stopped;
     ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<size_t>(n);

@@ -19,7 +19,8 @@ bool SleepUnlessStopped(int ms);
 
 enum class WriteResult { Done, PeerGone, Stopped };
 
-// Writes all bytes, waiting for POLLOUT when the descriptor is full.
+// Writes all bytes, waiting for POLLOUT when the descriptor is full; a stop ends only the
+// waiting, so a last answer (to "quit") still goes out.
 WriteResult WriteAll(int fd, std::string_view bytes);
 
 bool SetNonBlocking(int fd);

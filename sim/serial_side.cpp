@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -25,6 +26,20 @@ bool ReplaceSymlink(const std::string& target, const std::string& linkPath, std:
     return false;
   }
   return true;
+}
+
+// A hang-up discards what the host has not read yet; give it up to this long to read the
+// part of a reply that a "cut" fault sent before the line goes dead.
+constexpr int kDrainLimitMs = 1000;
+constexpr int kDrainStepMs = 10;
+
+void WaitUntilHostRead(int slave) {
+  // Written bytes reach the input queue asynchronously: look only after a first pause.
+  for (int waited = 0; waited < kDrainLimitMs; waited += kDrainStepMs) {
+    if (!SleepUnlessStopped(kDrainStepMs)) return;
+    int queued = 0;
+    if (ioctl(slave, TIOCINQ, &queued) != 0 || queued == 0) return;
+  }
 }
 
 }  // namespace
@@ -71,6 +86,7 @@ void SerialSide::Run(Instrument& instrument) {
     const StreamEnd end = ServeStream(master_, instrument, -1, "serial");
     if (end == StreamEnd::Stopped) return;
     // The line was dropped (or failed): hang up and offer a fresh terminal.
+    WaitUntilHostRead(slave_);
     CloseTerminal();
     std::string error;
     if (!OpenTerminal(&error)) {

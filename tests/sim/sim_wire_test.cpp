@@ -1,0 +1,383 @@
+// The simulator's raw replies, checked byte for byte against the instrument's wire layout
+// with plain sockets and the pseudo-terminal (no code of the program's device link).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <regex>
+
+#include "../common/temp_folder.h"
+#include "sim_process.h"
+
+namespace orvane::simtest {
+namespace {
+
+const std::string kError = "ERROR: invalid command\r\n";
+constexpr size_t kBlockLine = 1024 + 2;            // digits and "OK"
+constexpr size_t kRecordBytes = 30 + 6 * (kBlockLine + 2);  // 6198
+
+std::vector<std::string> BaseArgs() {
+  return {"--port", "0", "--meas-delay", "0", "--clock", "2024/05/17 13:45:00", "--ssid", "TEST-ID"};
+}
+
+std::vector<std::string> With(std::vector<std::string> extra) {
+  std::vector<std::string> args = BaseArgs();
+  args.insert(args.end(), extra.begin(), extra.end());
+  return args;
+}
+
+// Lines of a reply that must consist of whole CR LF lines.
+std::vector<std::string> Lines(const std::string& reply) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = reply.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(reply.substr(start, end - start));
+  }
+  EXPECT_EQ(start, reply.size()) << "reply does not end in CR LF";
+  return lines;
+}
+
+bool IsHeader(const std::string& line) {
+  static const std::regex kHeader(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}[0-9A-F]{4},[0-9A-F]{4})");
+  return std::regex_match(line, kHeader);
+}
+
+using Block = std::array<unsigned, 256>;
+
+// A block line: 1024 upper-case hex digits and "OK".
+Block ParseBlock(const std::string& line) {
+  Block values{};
+  EXPECT_EQ(line.size(), kBlockLine);
+  EXPECT_EQ(line.substr(1024), "OK");
+  EXPECT_EQ(line.find_first_not_of("0123456789ABCDEF"), 1024u);
+  for (size_t i = 0; i < 256 && 4 * i + 4 <= line.size(); ++i) {
+    values[i] = static_cast<unsigned>(std::stoul(line.substr(4 * i, 4), nullptr, 16));
+  }
+  return values;
+}
+
+double HeaderTemperature(const std::string& header) {
+  return std::stoul(header.substr(19, 4), nullptr, 16) * 175.72 / 65536 - 46.85;
+}
+double HeaderHumidity(const std::string& header) {
+  return std::stoul(header.substr(24, 4), nullptr, 16) * 125.0 / 65536 - 6;
+}
+
+// Checks one full record (header and six blocks) starting at line `first`; returns the blocks.
+std::array<Block, 6> CheckRecord(const std::vector<std::string>& lines, size_t first) {
+  std::array<Block, 6> blocks{};
+  EXPECT_TRUE(IsHeader(lines.at(first))) << lines.at(first);
+  for (size_t b = 0; b < 6; ++b) blocks[b] = ParseBlock(lines.at(first + 1 + b));
+  return blocks;
+}
+
+struct ExactReply {
+  const char* command;
+  std::string reply;
+};
+
+TEST(SimWire, ShortRepliesAreExactLines) {
+  SimProcess sim(With({"--records", "3"}));
+  ASSERT_GT(sim.Port(), 0);
+  const int fd = ConnectTcp(sim.Port());
+  ASSERT_GE(fd, 0);
+  const ExactReply cases[] = {
+      {"ssid", "TEST-ID\r\n"},
+      {"dcnt", "3 records\r\n"},
+      {"fram 1 60", kError},  // one past the 96 bytes
+      {"fram 2 0", kError},
+      {"meas x", kError},
+      {"upld 0 3", kError},
+      {"upld 2 2", kError},
+      {"dcnt 1", kError},
+      {"DCNT", kError},
+      {"hello", kError},
+      {"rtc 30 02 30 08 05 00", kError},  // 30 February
+      {"rtc 30 2 01 08 05 00", kError},
+      {"rtc 30 02 01 08 05 00", "OK\r\n"},
+  };
+  for (const ExactReply& c : cases) EXPECT_EQ(Exchange(fd, c.command), c.reply) << c.command;
+  // The clock reads back what was set (it runs on, so only the minute is certain).
+  EXPECT_EQ(Exchange(fd, "rtc").substr(0, 17), "2030/02/01 08:05:");
+  close(fd);
+}
+
+TEST(SimWire, ShtPlacesTemperatureAndHumidityAtFixedCharacters) {
+  SimProcess sim(BaseArgs());
+  const int fd = ConnectTcp(sim.Port());
+  const std::string reply = Exchange(fd, "sht");
+  const std::vector<std::string> lines = Lines(reply);
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_GE(lines[0].size(), 12u);
+  const double temperature = std::stod(lines[0].substr(2, 5));
+  const double humidity = std::stod(lines[0].substr(11));
+  EXPECT_GT(temperature, 15);
+  EXPECT_LT(temperature, 35);
+  EXPECT_GT(humidity, 20);
+  EXPECT_LT(humidity, 80);
+  close(fd);
+}
+
+TEST(SimWire, MeasIsHeaderAndSixBlocksWithWhiteAboveDark) {
+  SimProcess sim(BaseArgs());
+  const int fd = ConnectTcp(sim.Port());
+  const std::string reply = Exchange(fd, "meas", UntilMarkers(6));
+  EXPECT_EQ(reply.size(), kRecordBytes);
+  EXPECT_EQ(CountMarkers(reply), 6u);
+  const std::vector<std::string> lines = Lines(reply);
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[0].size(), 28u);
+  EXPECT_EQ(lines[0].substr(0, 17), "2024/05/17 13:45:");
+  EXPECT_GT(HeaderTemperature(lines[0]), 15);
+  EXPECT_LT(HeaderTemperature(lines[0]), 35);
+  EXPECT_GT(HeaderHumidity(lines[0]), 20);
+  EXPECT_LT(HeaderHumidity(lines[0]), 80);
+  const auto blocks = CheckRecord(lines, 0);
+  // Order: NIR signal, white, dark, VIS signal, white, dark.
+  for (int channel : {0, 3}) {
+    for (size_t i = 0; i < 256; ++i) {
+      EXPECT_GT(blocks[channel + 1][i], blocks[channel + 2][i] + 1000) << "white above dark, pixel " << i;
+      EXPECT_GE(blocks[channel][i] + 100, blocks[channel + 2][i]) << "signal not below dark, pixel " << i;
+      EXPECT_LE(blocks[channel][i], blocks[channel + 1][i] + 100) << "signal not above white, pixel " << i;
+    }
+  }
+  // A reference measurement: two blocks without header.
+  const std::vector<std::string> white = Lines(Exchange(fd, "meas w", UntilMarkers(2)));
+  ASSERT_EQ(white.size(), 2u);
+  ParseBlock(white[0]);
+  ParseBlock(white[1]);
+  close(fd);
+}
+
+TEST(SimWire, CalibrationMemoryHoldsTwoRisingFifthDegreePolynomials) {
+  SimProcess sim(BaseArgs());
+  const int fd = ConnectTcp(sim.Port());
+  std::array<unsigned char, 96> memory{};
+  static const std::regex kByteReply(R"([0-9A-F]{2}OK\r\n)");
+  for (unsigned address = 0; address < 96; ++address) {
+    char command[16];
+    std::snprintf(command, sizeof command, "fram 1 %x", address);
+    const std::string reply = Exchange(fd, command);
+    ASSERT_TRUE(std::regex_match(reply, kByteReply)) << command << ": " << reply;
+    memory[address] = static_cast<unsigned char>(std::stoul(reply.substr(0, 2), nullptr, 16));
+  }
+  struct Expected {
+    size_t offset;
+    double first, last;
+  };
+  for (const Expected& e : {Expected{0, 590.4, 1092.6}, Expected{48, 321.8, 809.0}}) {
+    double c[6];
+    for (int k = 0; k < 6; ++k) {
+      uint64_t bits = 0;
+      for (int b = 7; b >= 0; --b) bits = (bits << 8) | memory[e.offset + 8 * k + b];  // little-endian
+      std::memcpy(&c[k], &bits, sizeof bits);
+    }
+    auto wavelength = [&](int p) {
+      double sum = 0;
+      for (int k = 5; k >= 0; --k) sum = sum * p + c[k];
+      return sum;
+    };
+    EXPECT_NEAR(wavelength(1), e.first, 5);
+    EXPECT_NEAR(wavelength(256), e.last, 5);
+    for (int p = 2; p <= 256; ++p) ASSERT_GT(wavelength(p), wavelength(p - 1)) << "pixel " << p;
+  }
+  close(fd);
+}
+
+TEST(SimWire, MemoryUploadsCopyMoveAndClear) {
+  SimProcess sim(With({"--records", "3"}));
+  const int fd = ConnectTcp(sim.Port());
+  // Stored references: header and two blocks.
+  for (const char* command : {"upld 0 1", "upld 0 2"}) {
+    const std::vector<std::string> lines = Lines(Exchange(fd, command, UntilMarkers(2)));
+    ASSERT_EQ(lines.size(), 3u) << command;
+    EXPECT_TRUE(IsHeader(lines[0]));
+    ParseBlock(lines[1]);
+    ParseBlock(lines[2]);
+  }
+  const std::vector<std::string> newest = Lines(Exchange(fd, "upld 0 0", UntilMarkers(2)));
+  ASSERT_EQ(newest.size(), 3u);
+  EXPECT_TRUE(IsHeader(newest[0]));
+
+  const std::string copy = Exchange(fd, "upld 3 0", UntilMarkers(18));
+  EXPECT_EQ(copy.size(), 3 * kRecordBytes);
+  const std::vector<std::string> lines = Lines(copy);
+  ASSERT_EQ(lines.size(), 21u);
+  for (size_t r = 0; r < 3; ++r) CheckRecord(lines, 7 * r);
+  EXPECT_LT(lines[0], lines[14]) << "records in memory order, oldest first";
+  // "upld 0 0" is the last record: same header, its NIR and VIS signals.
+  EXPECT_EQ(newest[0], lines[14]);
+  EXPECT_EQ(newest[1], lines[15]);
+  EXPECT_EQ(newest[2], lines[18]);
+  EXPECT_EQ(Exchange(fd, "dcnt"), "3 records\r\n") << "a copy keeps the records";
+
+  EXPECT_EQ(Exchange(fd, "upld 3 1", UntilMarkers(18)), copy);
+  EXPECT_EQ(Exchange(fd, "dcnt"), "0 records\r\n") << "a move empties the memory";
+  EXPECT_EQ(Exchange(fd, "upld 0 0"), kError);
+
+  EXPECT_EQ(sim.Control("add 2"), "ok count 2");
+  EXPECT_EQ(Exchange(fd, "dcnt"), "2 records\r\n");
+  EXPECT_EQ(Exchange(fd, "mclr"), "OK\r\n");
+  EXPECT_EQ(Exchange(fd, "dcnt"), "0 records\r\n");
+  EXPECT_EQ(sim.Control("count"), "ok count 0");
+  close(fd);
+}
+
+TEST(SimWire, SameSeedGivesSameData) {
+  std::string replies[2];
+  for (std::string& reply : replies) {
+    SimProcess sim(With({"--seed", "7", "--records", "1"}));
+    const int fd = ConnectTcp(sim.Port());
+    reply = Exchange(fd, "fram 1 8") + Exchange(fd, "upld 1 0", UntilMarkers(6)).substr(30) +
+            Exchange(fd, "meas", UntilMarkers(6)).substr(30);
+    close(fd);
+  }
+  EXPECT_EQ(replies[0], replies[1]);
+}
+
+struct FaultCase {
+  const char* arm;
+  const char* command;
+  size_t markers;  // of the normal reply
+  enum { ErrorReply, NoMarkers, ClosedEmpty, ClosedPartial, Complete } expect;
+};
+
+TEST(SimWire, ArmedFaultsHitTheirCommandOnce) {
+  SimProcess sim(With({"--records", "1", "--slow-piece", "700", "--slow-gap", "1"}));
+  const FaultCase cases[] = {
+      {"fault next error", "dcnt", 0, FaultCase::ErrorReply},
+      {"fault dcnt garbage", "dcnt", 0, FaultCase::NoMarkers},
+      {"fault meas garbage", "meas", 6, FaultCase::NoMarkers},
+      {"fault next drop", "ssid", 0, FaultCase::ClosedEmpty},
+      {"fault meas cut", "meas", 6, FaultCase::ClosedPartial},
+      {"fault upld 0 0 slow", "upld 0 0", 2, FaultCase::Complete},
+      {"fault meas slow", "meas", 6, FaultCase::Complete},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.arm);
+    const int fd = ConnectTcp(sim.Port());
+    ASSERT_EQ(sim.Control(c.arm).rfind("ok fault", 0), 0u);
+    bool eof = false;
+    auto done = c.markers ? UntilMarkers(c.markers) : std::function<bool(const std::string&)>(UntilLineEnd);
+    const std::string reply = Exchange(fd, c.command, c.expect == FaultCase::NoMarkers ? UntilLineEnd : done, &eof);
+    switch (c.expect) {
+      case FaultCase::ErrorReply:
+        EXPECT_EQ(reply, kError);
+        break;
+      case FaultCase::NoMarkers:
+        EXPECT_FALSE(reply.empty());
+        EXPECT_EQ(reply.find_first_of("OK"), std::string::npos);
+        EXPECT_EQ(reply.find("ERROR"), std::string::npos);
+        break;
+      case FaultCase::ClosedEmpty:
+        EXPECT_TRUE(eof);
+        EXPECT_EQ(reply, "");
+        break;
+      case FaultCase::ClosedPartial:
+        EXPECT_TRUE(eof);
+        EXPECT_FALSE(reply.empty());
+        EXPECT_LT(CountMarkers(reply), c.markers);
+        break;
+      case FaultCase::Complete:
+        EXPECT_EQ(CountMarkers(reply), c.markers);
+        EXPECT_TRUE(IsHeader(Lines(reply).at(0)));
+        break;
+    }
+    if (!eof) {
+      // Used up: the same command is answered normally on the same connection.
+      const std::string again = Exchange(fd, c.command, done);
+      EXPECT_EQ(CountMarkers(again), c.markers);
+      EXPECT_NE(again, kError);
+      EXPECT_NE(again.find_first_of("0123456789"), std::string::npos);
+    }
+    close(fd);
+  }
+}
+
+TEST(SimWire, SilentFaultSwallowsOneCommandAndNamedFaultWaitsForItsCommand) {
+  SimProcess sim(BaseArgs());
+  const int fd = ConnectTcp(sim.Port());
+  EXPECT_EQ(sim.Control("fault next silent"), "ok fault next silent 1");
+  EXPECT_EQ(sim.Control("fault mclr error 2"), "ok fault mclr error 2");
+  // "dcnt" is swallowed: the first reply that arrives is that of "ssid".
+  const std::string line = "dcnt\r\n";
+  ASSERT_EQ(write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  EXPECT_EQ(Exchange(fd, "ssid"), "TEST-ID\r\n");
+  EXPECT_EQ(Exchange(fd, "mclr"), kError);
+  EXPECT_EQ(Exchange(fd, "mclr"), kError);
+  EXPECT_EQ(Exchange(fd, "mclr"), "OK\r\n");
+  EXPECT_EQ(sim.Control("fault meas drop always"), "ok fault meas drop always");
+  EXPECT_EQ(sim.Control("clear-fault"), "ok faults cleared");
+  EXPECT_EQ(sim.Control("fault next bogus"), "error unknown fault kind: bogus");
+  EXPECT_EQ(Exchange(fd, "ssid"), "TEST-ID\r\n");
+  close(fd);
+}
+
+TEST(SimWire, NewConnectionReplacesTheCurrentOne) {
+  SimProcess sim(BaseArgs());
+  const int first = ConnectTcp(sim.Port());
+  EXPECT_EQ(Exchange(first, "ssid"), "TEST-ID\r\n");
+  const int second = ConnectTcp(sim.Port());
+  EXPECT_EQ(Exchange(second, "ssid"), "TEST-ID\r\n");
+  bool eof = false;
+  std::string rest;
+  ReadUntil(first, rest, [](const std::string&) { return false; }, &eof);
+  EXPECT_TRUE(eof) << "the replaced connection is closed";
+  close(first);
+  close(second);
+}
+
+TEST(SimWire, SerialSideAnswersOnThePseudoTerminalAndHangsUpOnDrop) {
+  TempFolder folder;
+  const std::string link = (folder.path() / "ttySIM").string();
+  const std::string control = (folder.path() / "control.sock").string();
+  SimProcess sim({"--serial", "--link", link, "--control", control, "--no-stdin", "--meas-delay", "0",
+                  "--records", "2"});
+  ASSERT_FALSE(sim.PtyPath().empty());
+  int fd = OpenRawTerminal(link);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(Exchange(fd, "dcnt"), "2 records\r\n");
+  EXPECT_EQ(Exchange(fd, "meas", UntilMarkers(6)).size(), kRecordBytes);
+
+  // The UNIX control socket arms a drop: the terminal hangs up and a new one is announced.
+  const int ctl = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, control.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(connect(ctl, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  EXPECT_EQ(Exchange(ctl, "fault next drop", [](const std::string& s) { return s.find('\n') != std::string::npos; }),
+            "ok fault next drop 1\n");
+  bool eof = false;
+  EXPECT_EQ(Exchange(fd, "ssid", UntilLineEnd, &eof), "");
+  EXPECT_TRUE(eof);
+  close(fd);
+  const std::string announced = sim.ReadLine();
+  EXPECT_EQ(announced.rfind("pty /dev/", 0), 0u) << announced;
+  fd = OpenRawTerminal(link);  // the link follows the new terminal
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(Exchange(fd, "dcnt"), "2 records\r\n");
+  close(fd);
+
+  EXPECT_EQ(Exchange(ctl, "quit", [](const std::string& s) { return s.find('\n') != std::string::npos; }),
+            "ok quit\n");
+  close(ctl);
+  EXPECT_EQ(sim.Wait(), 0);
+  EXPECT_FALSE(std::filesystem::exists(link)) << "the link is removed at exit";
+}
+
+TEST(SimWire, EndsOnSigtermAndOnQuit) {
+  SimProcess terminated(BaseArgs());
+  const int fd = ConnectTcp(terminated.Port());
+  EXPECT_EQ(Exchange(fd, "ssid"), "TEST-ID\r\n");
+  EXPECT_EQ(terminated.Terminate(), 0) << "SIGTERM with a client connected";
+  close(fd);
+
+  SimProcess quitted(BaseArgs());
+  EXPECT_EQ(quitted.Control("ping"), "ok pong");
+  EXPECT_EQ(quitted.Control("quit"), "ok quit");
+  EXPECT_EQ(quitted.Wait(), 0);
+}
+
+}  // namespace
+}  // namespace orvane::simtest
