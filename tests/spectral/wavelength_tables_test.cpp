@@ -106,6 +106,19 @@ TEST(WavelengthFiles, WriteAndReadBackWithNineDecimals) {
   EXPECT_EQ(visRead, vis);
 }
 
+TEST(WavelengthFiles, NonFiniteValuesReadBackAsWritten) {
+  TempFolder folder;
+  PixelFloats vis = DefaultVisWavelengths();
+  vis[0] = std::nanf("");
+  vis[1] = -INFINITY;
+  ASSERT_EQ(WriteWavelengthFile(folder.path(), kVisChannelName, "id", vis), 0);
+  PixelFloats nir{}, read{};
+  LoadWavelengthFiles(folder.path(), nir, read);
+  EXPECT_TRUE(std::isnan(read[0]));
+  EXPECT_EQ(read[1], -INFINITY);
+  EXPECT_EQ(read[2], vis[2]);
+}
+
 TEST(WavelengthFiles, IdentityWithoutCodePage932FormStillWritesTheTable) {
   TempFolder folder;
   ASSERT_EQ(WriteWavelengthFile(folder.path(), kVisChannelName, "ID😀\x01", DefaultVisWavelengths()), 0);
