@@ -1,0 +1,82 @@
+#include "ui/export_dialog.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/operator_prompt.h"
+#include "ui/dialog_units.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr int kWidthUnits = 186;
+constexpr int kHeightUnits = 124;
+
+}  // namespace
+
+CSaveDlg::CSaveDlg(bool useCustomReference, OperatorPrompt& prompt, QWidget* parent)
+    : QDialog(parent), useCustomReference_(useCustomReference), prompt_(prompt) {
+  setWindowTitle(QStringLiteral("出力形式選択"));
+  setFixedSize(DialogUnitsToPixelsX(kWidthUnits), DialogUnitsToPixelsY(kHeightUnits));
+
+  auto* group = new QGroupBox(QStringLiteral("出力形式"), this);
+  group->setGeometry(DialogRect(7, 7, 172, 60));
+  auto radio = [this](int id, const QString& text, int y) {
+    auto* button = new QRadioButton(text, this);
+    button->setObjectName(QString::number(id));
+    button->setGeometry(DialogRect(16, y, 150, 12));
+    return button;
+  };
+  raw_ = radio(IDC_EXPORT_RAW, QStringLiteral("サンプル毎に生データを出力"), 20);
+  reflectance_ = radio(IDC_EXPORT_REFLECTANCE, QStringLiteral("反射率のみのリストを出力"), 34);
+  lab_ = radio(IDC_EXPORT_LAB, QStringLiteral("L*a*b*のみのリストを出力"), 48);
+  auto* formats = new QButtonGroup(this);
+  for (QRadioButton* button : {raw_, reflectance_, lab_}) {
+    formats->addButton(button);
+    connect(button, &QRadioButton::clicked, this, &CSaveDlg::OnFormatClicked);
+  }
+
+  equalInterval_ = new QCheckBox(QStringLiteral("波長を等間隔にして出力"), this);
+  equalInterval_->setObjectName(QString::number(IDC_EXPORT_EQUAL_INTERVAL));
+  equalInterval_->setGeometry(DialogRect(12, 72, 160, 12));
+  auto* note = new QLabel(QStringLiteral("波長と信号強度、反射率に適用されます。"), this);
+  note->setGeometry(DialogRect(22, 85, 156, 10));
+
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  ok->setObjectName(QStringLiteral("1"));
+  ok->setGeometry(DialogRect(38, 102, 50, 14));
+  ok->setDefault(true);
+  auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+  cancel->setObjectName(QStringLiteral("2"));
+  cancel->setGeometry(DialogRect(98, 102, 50, 14));
+  connect(ok, &QPushButton::clicked, this, &CSaveDlg::accept);
+  connect(cancel, &QPushButton::clicked, this, &CSaveDlg::reject);
+
+  // Every opening starts from format 0 with the option off and available.
+  raw_->setChecked(true);
+  equalInterval_->setChecked(false);
+  equalInterval_->setEnabled(true);
+}
+
+void CSaveDlg::OnFormatClicked() {
+  // The option applies to spectra only; its check mark is kept while it is unavailable.
+  equalInterval_->setEnabled(!lab_->isChecked());
+}
+
+void CSaveDlg::accept() {
+  settings_.format = lab_->isChecked()           ? ExportFormat::LabList
+                     : reflectance_->isChecked() ? ExportFormat::ReflectanceList
+                                                 : ExportFormat::RawPerSample;
+  settings_.equalInterval = equalInterval_->isChecked();
+  if (prompt_.Ask(ExportConfirmationText(settings_, useCustomReference_),
+                  PromptButtons::OkCancel) == PromptAnswer::Ok) {
+    QDialog::accept();
+  }
+}
+
+}  // namespace orvane

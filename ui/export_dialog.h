@@ -1,0 +1,46 @@
+// CSaveDlg, the dialog "出力形式選択" of the export: the format (raw data per sample,
+// reflectance list, L*a*b* list) and the equal-interval option, confirmed with a question
+// that repeats the chosen options.
+#pragma once
+
+#include <QDialog>
+
+#include "store/export.h"
+
+class QCheckBox;
+class QRadioButton;
+
+namespace orvane {
+
+class OperatorPrompt;
+
+constexpr int IDC_EXPORT_RAW = 1058;
+constexpr int IDC_EXPORT_REFLECTANCE = 1060;
+constexpr int IDC_EXPORT_LAB = 1085;
+constexpr int IDC_EXPORT_EQUAL_INTERVAL = 1091;
+
+class CSaveDlg : public QDialog {
+  Q_OBJECT
+ public:
+  // useCustomReference: whether the custom reference is switched on (for the question).
+  CSaveDlg(bool useCustomReference, OperatorPrompt& prompt, QWidget* parent = nullptr);
+
+  // Valid after OK.
+  const ExportSettings& settings() const { return settings_; }
+
+  // OK: takes the choice over and asks the confirmation; Cancel there keeps the dialog open.
+  void accept() override;
+
+ private:
+  void OnFormatClicked();
+
+  bool useCustomReference_;
+  OperatorPrompt& prompt_;
+  ExportSettings settings_;
+  QRadioButton* raw_ = nullptr;
+  QRadioButton* reflectance_ = nullptr;
+  QRadioButton* lab_ = nullptr;
+  QCheckBox* equalInterval_ = nullptr;
+};
+
+}  // namespace orvane

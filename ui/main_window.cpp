@@ -1,0 +1,176 @@
+// The main window: construction, initialisation, painting, keys and dragging.
+#include "ui/main_window.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "app/app_context.h"
+#include "spectral/reflectance.h"
+#include "spectral/wavelength_tables.h"
+#include "ui/artwork.h"
+#include "ui/device_bridge.h"
+#include "ui/export_dialog.h"
+#include "ui/qpainter_canvas.h"
+#include "ui/qt_operator_prompt.h"
+#include "ui/sample_list.h"
+#include "ui/window_sample_list_view.h"
+
+namespace orvane {
+
+namespace {
+
+// A press in this many top pixels (outside the close and minimise pictures) drags the window.
+constexpr int kDragBandPixels = 25;
+
+}  // namespace
+
+CORVANEDlg::CORVANEDlg(AppContext& app, OperatorPrompt* prompt, WindowDialogs* dialogs,
+                       QWidget* parent)
+    : QDialog(parent), m_app(app) {
+  if (!prompt) {
+    m_ownPrompt = std::make_unique<QtOperatorPrompt>(this);
+    prompt = m_ownPrompt.get();
+  }
+  if (!dialogs) {
+    m_ownDialogs = std::make_unique<QtWindowDialogs>(this);
+    dialogs = m_ownDialogs.get();
+  }
+  m_prompt = prompt;
+  m_dialogs = dialogs;
+  m_runExportDialog = [this](bool useCustomReference) {
+    return RunExportDialog(useCustomReference);
+  };
+  m_listView = std::make_unique<WindowSampleListView>(*this);
+  m_bridge = std::make_unique<DeviceBridge>(*this);
+
+  BuildControls();
+  FillAxisCombos();
+  ConnectHandlers();
+  m_pollTimer.setInterval(800);
+  m_pollTimer.setTimerType(Qt::CoarseTimer);
+  connect(&m_pollTimer, &QTimer::timeout, this, &CORVANEDlg::OnPollTick);
+  connect(&m_autoTimer, &QTimer::timeout, this, &CORVANEDlg::OnAutoTick);
+}
+
+CORVANEDlg::~CORVANEDlg() {
+  // The worker may still be connecting (the platform close does not wait for it); it must
+  // not outlive the window whose requests it makes.
+  m_bridge->StopWorker();
+}
+
+bool CORVANEDlg::Initialize() {
+  if (m_initialized) return m_initOk;
+  m_initialized = true;
+
+  const QIcon icon = ApplicationIcon();
+  setWindowIcon(icon);
+  ApplyRoundedOutline();
+  setWindowTitle(QStringLiteral("KELTIS@ORVANE"));
+  m_currentSample.bandReflectance = {};
+  m_app.StopRequested = false;
+  m_bandPixel = ComputeBandPixels(m_app.ProgramFolder);
+
+  if (!m_dialogs->ChooseConnection(m_app, this)) return false;
+
+  StartWorker();
+  DeviceState& device = m_app.Device;
+  // Written before the worker can take a command from the slot: the slot is not raised yet.
+  device.lastCommand.clear();
+  device.uploadCopy = true;
+  device.uploadManual = false;
+  device.whitePending = device.darkPending = false;
+  device.countNested = false;
+
+  LoadSampleFolders();
+  RestoreCustomReference();
+  RestoreCompareSample();
+  LoadWavelengthFiles(m_app.ProgramFolder, device.nirWavelengths, device.visWavelengths);
+  ChooseJoinIndices(device.nirWavelengths, device.visWavelengths, device.visJoinIndex,
+                    device.nirJoinIndex);
+  FillAxisCombos();
+  device.whiteSaveAs = device.darkSaveAs = false;
+  device.whiteSaveAsPath.clear();
+  device.darkSaveAsPath.clear();
+  EnableDeviceControls(false);
+  m_initOk = true;
+  return true;
+}
+
+int CORVANEDlg::exec() {
+  if (!Initialize()) return QDialog::Rejected;
+  return QDialog::exec();
+}
+
+QWidget* CORVANEDlg::Control(int id) const {
+  auto found = m_controls.find(id);
+  return found == m_controls.end() ? nullptr : found->second;
+}
+
+void CORVANEDlg::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  std::vector<float> currentCustom, compareCustom;
+  auto customCurve = [this](const SampleRecord& record, std::vector<float>& out) {
+    std::vector<float> wavelengths;
+    JoinSpectra(record.visJoinIndex, record.nirJoinIndex, record.vis.wavelength,
+                record.vis.signal, m_customReference.visWhite, m_customReference.visDark,
+                record.nir.wavelength, record.nir.signal, m_customReference.nirWhite,
+                m_customReference.nirDark, wavelengths, out);
+    // Drawn against the record's own wavelengths; a record whose stored joined spectrum has
+    // another length keeps its stored curve.
+    return out.size() == record.joinedWavelength.size() ? &out : nullptr;
+  };
+  GraphInput input;
+  input.range = {m_vertMax, m_vertMin, static_cast<double>(m_waveMax),
+                 static_cast<double>(m_waveMin)};
+  input.current = CurveOf(m_currentSample,
+                          m_useCustomReference ? customCurve(m_currentSample, currentCustom) : nullptr);
+  input.compare = CurveOf(m_compare.sample,
+                          m_useCustomReference ? customCurve(m_compare.sample, compareCustom) : nullptr);
+  input.showCompare = m_compare.showCompare;
+  PaintSpectrumGraph(painter, size(), input);
+}
+
+void CORVANEDlg::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Escape:  // the window does not close on Escape
+    case Qt::Key_Return:  // and Enter has no default action
+    case Qt::Key_Enter:
+      event->accept();
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
+}
+
+void CORVANEDlg::mousePressEvent(QMouseEvent* event) {
+  // The close and minimise pictures take their own presses, so whatever arrives here in the
+  // top band lies on the title bar.
+  if (event->button() == Qt::LeftButton && event->position().y() < kDragBandPixels) {
+    m_dragging = true;
+    m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    event->accept();
+    return;
+  }
+  QDialog::mousePressEvent(event);
+}
+
+void CORVANEDlg::mouseMoveEvent(QMouseEvent* event) {
+  if (m_dragging && (event->buttons() & Qt::LeftButton)) {
+    move(event->globalPosition().toPoint() - m_dragOffset);
+    event->accept();
+    return;
+  }
+  QDialog::mouseMoveEvent(event);
+}
+
+void CORVANEDlg::mouseReleaseEvent(QMouseEvent* event) {
+  if (m_dragging && event->button() == Qt::LeftButton) {
+    m_dragging = false;
+    event->accept();
+    return;
+  }
+  QDialog::mouseReleaseEvent(event);
+}
+
+}  // namespace orvane

@@ -1,0 +1,300 @@
+// The main window and the communication worker: starting it, the notifications, the poll and
+// auto-measurement timers, the connection sequence and every wait for the worker.
+//
+// Waiting: the window waits for the worker in a local event loop that delivers no operator
+// input, checking the slot every 10 ms. The worker's requests (storing samples, message boxes,
+// the poll timer) are served meanwhile, so neither side waits for the other. Everything else
+// that would act on the window's own (notifications, timer ticks, in-place renames) is held
+// back while a wait, a worker request or an operation on the sample data is in progress, and
+// runs afterwards in arrival order.
+#include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/app_context.h"
+#include "app/operator_prompt.h"
+#include "app/text_io.h"
+#include "device/connection_sequence.h"
+#include "store/sample_file.h"
+#include "store/store_sample.h"
+#include "ui/artwork.h"
+#include "ui/device_bridge.h"
+#include "ui/main_window.h"
+#include "ui/picture_button.h"
+#include "ui/window_sample_list_view.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr int kBusyCheckMs = 10;
+constexpr const char* kIntervalTooSmallText = "時間を1以上で指定してください。";
+
+}  // namespace
+
+CORVANEDlg::BlockScope::BlockScope(CORVANEDlg& window) : window_(window) {
+  ++window_.m_blockDepth;
+}
+
+CORVANEDlg::BlockScope::~BlockScope() {
+  if (--window_.m_blockDepth == 0) window_.ScheduleDrain();
+}
+
+void CORVANEDlg::RunWhenFree(std::function<void()> action) {
+  m_deferred.push_back(std::move(action));
+  Drain();
+}
+
+void CORVANEDlg::ScheduleDrain() {
+  if (m_deferred.empty() || m_drainScheduled) return;
+  m_drainScheduled = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        m_drainScheduled = false;
+        Drain();
+      },
+      Qt::QueuedConnection);
+}
+
+void CORVANEDlg::Drain() {
+  if (m_blockDepth > 0 || m_draining) return;
+  m_draining = true;
+  while (!m_deferred.empty() && m_blockDepth == 0) {
+    std::function<void()> action = std::move(m_deferred.front());
+    m_deferred.pop_front();
+    action();
+  }
+  m_draining = false;
+}
+
+void CORVANEDlg::ServeWorkerRequest(std::function<void()> request, bool touchesSamples) {
+  if (touchesSamples && m_sampleDataUse > 0) {
+    // The operator's rename, delete or export is working on the sample data (it may be in a
+    // message box); the store waits until it has finished.
+    m_deferredRequests.push_back(std::move(request));
+    return;
+  }
+  BlockScope block(*this);
+  request();
+}
+
+CORVANEDlg::SampleDataScope::SampleDataScope(CORVANEDlg& window)
+    : window_(window), block_(window) {
+  ++window_.m_sampleDataUse;
+}
+
+CORVANEDlg::SampleDataScope::~SampleDataScope() {
+  if (--window_.m_sampleDataUse == 0) {
+    while (!window_.m_deferredRequests.empty()) {
+      std::function<void()> request = std::move(window_.m_deferredRequests.front());
+      window_.m_deferredRequests.pop_front();
+      request();
+    }
+  }
+}
+
+void CORVANEDlg::WaitFor(const std::function<bool()>& done) {
+  if (done()) return;
+  BlockScope block(*this);
+  QEventLoop loop;
+  QTimer check;
+  check.setInterval(kBusyCheckMs);
+  connect(&check, &QTimer::timeout, &loop, [&] {
+    if (done()) loop.quit();
+  });
+  check.start();
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool CORVANEDlg::WaitWhileBusy() {
+  DeviceLink& link = m_bridge->link();
+  WaitFor([&link] { return !link.busy() || !link.running(); });
+  return !link.busy() && link.running();
+}
+
+bool CORVANEDlg::WaitIdleStopPoll() {
+  const bool idle = WaitWhileBusy();
+  m_pollTimer.stop();
+  return idle;
+}
+
+void CORVANEDlg::PlaceCommand(const std::string& text) {
+  if (m_commandObserver) m_commandObserver(text);
+  m_bridge->link().PlaceCommand(text);
+}
+
+DeviceLink& CORVANEDlg::deviceLink() { return m_bridge->link(); }
+
+void CORVANEDlg::StartWorker() {
+  m_connected = false;
+  m_bridge->link().Start(LinkTargetOf(m_app));
+}
+
+void CORVANEDlg::EnableDeviceControls(bool on) {
+  for (int number : {kWhiteButton, kDarkButton, kMeasureButton}) {
+    m_pictureButtons[number]->ShowDisabledPicture(!on);
+  }
+  for (int id : {IDC_WHITE_SAVE_AS, IDC_DARK_SAVE_AS, IDC_AUTO_MEASURE, IDC_CLEAR_DEVICE_MEMORY,
+                 IDC_SET_CLOCK}) {
+    m_controls[id]->setEnabled(on);
+  }
+  // Copying and moving the device memory are offered over the serial link only.
+  const bool serial = m_app.ConnectionType == 0;
+  m_controls[IDC_COPY_DEVICE_DATA]->setEnabled(on && serial);
+  m_controls[IDC_MOVE_DEVICE_DATA]->setEnabled(on && serial);
+}
+
+void CORVANEDlg::SetStatusPicture(bool connected) {
+  m_statusPicture->setPixmap(DrawPicture(
+      connected ? kPicStatusConnected : kPicStatusDisconnected, m_statusPicture->size()));
+}
+
+void CORVANEDlg::OnDeviceMessage(DeviceMessage message) {
+  RunWhenFree([this, message] {
+    switch (message) {
+      case DeviceMessage::LinkLost: OnLinkLost(); break;
+      case DeviceMessage::CommandDone: OnCommandDone(); break;
+      case DeviceMessage::Connected: OnConnected(); break;
+    }
+  });
+}
+
+void CORVANEDlg::OnLinkLost() {
+  m_connected = false;
+  SetStatusPicture(false);
+  EnableDeviceControls(false);
+  // The poll timer keeps running; the new worker takes the slot over once it has connected.
+  StartWorker();
+}
+
+void CORVANEDlg::OnConnected() {
+  m_connected = true;
+  SetStatusPicture(true);
+  EnableDeviceControls(true);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const int result = RunConnectionSequence(m_bridge->link(), m_app.Device, m_app.ProgramFolder,
+                                           m_bandPixel, [this] { return WaitWhileBusy(); });
+  QApplication::restoreOverrideCursor();
+  if (result == 0) {
+    ++m_connectionSequences;
+    m_pollTimer.start();
+  }
+}
+
+void CORVANEDlg::OnCommandDone() {
+  // After the periodic "dcnt" nothing changes, so the poll does not repaint every 800 ms.
+  if (m_bridge->link().slotText() == "dcnt") return;
+  EnableDeviceControls(true);
+  update();
+}
+
+void CORVANEDlg::OnPollTick() {
+  if (m_blockDepth > 0 || m_draining) {
+    // One held-back tick is enough; further ticks of the same wait add nothing.
+    if (!m_pollTickPending) {
+      m_pollTickPending = true;
+      RunWhenFree([this] {
+        m_pollTickPending = false;
+        HandlePollTick();
+      });
+    }
+    return;
+  }
+  HandlePollTick();
+}
+
+void CORVANEDlg::HandlePollTick() {
+  if (!m_bridge->link().busy()) PlaceCommand("dcnt");
+}
+
+void CORVANEDlg::OnAutoTick() {
+  if (m_blockDepth > 0 || m_draining) {
+    if (!m_autoTickPending) {
+      m_autoTickPending = true;
+      RunWhenFree([this] {
+        m_autoTickPending = false;
+        HandleAutoTick();
+      });
+    }
+    return;
+  }
+  HandleAutoTick();
+}
+
+void CORVANEDlg::HandleAutoTick() {
+  // While the link is down the ticks do nothing; measuring resumes when it is up again.
+  if (!m_connected) return;
+  if (!WaitIdleStopPoll()) return;
+  PlaceCommand("meas");
+}
+
+void CORVANEDlg::OnAutoMeasureClicked() {
+  if (!m_autoMeasureCheck->isChecked()) {
+    m_autoTimer.stop();
+    return;
+  }
+  const long seconds = ParseLongPrefix(m_intervalEdit->text().toStdString());
+  if (seconds <= 0) {
+    m_prompt->Ask(kIntervalTooSmallText, PromptButtons::Ok);
+    m_autoMeasureCheck->setChecked(false);
+    return;
+  }
+  if (WaitIdleStopPoll()) PlaceCommand("meas");
+  m_autoTimer.start(static_cast<int>(std::min<long>(seconds, 2000000) * 1000));
+}
+
+void CORVANEDlg::PlaceMeasurement(const char* text, bool white, bool dark) {
+  EnableDeviceControls(false);
+  if (!WaitIdleStopPoll()) return;
+  DeviceState& device = m_app.Device;
+  if (white) device.whitePending = true;
+  if (dark) device.darkPending = true;
+  PlaceCommand(text);
+}
+
+void CORVANEDlg::OnMeasure() { PlaceMeasurement("meas", false, false); }
+void CORVANEDlg::OnWhiteMeasure() { PlaceMeasurement("sht", true, false); }
+void CORVANEDlg::OnDarkMeasure() { PlaceMeasurement("sht", false, true); }
+
+bool CORVANEDlg::PictureButtonActive(int number) const {
+  switch (number) {
+    case kDarkButton:
+    case kWhiteButton:
+    case kMeasureButton:
+      return m_connected && !m_bridge->link().busy();
+    default:
+      return true;
+  }
+}
+
+std::vector<std::string> CORVANEDlg::StoreRecords(const std::vector<SampleRecord>& records,
+                                                  const char* folder) {
+  DeviceState& device = m_app.Device;
+  StoreContext context{m_app.ProgramFolder, device.nirWavelengths, device.visWavelengths,
+                       m_bandPixel, m_lists, m_currentSample, *m_listView};
+  std::vector<std::string> failed;
+  for (const SampleRecord& record : records) {
+    if (!StoreSample(record, folder, context)) failed.push_back(SampleFileName(m_currentSample));
+  }
+  if (!failed.empty() && std::string_view(folder) == kDataBaseFolder) {
+    std::string message = kSampleNotSavedText;
+    for (const std::string& name : failed) message += "\n" + name;
+    m_prompt->Ask(message, PromptButtons::Ok);
+  }
+  return failed;
+}
+
+void CORVANEDlg::EndProgram() {
+  if (m_connected) {
+    m_app.StopRequested = true;
+    DeviceLink& link = m_bridge->link();
+    WaitFor([&link] { return !link.running(); });
+    link.Stop();
+  }
+  reject();
+}
+
+}  // namespace orvane

@@ -1,0 +1,255 @@
+// Handlers of the main window's buttons, picture buttons, axis ranges, references and the
+// comparison sample.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <filesystem>
+
+#include "app/app_context.h"
+#include "app/operator_prompt.h"
+#include "app/text_io.h"
+#include "ui/main_window.h"
+#include "ui/picture_button.h"
+#include "ui/sample_list.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr const char* kVerticalRangeText = "縦軸最大値は縦軸最小値よりも大きな値を選択してください";
+constexpr const char* kWavelengthRangeText = "最大波長は最小波長よりも大きな値を入力してください";
+constexpr const char* kCopyQuestion = "本体メモリのデータをコピーします\nよろしいですか？";
+constexpr const char* kMoveQuestion =
+    "本体メモリのデータを移動します\n本体メモリーのデータは消去されます\nよろしいですか？";
+constexpr const char* kClearQuestion = "本体メモリのデータをすべてクリアします\nよろしいですか？";
+constexpr const char* kWhiteMissingText = "リファレンスの参照先が存在しません";
+constexpr const char* kDarkMissingText = "ダークの参照先が存在しません";
+constexpr const char* kCsvFilter = "CSV Files (*.csv)|*.csv||";
+
+bool FileExists(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && std::filesystem::is_regular_file(std::filesystem::path(path), error);
+}
+
+FileDialogOptions ReferenceOpenOptions(bool white) {
+  FileDialogOptions options;
+  options.title = white ? "リファレンスを選択" : "ダークを選択";
+  options.defaultExtension = "csv";
+  options.initialName = ".csv";
+  options.filter = kCsvFilter;
+  options.mustExist = true;
+  return options;
+}
+
+FileDialogOptions ReferenceSaveAsOptions(bool white) {
+  FileDialogOptions options;
+  options.title = white ? "リファレンス別名保存" : "ダーク別名保存";
+  options.defaultExtension = ".csv";
+  options.initialName = "*.csv";
+  options.filter = "CSV Files(*.csv)|*.csv||";
+  return options;
+}
+
+}  // namespace
+
+void CORVANEDlg::ConnectHandlers() {
+  for (auto& [number, button] : m_pictureButtons) {
+    const int buttonNumber = number;
+    button->SetActiveCondition([this, buttonNumber] { return PictureButtonActive(buttonNumber); });
+    connect(button, &PictureButton::clicked, this,
+            [this, buttonNumber] { OnPictureButton(buttonNumber); });
+  }
+  auto onClick = [this](int id, void (CORVANEDlg::*handler)()) {
+    auto* button = qobject_cast<QAbstractButton*>(m_controls.at(id));
+    connect(button, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+  };
+  onClick(IDC_ZOOM, &CORVANEDlg::OnZoom);
+  onClick(IDC_WHITE_SAVE_AS, &CORVANEDlg::OnWhiteSaveAs);
+  onClick(IDC_DARK_SAVE_AS, &CORVANEDlg::OnDarkSaveAs);
+  onClick(IDC_COPY_DEVICE_DATA, &CORVANEDlg::OnCopyDeviceData);
+  onClick(IDC_MOVE_DEVICE_DATA, &CORVANEDlg::OnMoveDeviceData);
+  onClick(IDC_CLEAR_DEVICE_MEMORY, &CORVANEDlg::OnClearDeviceMemory);
+  onClick(IDC_SET_CLOCK, &CORVANEDlg::OnSetClock);
+  onClick(IDC_RESET_REFERENCES, &CORVANEDlg::OnResetReferences);
+  onClick(IDC_CUSTOM_REFERENCE, &CORVANEDlg::OnCustomReferenceClicked);
+  onClick(IDC_CHOOSE_COMPARE, &CORVANEDlg::OnChooseCompare);
+  onClick(IDC_SHOW_COMPARE, &CORVANEDlg::OnShowCompareClicked);
+  onClick(IDC_AUTO_MEASURE, &CORVANEDlg::OnAutoMeasureClicked);
+  connect(qobject_cast<QAbstractButton*>(m_controls.at(IDC_CHOOSE_WHITE)),
+          &QAbstractButton::clicked, this, [this] { OnChooseReference(true); });
+  connect(qobject_cast<QAbstractButton*>(m_controls.at(IDC_CHOOSE_DARK)),
+          &QAbstractButton::clicked, this, [this] { OnChooseReference(false); });
+  connect(m_list, &SampleList::rowShown, this, &CORVANEDlg::ShowSample);
+  connect(m_list, &SampleList::renameRequested, this, &CORVANEDlg::OnRenameRequested);
+}
+
+void CORVANEDlg::OnPictureButton(int number) {
+  switch (number) {
+    case kCloseButton:
+    case kExitButton: EndProgram(); break;
+    case kMinimiseButton: showMinimized(); break;
+    case kDeleteButton: DeleteCheckedSamples(); break;
+    case kExportButton: ExportSamples(); break;
+    case kSelectAllButton: OnSelectAll(); break;
+    case kDarkButton: OnDarkMeasure(); break;
+    case kWhiteButton: OnWhiteMeasure(); break;
+    case kMeasureButton: OnMeasure(); break;
+    default: break;
+  }
+}
+
+void CORVANEDlg::OnZoom() {
+  const double vertMax = ParseDoublePrefix(m_vertMaxCombo->currentText().toStdString());
+  const double vertMin = ParseDoublePrefix(m_vertMinCombo->currentText().toStdString());
+  const long waveMin = ParseLongPrefix(m_waveMinCombo->currentText().toStdString());
+  const long waveMax = ParseLongPrefix(m_waveMaxCombo->currentText().toStdString());
+  // Written as "not below" so that a range with a NaN end is refused too.
+  if (!(vertMin < vertMax)) {
+    m_prompt->Ask(kVerticalRangeText, PromptButtons::Ok);
+    return;
+  }
+  if (!(waveMax > waveMin)) {
+    m_prompt->Ask(kWavelengthRangeText, PromptButtons::Ok);
+    return;
+  }
+  m_vertMax = vertMax;
+  m_vertMin = vertMin;
+  m_waveMin = static_cast<int>(waveMin);
+  m_waveMax = static_cast<int>(waveMax);
+  update();
+}
+
+void CORVANEDlg::OnWhiteSaveAs() {
+  const auto path = m_dialogs->ChooseSaveFile(ReferenceSaveAsOptions(true));
+  if (!path) return;
+  if (!WaitIdleStopPoll()) return;
+  DeviceState& device = m_app.Device;
+  device.whiteSaveAsPath = path->string();
+  device.whiteSaveAs = true;
+  device.whitePending = true;
+  PlaceCommand("sht");
+}
+
+void CORVANEDlg::OnDarkSaveAs() {
+  const auto path = m_dialogs->ChooseSaveFile(ReferenceSaveAsOptions(false));
+  if (!path) return;
+  if (!WaitIdleStopPoll()) return;
+  DeviceState& device = m_app.Device;
+  device.darkSaveAsPath = path->string();
+  device.darkSaveAs = true;
+  device.darkPending = true;
+  PlaceCommand("sht");
+}
+
+void CORVANEDlg::OnCopyDeviceData() {
+  if (m_prompt->Ask(kCopyQuestion, PromptButtons::OkCancel) != PromptAnswer::Ok) return;
+  if (!WaitIdleStopPoll()) return;
+  m_app.Device.uploadCopy = true;
+  m_app.Device.uploadManual = true;
+  PlaceCommand("dcnt");
+}
+
+void CORVANEDlg::OnMoveDeviceData() {
+  if (m_prompt->Ask(kMoveQuestion, PromptButtons::OkCancel) != PromptAnswer::Ok) return;
+  if (!WaitIdleStopPoll()) return;
+  m_app.Device.uploadCopy = false;
+  m_app.Device.uploadManual = true;
+  PlaceCommand("dcnt");
+}
+
+void CORVANEDlg::OnClearDeviceMemory() {
+  if (m_prompt->Ask(kClearQuestion, PromptButtons::OkCancel) != PromptAnswer::Ok) return;
+  if (!WaitIdleStopPoll()) return;
+  PlaceCommand("mclr");
+}
+
+void CORVANEDlg::OnSetClock() {
+  if (!WaitIdleStopPoll()) return;
+  PlaceCommand("rtc");
+}
+
+// --- custom reference -----------------------------------------------------------------
+
+void CORVANEDlg::RestoreCustomReference() {
+  const ReferencePaths paths = ReadReferencePaths(m_app.ProgramFolder);
+  m_whitePath = paths.white;
+  m_darkPath = paths.dark;
+  m_whitePathEdit->setText(QString::fromStdString(m_whitePath));
+  m_darkPathEdit->setText(QString::fromStdString(m_darkPath));
+  m_customReference = CustomReference{};
+  m_useCustomReference = false;
+  if (ReferenceFilesExist(paths)) {
+    m_customReferenceCheck->setEnabled(true);
+    m_customReference = LoadCustomReference(m_whitePath, m_darkPath);
+  }
+}
+
+void CORVANEDlg::OnChooseReference(bool white) {
+  const auto chosen = m_dialogs->ChooseOpenFile(ReferenceOpenOptions(white));
+  if (!chosen) return;
+  if (white) {
+    m_whitePath = chosen->string();
+    m_whitePathEdit->setText(QString::fromStdString(m_whitePath));
+  } else {
+    m_darkPath = chosen->string();
+    m_darkPathEdit->setText(QString::fromStdString(m_darkPath));
+  }
+  SaveReferencePaths(m_app.ProgramFolder, m_whitePath, m_darkPath);
+  if (ReferenceFilesExist({m_whitePath, m_darkPath})) m_customReferenceCheck->setEnabled(true);
+  m_customReference = LoadCustomReference(m_whitePath, m_darkPath);
+}
+
+void CORVANEDlg::OnResetReferences() {
+  m_whitePath.clear();
+  m_darkPath.clear();
+  m_whitePathEdit->clear();
+  m_darkPathEdit->clear();
+  SaveReferencePaths(m_app.ProgramFolder, "", "");
+  m_customReferenceCheck->setChecked(false);
+  m_customReferenceCheck->setEnabled(false);
+  m_useCustomReference = false;
+}
+
+void CORVANEDlg::OnCustomReferenceClicked() {
+  if (m_customReferenceCheck->isChecked()) {
+    // The check mark stays as the operator set it; only the switch is refused.
+    if (!FileExists(m_whitePath)) {
+      m_prompt->Ask(kWhiteMissingText, PromptButtons::Ok);
+      m_useCustomReference = false;
+      return;
+    }
+    if (!FileExists(m_darkPath)) {
+      m_prompt->Ask(kDarkMissingText, PromptButtons::Ok);
+      m_useCustomReference = false;
+      return;
+    }
+    m_useCustomReference = true;
+  } else {
+    m_useCustomReference = false;
+  }
+  update();
+}
+
+// --- comparison sample ----------------------------------------------------------------
+
+void CORVANEDlg::RestoreCompareSample() {
+  orvane::RestoreCompareSample(m_app.ProgramFolder, m_compare);
+  m_comparePathEdit->setText(QString::fromStdString(m_compare.pathText));
+  m_showCompareCheck->setEnabled(m_compare.showEnabled);
+  m_showCompareCheck->setChecked(false);
+}
+
+void CORVANEDlg::OnChooseCompare() {
+  if (!ChooseCompareSample(*m_dialogs, m_app.ProgramFolder, m_compare)) return;
+  m_comparePathEdit->setText(QString::fromStdString(m_compare.pathText));
+  m_showCompareCheck->setEnabled(m_compare.showEnabled);
+  update();
+}
+
+void CORVANEDlg::OnShowCompareClicked() {
+  m_compare.showCompare = m_showCompareCheck->isChecked();
+  update();
+}
+
+}  // namespace orvane

@@ -1,0 +1,120 @@
+// The main window's samples: loading the folders, the selection rule and the result fields,
+// renaming, deleting and exporting.
+#include "app/app_context.h"
+#include "spectral/colorimetry.h"
+#include "store/sample_edit.h"
+#include "ui/export_dialog.h"
+#include "ui/main_window.h"
+#include "ui/sample_list.h"
+#include "ui/window_sample_list_view.h"
+
+namespace orvane {
+
+namespace {
+
+// The export's dialogs on the window's own.
+class WindowExportUi : public ExportUi {
+ public:
+  WindowExportUi(const CORVANEDlg::ExportDialogRunner& runDialog, WindowDialogs& dialogs)
+      : runDialog_(runDialog), dialogs_(dialogs) {}
+  std::optional<ExportSettings> ChooseExportSettings(bool useCustomReference) override {
+    return runDialog_(useCustomReference);
+  }
+  // A new file name is accepted too (with the overwrite question for an existing one):
+  // accepting only existing files would make exporting into a new file impossible.
+  std::optional<std::filesystem::path> ChooseExportFile() override {
+    FileDialogOptions options = ExportFileDialogOptions();
+    options.mustExist = false;
+    return dialogs_.ChooseSaveFile(options);
+  }
+  void OpenFolder(const std::filesystem::path& folder) override { dialogs_.OpenFolder(folder); }
+
+ private:
+  const CORVANEDlg::ExportDialogRunner& runDialog_;
+  WindowDialogs& dialogs_;
+};
+
+}  // namespace
+
+void CORVANEDlg::LoadSampleFolders() {
+  LoadDataBaseNames(m_app.ProgramFolder, m_lists);
+  LoadDataBaseSamples(m_app.ProgramFolder, m_lists);
+  // All rows at once; the last selection of the row-by-row filling is row 0, which is shown.
+  m_list->ReplaceRows(m_lists.samples);
+  if (!m_lists.samples.empty()) m_list->SelectRow(0);
+  LoadBackUpNames(m_app.ProgramFolder, m_lists);
+}
+
+void CORVANEDlg::ShowSample(int row) { ShowSampleWith(row, m_useCustomReference); }
+
+void CORVANEDlg::ShowSampleWith(int row, bool customReference) {
+  if (m_list->rowCount() == 0 || row < 0 ||
+      row >= static_cast<int>(m_lists.samples.size())) {
+    return;
+  }
+  m_currentSample = m_lists.samples[static_cast<size_t>(row)];
+  if (customReference) {
+    ComputeColourCustom(m_currentSample, m_customReference, m_app.ProgramFolder, m_bandPixel);
+  } else {
+    ComputeColourOwn(m_currentSample, m_app.ProgramFolder, m_bandPixel);
+  }
+  ShowResultTexts(m_resultFields, FormatResultTexts(m_currentSample));
+  update();
+}
+
+void CORVANEDlg::ClearResultDisplay() {
+  ClearResultTexts(m_resultFields);
+  update();
+}
+
+void CORVANEDlg::OnSelectAll() { m_list->ToggleAllChecked(); }
+
+void CORVANEDlg::OnRenameRequested(int row, const QString& text) {
+  const std::string edited = text.toStdString();
+  RunWhenFree([this, row, edited] { RenameSample(row, edited); });
+}
+
+void CORVANEDlg::RenameSample(int row, const std::string& editedText) {
+  SampleDataScope scope(*this);
+  orvane::RenameSample(row, editedText, m_app.ProgramFolder, m_lists, *m_listView, *m_prompt);
+}
+
+void CORVANEDlg::DeleteCheckedSamples() {
+  SampleDataScope scope(*this);
+  orvane::DeleteCheckedSamples(m_app.ProgramFolder, m_lists, *m_listView, *m_prompt);
+}
+
+ExportContext CORVANEDlg::MakeExportContext() const {
+  const DeviceState& device = m_app.Device;
+  ExportContext context;
+  context.programFolder = m_app.ProgramFolder;
+  context.bandPixel = m_bandPixel;
+  context.customReference = m_useCustomReference ? &m_customReference : nullptr;
+  context.visWavelengths = device.visWavelengths;
+  context.nirWavelengths = device.nirWavelengths;
+  context.visJoinIndex = device.visJoinIndex;
+  context.nirJoinIndex = device.nirJoinIndex;
+  return context;
+}
+
+void CORVANEDlg::ExportSamples() {
+  SampleDataScope scope(*this);
+  bool anyChecked = false;
+  for (int row = 0; row < m_list->rowCount() && !anyChecked; ++row) {
+    anyChecked = m_list->IsRowChecked(row);
+  }
+  if (!anyChecked) {
+    m_dialogs->ShowError(kNoExportDataText, kNoExportDataCaption);
+    return;
+  }
+  WindowExportUi ui(m_runExportDialog, *m_dialogs);
+  orvane::ExportSamples(m_lists, *m_listView, MakeExportContext(), ui, *m_prompt);
+}
+
+std::optional<ExportSettings> CORVANEDlg::RunExportDialog(bool useCustomReference) {
+  CSaveDlg dialog(useCustomReference, *m_prompt, this);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.settings();
+}
+
+}  // namespace orvane
