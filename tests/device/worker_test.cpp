@@ -1,0 +1,302 @@
+// The worker against orvane-sim over TCP (127.0.0.1, ephemeral port) and over a
+// pseudo-terminal: connection sequence, every command family, link loss and stop.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/common/temp_folder.h"
+#include "device/device.h"
+#include "device/direct_window.h"
+#include "tests/device/sim_process.h"
+#include "spectral/spectral.h"
+#include "store/store.h"
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::seconds;
+using std::chrono::steady_clock;
+
+constexpr auto kConnectWait = seconds(20);
+
+size_t CsvFilesIn(const fs::path& folder) {
+  size_t n = 0;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    if (entry.path().extension() == ".csv" && entry.path().filename() != "DataList.csv") ++n;
+  }
+  return n;
+}
+
+bool Contains(const std::vector<std::string>& texts, const std::string& text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// A window without a display: the store, a prompt that answers OK, a message queue.
+class WorkerTest : public ::testing::TestWithParam<LinkKind> {
+ protected:
+  WorkerTest()
+      : store{folder.path(), state.nirWavelengths, state.visWavelengths, bandPixel, lists,
+              current, view},
+        window(store),
+        link(state, stop, notifier, window, prompt) {
+    state.uploadCopy = true;
+  }
+  ~WorkerTest() override { link.Stop(); }
+
+  void StartSim(std::vector<std::string> extra = {}) {
+    sim = std::make_unique<testing::SimProcess>(folder.path(), extra);
+    ASSERT_TRUE(sim->ready());
+  }
+
+  LinkTarget Target() const {
+    LinkTarget target;
+    target.connectionType = GetParam() == LinkKind::Tcp ? 1 : 0;
+    target.address = "127.0.0.1";
+    target.port = sim->port();
+    target.serialDevice = sim->linkPath();
+    target.programFolder = folder.path();
+    return target;
+  }
+
+  void Connect() {
+    link.Start(Target());
+    ASSERT_TRUE(notifier.WaitFor(DeviceMessage::Connected, steady_clock::now() + kConnectWait));
+    ASSERT_EQ(RunConnectionSequence(link, state, folder.path(), bandPixel,
+                                    [this] { return link.WaitIdle(); }),
+              0);
+  }
+
+  // Places a command once the slot is idle and waits for it; false when the link was lost.
+  bool Run(const char* text) {
+    EXPECT_TRUE(link.WaitIdle());
+    link.PlaceCommand(text);
+    return link.WaitIdle();
+  }
+
+  fs::path DataBase() const { return folder.path() / kDataBaseFolder; }
+  fs::path BackUp() const { return folder.path() / kBackUpFolder; }
+
+  TempFolder folder;
+  DeviceState state;
+  BandInts bandPixel{};
+  SampleLists lists;
+  MemorySampleListView view;
+  SampleRecord current;
+  StoreContext store;
+  DirectStoreWindow window;
+  RecordingPrompt prompt;
+  QueuedNotifier notifier;
+  std::atomic<bool> stop{false};
+  DeviceLink link;
+  std::unique_ptr<testing::SimProcess> sim;
+};
+
+TEST_P(WorkerTest, ConnectionSequenceTakesOverCalibrationReferencesAndCount) {
+  StartSim({"--records", "3"});
+  Connect();
+  EXPECT_TRUE(state.framRead);
+  EXPECT_TRUE(state.whiteReceived);
+  EXPECT_TRUE(state.darkReceived);
+  EXPECT_TRUE(state.countKnown);
+  EXPECT_EQ(state.knownCount, 3);
+  EXPECT_EQ(state.deviceId.rfind("ORVANE-SIM-", 0), 0u) << state.deviceId;
+  // The calibration was decoded, not replaced by the defaults.
+  EXPECT_NE(state.nirWavelengths, DefaultNirWavelengths());
+  EXPECT_GT(state.visWavelengths[255], state.visWavelengths[0]);
+  EXPECT_GT(state.visJoinIndex, 0);
+  EXPECT_NE(state.nirWhite, PixelInts{});
+  EXPECT_NE(state.visDark, PixelInts{});
+  for (const char* name : {"white.csv", "dark.csv", "nm/nir.nm", "nm/vis.nm"}) {
+    EXPECT_TRUE(fs::exists(folder.path() / name)) << name;
+  }
+  EXPECT_EQ(CsvFilesIn(DataBase()), 0u);  // the count-only "dcnt" uploads nothing
+  EXPECT_TRUE(prompt.Shown().empty());
+}
+
+TEST_P(WorkerTest, MeasurementIsStoredInDataBase) {
+  StartSim();
+  Connect();
+  const int repaintsBefore = window.invalidations;
+  notifier.Clear();
+  ASSERT_TRUE(Run("meas"));
+  ASSERT_EQ(lists.samples.size(), 1u);
+  EXPECT_EQ(lists.samples[0].name, "Sample1");
+  EXPECT_TRUE(fs::exists(DataBase() / lists.dataBaseFiles[0]));
+  EXPECT_TRUE(notifier.WaitFor(DeviceMessage::CommandDone, steady_clock::now()));
+  EXPECT_GT(window.invalidations, repaintsBefore);
+  EXPECT_GT(window.pollTimerArms, 0);
+  // The sample carries the instrument's own white and dark and a joined spectrum.
+  EXPECT_NE(lists.samples[0].vis.white, PixelInts{});
+  EXPECT_FALSE(lists.samples[0].joinedReflectance.empty());
+}
+
+TEST_P(WorkerTest, ReferenceMeasurementsDarkFirstThenWhiteAndSaveAs) {
+  StartSim();
+  Connect();
+  const fs::path dark = folder.path() / "dark.csv";
+  const fs::path white = folder.path() / "white.csv";
+  fs::remove(dark);
+  fs::remove(white);
+
+  state.whitePending = true;
+  state.darkPending = true;
+  ASSERT_TRUE(Run("sht"));
+  EXPECT_TRUE(fs::exists(dark));
+  EXPECT_FALSE(fs::exists(white));
+  EXPECT_FALSE(state.darkPending);
+  EXPECT_TRUE(state.whitePending);
+  EXPECT_GT(state.temperature, 10.0f);
+  EXPECT_GT(state.humidity, 10.0f);
+
+  ASSERT_TRUE(Run("sht"));
+  EXPECT_TRUE(fs::exists(white));
+  EXPECT_FALSE(state.whitePending);
+  PixelInts nir{}, vis{};
+  ReadReferenceFile(white, nir, vis);
+  EXPECT_EQ(nir, state.nirWhite);
+  EXPECT_EQ(vis, state.visWhite);
+
+  state.darkSaveAs = true;
+  state.darkSaveAsPath = (folder.path() / "chosen dark.csv").string();
+  state.darkPending = true;
+  ASSERT_TRUE(Run("sht"));
+  EXPECT_TRUE(fs::exists(state.darkSaveAsPath));
+  std::vector<std::string> shown = prompt.Shown();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0], device_text::kDarkMeasured);
+  EXPECT_EQ(shown[1], device_text::kWhiteMeasured);
+  EXPECT_EQ(shown[2], device_text::kDarkMeasuredSavedAs);
+}
+
+TEST_P(WorkerTest, NewRecordsAreTakenOverOneAtATime) {
+  StartSim({"--records", "3"});
+  Connect();
+  ASSERT_TRUE(Run("dcnt"));
+  EXPECT_EQ(CsvFilesIn(DataBase()), 0u);
+
+  ASSERT_EQ(sim->Control("add 2"), "ok count 5");
+  ASSERT_TRUE(Run("dcnt"));
+  EXPECT_EQ(state.knownCount, 5);
+  ASSERT_EQ(lists.samples.size(), 1u);  // only the newest record
+  // Newest records carry the device reference as white and dark.
+  EXPECT_EQ(lists.samples[0].nir.white, state.nirWhite);
+
+  ASSERT_TRUE(Run("dcnt"));
+  EXPECT_EQ(lists.samples.size(), 1u);
+  EXPECT_EQ(window.invalidations, 4);  // fram, upld 0 1, upld 0 2 and ssid; never after "dcnt"
+}
+
+TEST_P(WorkerTest, CopyAndMoveTwelveRecordsIntoBackUp) {
+  StartSim({"--records", "12"});
+  Connect();
+  state.uploadManual = true;
+  state.uploadCopy = true;
+  ASSERT_TRUE(Run("dcnt"));
+  EXPECT_EQ(CsvFilesIn(BackUp()), 12u);
+  EXPECT_EQ(lists.backUpFiles.size(), 12u);
+  EXPECT_EQ(state.knownCount, 12);
+  EXPECT_FALSE(state.uploadManual);
+  EXPECT_EQ(sim->Control("count"), "ok count 12");
+
+  state.uploadManual = true;
+  state.uploadCopy = false;
+  ASSERT_TRUE(Run("dcnt"));
+  EXPECT_EQ(CsvFilesIn(BackUp()), 24u);
+  EXPECT_EQ(state.knownCount, 0);
+  EXPECT_EQ(sim->Control("count"), "ok count 0");
+  EXPECT_TRUE(lists.samples.empty());  // BackUp samples are not listed
+
+  state.uploadManual = true;
+  ASSERT_TRUE(Run("dcnt"));
+  std::vector<std::string> shown = prompt.Shown();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0], device_text::kCopyDone);
+  EXPECT_EQ(shown[1], device_text::kMoveDone);
+  EXPECT_EQ(shown[2], device_text::kNoDeviceData);
+}
+
+TEST_P(WorkerTest, ClearEmptiesTheMemory) {
+  StartSim({"--records", "4"});
+  Connect();
+  ASSERT_TRUE(Run("mclr"));
+  EXPECT_EQ(state.knownCount, 0);
+  EXPECT_EQ(sim->Control("count"), "ok count 0");
+  EXPECT_TRUE(Contains(prompt.Shown(), device_text::kCleared));
+}
+
+TEST_P(WorkerTest, ClockIsSetOnlyWhenTheOperatorAgrees) {
+  StartSim({"--clock", "2001/02/03 04:05:06"});
+  Connect();
+  prompt.AnswerOkCancelWith(PromptAnswer::Cancel);
+  ASSERT_TRUE(Run("rtc"));
+  std::vector<std::string> shown = prompt.Shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].rfind(device_text::kSetClockQuestion, 0), 0u);
+  EXPECT_NE(shown[0].find("2001/02/03 04:0"), std::string::npos);
+
+  prompt.AnswerOkCancelWith(PromptAnswer::Ok);
+  ASSERT_TRUE(Run("rtc"));
+  shown = prompt.Shown();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[2], device_text::kClockSet);
+}
+
+TEST_P(WorkerTest, ErrorReplyLosesTheLinkAndANewWorkerRunsTheSequenceAgain) {
+  StartSim();
+  Connect();
+  notifier.Clear();
+  ASSERT_EQ(sim->Control("fault meas error"), "ok fault meas error 1");
+  link.PlaceCommand("meas");
+  EXPECT_FALSE(link.WaitIdle());
+  EXPECT_TRUE(notifier.WaitFor(DeviceMessage::LinkLost, steady_clock::now() + kConnectWait));
+  EXPECT_FALSE(link.running());
+  EXPECT_TRUE(lists.samples.empty());
+
+  Connect();
+  EXPECT_TRUE(state.framRead);
+  EXPECT_TRUE(state.countKnown);
+  ASSERT_TRUE(Run("meas"));
+  EXPECT_EQ(lists.samples.size(), 1u);
+}
+
+TEST_P(WorkerTest, InstrumentClosingInTheMiddleOfAReplyLosesTheLink) {
+  StartSim();
+  Connect();
+  notifier.Clear();
+  ASSERT_EQ(sim->Control("fault meas cut"), "ok fault meas cut 1");
+  link.PlaceCommand("meas");
+  EXPECT_FALSE(link.WaitIdle());
+  EXPECT_TRUE(notifier.WaitFor(DeviceMessage::LinkLost, steady_clock::now() + kConnectWait));
+  EXPECT_TRUE(lists.samples.empty());
+  Connect();  // a new worker finds the instrument again
+  ASSERT_TRUE(Run("meas"));
+  EXPECT_EQ(lists.samples.size(), 1u);
+}
+
+TEST_P(WorkerTest, StopEndsALongUploadWithoutStoringOrReportingALostLink) {
+  StartSim({"--records", "40", "--slow-piece", "64", "--slow-gap", "20"});
+  Connect();
+  ASSERT_EQ(sim->Control("fault upld slow"), "ok fault upld slow 1");
+  notifier.Clear();
+  state.uploadManual = true;
+  link.PlaceCommand("dcnt");
+  // The upload runs for tens of seconds at this pace; stop it once it is under way.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  link.Stop();
+  EXPECT_FALSE(link.running());
+  EXPECT_EQ(CsvFilesIn(BackUp()), 0u);
+  EXPECT_FALSE(notifier.Contains(DeviceMessage::LinkLost));
+  EXPECT_FALSE(notifier.Contains(DeviceMessage::CommandDone));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, WorkerTest, ::testing::Values(LinkKind::Tcp, LinkKind::Serial),
+                         [](const auto& info) {
+                           return info.param == LinkKind::Tcp ? std::string("Tcp")
+                                                              : std::string("Serial");
+                         });
+
+}  // namespace
+}  // namespace orvane
