@@ -163,19 +163,22 @@ int DecodeNewestRecordReply(std::string_view text, const DecodeContext& context,
   return (faults == 0 && s % kNewestRecordBlocks == 0) ? 0 : 1;
 }
 
-int DecodeReferenceReply(std::string_view text, PixelInts& nir, PixelInts& vis,
-                         ReferenceHeader& header) {
-  header = ReadHeader(text, 0);
-
-  std::string_view rest = Piece(text, kRecordHeaderLength, std::string_view::npos);
+int ReadAlternatingBlocks(std::string_view text, PixelInts& nir, PixelInts& vis) {
   std::ptrdiff_t p = 0;
   int s = 0;
   int faults = 0;
-  while (p < static_cast<std::ptrdiff_t>(rest.size())) {
-    faults += ReadDataBlock(rest, s % 2 == 0 ? nir : vis, p, s);
+  while (p < static_cast<std::ptrdiff_t>(text.size())) {
+    faults += ReadDataBlock(text, s % 2 == 0 ? nir : vis, p, s);
   }
-  bool complete = text.size() >= static_cast<size_t>(kRecordHeaderLength) && s >= 2 && s % 2 == 0;
-  return (faults == 0 && complete) ? 0 : 1;
+  return (faults == 0 && s >= 2 && s % 2 == 0) ? 0 : 1;
+}
+
+int DecodeReferenceReply(std::string_view text, PixelInts& nir, PixelInts& vis,
+                         ReferenceHeader& header) {
+  header = ReadHeader(text, 0);
+  int result = ReadAlternatingBlocks(Piece(text, kRecordHeaderLength, std::string_view::npos),
+                                     nir, vis);
+  return (result == 0 && text.size() >= static_cast<size_t>(kRecordHeaderLength)) ? 0 : 1;
 }
 
 }  // namespace orvane

@@ -51,13 +51,18 @@ int DecodeMeasurementReply(std::string_view text, const DecodeContext& context,
 int DecodeNewestRecordReply(std::string_view text, const DecodeContext& context,
                             std::vector<SampleRecord>& received);
 
+// Blocks from the start of the text alternating into nir and vis while the read position lies
+// inside the text (the reply of "meas w" / "meas d", which has no header). Arrays of blocks not
+// read keep their content. Returns 0 when exactly a NIR and a VIS block (or more pairs) were read.
+int ReadAlternatingBlocks(std::string_view text, PixelInts& nir, PixelInts& vis);
+
 struct ReferenceHeader {
   std::string dateTime;
   float temperature = 0;
   float humidity = 0;
 };
 
-// Header and then blocks alternating NIR, VIS. Arrays of blocks not read keep their content.
+// Header and then blocks alternating NIR, VIS (as ReadAlternatingBlocks).
 int DecodeReferenceReply(std::string_view text, PixelInts& nir, PixelInts& vis,
                          ReferenceHeader& header);
 

@@ -168,6 +168,15 @@ TEST(ReferenceReply, HeaderAndAlternatingBlocks) {
   EXPECT_EQ(vis, before);
 }
 
+TEST(ReferenceReply, MeasuredReferenceHasNoHeader) {
+  PixelInts nir{}, vis{};
+  EXPECT_EQ(ReadAlternatingBlocks(Block(45000) + Block(41000), nir, vis), 0);
+  EXPECT_EQ(nir, Values(45000));
+  EXPECT_EQ(vis, Values(41000));
+  EXPECT_NE(ReadAlternatingBlocks(Block(1), nir, vis), 0);
+  EXPECT_EQ(vis, Values(41000));
+}
+
 TEST(ReferenceReply, GarbledHeaderTextIsKeptPrintable) {
   PixelInts nir{}, vis{};
   ReferenceHeader header;
