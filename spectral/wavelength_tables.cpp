@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -27,8 +28,17 @@ double CoefficientFromDigits(std::string_view digits) {
   return std::bit_cast<double>(bits);
 }
 
+// Single precision of a double; values beyond its range (garbled calibration) become infinite
+// explicitly rather than by an out-of-range conversion.
+float ToFloat(double value) {
+  constexpr double kMax = std::numeric_limits<float>::max();
+  if (value > kMax) return std::numeric_limits<float>::infinity();
+  if (value < -kMax) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(value);
+}
+
 void FillTable(const CalibrationCoefficients& c, PixelFloats& table) {
-  for (int i = 0; i < PixelCount; ++i) table[i] = static_cast<float>(EvaluateCalibration(c, i + 1));
+  for (int i = 0; i < PixelCount; ++i) table[i] = ToFloat(EvaluateCalibration(c, i + 1));
 }
 
 size_t Utf8SequenceLength(unsigned char lead) {
@@ -61,7 +71,7 @@ int LoadWavelengthFile(const std::filesystem::path& path, const PixelFloats& def
     table = defaults;
     return 1;
   }
-  for (size_t i = 0; i < values.size(); ++i) table[i] = static_cast<float>(values[i]);
+  for (size_t i = 0; i < values.size(); ++i) table[i] = ToFloat(values[i]);
   return 0;
 }
 

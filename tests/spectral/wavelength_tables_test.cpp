@@ -62,6 +62,12 @@ TEST(Calibration, DecodesLittleEndianDoublesIntoPolynomialTables) {
   for (int i = 0; i < PixelCount; ++i) ASSERT_EQ(nir[i], 401.0f + i) << i;
   EXPECT_FLOAT_EQ(vis[0], 302.001f);
   EXPECT_FLOAT_EQ(vis[255], static_cast<float>(300 + 2 * 256 + 0.001 * 256 * 256));
+
+  // Garbled memory: values beyond single precision become infinite, not undefined.
+  EXPECT_EQ(DecodeWavelengthCalibration(CalibrationText({1e300, 0, 0, 0, 0, 0}, {-1e300, 0, 0, 0, 0, 0}),
+                                        nir, vis), 0);
+  EXPECT_EQ(nir[0], INFINITY);
+  EXPECT_EQ(vis[0], -INFINITY);
 }
 
 TEST(Calibration, AnyOtherLengthGivesTheDefaults) {
