@@ -1,0 +1,161 @@
+// orvane-cli show and export, run as a script would run them.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/text_io.h"
+#include "spectral/colorimetry.h"
+#include "spectral/reference_file.h"
+#include "spectral/wavelength_tables.h"
+#include "store/sample_file.h"
+#include "tests/common/temp_folder.h"
+#include "tests/store/store_fixture.h"
+
+namespace orvane {
+namespace {
+
+using testing::MakeSample;
+using testing::ReadLines;
+
+struct CliResult {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs orvane-cli in folder (its current folder) with the arguments, each quoted.
+CliResult RunCli(const std::filesystem::path& folder, const std::vector<std::string>& args) {
+  std::string command = "cd '" + folder.string() + "' && '" ORVANE_BUILD_DIR "/orvane-cli'";
+  for (const std::string& a : args) command += " '" + a + "'";
+  command += " >'" + (folder / "stdout.txt").string() + "' 2>'" + (folder / "stderr.txt").string() + "'";
+  int raw = std::system(command.c_str());
+  CliResult run;
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  ReadFileBytes(folder / "stdout.txt", run.out);
+  ReadFileBytes(folder / "stderr.txt", run.err);
+  std::filesystem::remove(folder / "stdout.txt");
+  std::filesystem::remove(folder / "stderr.txt");
+  return run;
+}
+
+struct StoreCli : ::testing::Test {
+  TempFolder temp;
+  SampleRecord a = MakeSample("A", "2024/05/01 09:08:01");
+  SampleRecord b = MakeSample("試料B", "2024/05/01 09:08:02");
+  std::string fileA, fileB, white, dark;
+  CustomReference reference;
+
+  void SetUp() override {
+    b.vis.signal[b.bandPixel[20]] += 3000;
+    ASSERT_EQ(WriteSampleFile(a, temp.path() / "in"), 0);
+    ASSERT_EQ(WriteSampleFile(b, temp.path() / "in"), 0);
+    fileA = (temp.path() / "in" / SampleFileName(a)).string();
+    fileB = (temp.path() / "in" / SampleFileName(b)).string();
+    reference.visWhite.fill(60000);
+    reference.nirWhite.fill(50000);
+    reference.visDark.fill(400);
+    reference.nirDark.fill(600);
+    white = (temp.path() / "w.csv").string();
+    dark = (temp.path() / "d.csv").string();
+    ASSERT_EQ(WriteReferenceFile(white, "2024/01/01 00:00:00", 20, 50, kWhiteReferenceHeader, reference.nirWhite,
+                                 reference.visWhite), 0);
+    ASSERT_EQ(WriteReferenceFile(dark, "2024/01/01 00:00:00", 20, 50, kDarkReferenceHeader, reference.nirDark,
+                                 reference.visDark), 0);
+  }
+
+  std::string ShowLine(const SampleRecord& written, bool custom) {
+    SampleRecord s;
+    ReadSampleFile(s, temp.path() / "in" / SampleFileName(written));
+    BandInts bandPixel = ComputeBandPixels(temp.path());
+    if (custom) {
+      ComputeColourCustom(s, reference, temp.path(), bandPixel);
+    } else {
+      ComputeColourOwn(s, temp.path(), bandPixel);
+    }
+    return s.name + "," + s.dateTime + "," + FormatColourLine(s) + "\n";
+  }
+};
+
+TEST_F(StoreCli, ShowPrintsNameDateAndRecomputedColourPerFile) {
+  CliResult run = RunCli(temp.path(), {"show", fileB, fileA});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, ShowLine(b, false) + ShowLine(a, false));
+  EXPECT_EQ(run.out.substr(0, 5 + std::string("試料B").size()), "試料B,2024");
+
+  run = RunCli(temp.path(), {"show", "--white", white, "--dark", dark, fileA});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, ShowLine(a, true));
+  EXPECT_NE(run.out, ShowLine(a, false));
+}
+
+TEST_F(StoreCli, ExportListsKeepTheOrderGiven) {
+  std::string lab = (temp.path() / "lab.csv").string();
+  CliResult run = RunCli(temp.path(), {"export", "--format", "lab", "--out", lab, fileB, fileA});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> lines = ReadLines(lab);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "サンプル名,測定時間,温度,湿度,L*,a*,b*");
+  EXPECT_EQ(lines[1].substr(0, lines[1].find(',')), "試料B");
+  EXPECT_EQ(lines[2], "A,2024/05/01 09:08:01,23.46,45.00,55.56,-3.33,12.35");
+
+  // Reflectance axis from the program folder's wavelength files.
+  PixelFloats nir = DefaultNirWavelengths(), vis = DefaultVisWavelengths();
+  for (float& w : vis) w += 0.5f;
+  std::filesystem::path program = temp.path() / "program";
+  ASSERT_EQ(WriteWavelengthFile(program, kVisChannelName, "id", vis), 0);
+  ASSERT_EQ(WriteWavelengthFile(program, kNirChannelName, "id", nir), 0);
+  std::string list = (temp.path() / "refl.csv").string();
+  run = RunCli(temp.path(), {"export", "--format", "reflectance", "--program-folder", program.string(), "--out", list,
+                             fileA, fileB});
+  ASSERT_EQ(run.status, 0) << run.err;
+  lines = ReadLines(list);
+  ASSERT_GT(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "SampleName,A,試料B");
+  EXPECT_EQ(lines[4], "Wavelength(nm),Reflectance,Reflectance");
+  EXPECT_EQ(lines[5].substr(0, lines[5].find(',')), FormatC("%0.4f", static_cast<double>(vis[0])));
+
+  run = RunCli(temp.path(), {"export", "--format", "reflectance", "--equal-interval", "--out", list, fileA});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadLines(list)[5].substr(0, 9), "322.0000,");  // defaults: 321.82 .. 808.98
+}
+
+TEST_F(StoreCli, ExportRawWritesIntoTheOutFolder) {
+  std::filesystem::path out = temp.path() / "raw";
+  CliResult run = RunCli(temp.path(), {"export", "--format", "raw", "--equal-interval", "--white", white, "--dark", dark,
+                                 "--out", out.string(), fileA, fileB});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(out / "20240501090801_A_RefDark_RegInter.csv"));
+  EXPECT_TRUE(std::filesystem::exists(out / "20240501090802_試料B_RefDark_RegInter.csv"));
+  std::vector<std::string> lines = ReadLines(out / "20240501090801_A_RefDark_RegInter.csv");
+  ASSERT_GT(lines.size(), 10u);
+  EXPECT_EQ(lines[9].substr(0, 9), "322.0000,");
+}
+
+TEST_F(StoreCli, BadInputNamesTheFileAndWritesNothing) {
+  std::string out = (temp.path() / "out.csv").string();
+  std::string missing = (temp.path() / "missing.csv").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;  // must appear on stderr
+  } cases[] = {
+      {{"export", "--format", "lab", "--out", out, fileA, missing}, missing},
+      {{"export", "--format", "raw", "--out", out, fileA, temp.path().string()}, temp.path().string()},
+      {{"export", "--format", "lab", "--white", white, "--dark", missing, "--out", out, fileA}, missing},
+      {{"export", "--format", "lab", "--white", white, "--out", out, fileA}, "--dark"},
+      {{"export", "--format", "svg", "--out", out, fileA}, "--format"},
+      {{"export", "--format", "lab", fileA}, "--out"},
+      {{"show", fileA, missing}, missing},
+      {{"show"}, "no sample file"},
+  };
+  for (const Case& c : cases) {
+    CliResult run = RunCli(temp.path(), c.args);
+    EXPECT_EQ(run.status, 2) << c.named;
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "") << c.named;
+    EXPECT_FALSE(std::filesystem::exists(out)) << c.named;
+  }
+}
+
+}  // namespace
+}  // namespace orvane
