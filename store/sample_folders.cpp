@@ -1,5 +1,8 @@
 #include "store/sample_folders.h"
 
+#include <dirent.h>
+
+#include <memory>
 #include <system_error>
 
 #include "app/text_io.h"
@@ -114,9 +117,12 @@ long SampleNumberOfFileName(std::string_view fileName) {
 int NextSampleNumber(const std::filesystem::path& folder) {
   // The answer is at most (entries + 1), so only numbers up to that are worth remembering.
   std::vector<bool> taken(1, true);  // index 0 is never a sample number
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    long n = SampleNumberOfFileName(it->path().filename().native());
+  // readdir rather than directory_iterator: no path object per entry, which matters with
+  // thousands of samples in the folder.
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+  if (!dir) return 1;
+  while (const dirent* entry = readdir(dir.get())) {
+    long n = SampleNumberOfFileName(entry->d_name);
     if (n <= 0) continue;
     if (static_cast<size_t>(n) >= taken.size()) {
       if (n > 10'000'000) continue;

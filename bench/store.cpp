@@ -1,0 +1,152 @@
+// Sample store: the start-up load of a DataBase of 10,000 samples (time and peak memory),
+// storing one more sample into it, and writing and reading one sample file.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+
+#include "spectral/spectral.h"
+#include "store/store.h"
+#include "tests/common/temp_folder.h"
+#include "tests/store/store_fixture.h"
+
+namespace orvane {
+namespace {
+
+constexpr int kDataBaseSamples = 10000;
+
+// Peak resident memory of the process in MiB (VmHWM).
+double PeakRssMiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return static_cast<double>(ParseLongPrefix(line.substr(6))) / 1024.0;
+  }
+  return 0;
+}
+
+// A program folder whose DataBase holds kDataBaseSamples sample files and their index. The
+// files are written without the per-file sync of the store, which only slows the set-up.
+class LargeDataBase {
+ public:
+  LargeDataBase() {
+    std::filesystem::path db = SampleFolderPath(folder_.path(), kDataBaseFolder);
+    std::filesystem::create_directory(db);
+    SampleRecord s = testing::MakeSample();
+    std::vector<std::string> names;
+    std::string bytes;
+    for (int i = 1; i <= kDataBaseSamples; ++i) {
+      s.name = FormatC("Sample%d", i);
+      s.dateTime = FormatC("2024/05/%02d %02d:%02d:%02d", 1 + i / 86400, i / 3600 % 24, i / 60 % 60, i % 60);
+      FormatSampleFile(s, bytes);
+      names.push_back(SampleFileName(s));
+      std::ofstream(db / names.back(), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    WriteDataList(folder_.path(), kDataBaseFolder, names);
+  }
+  const std::filesystem::path& path() const { return folder_.path(); }
+
+ private:
+  TempFolder folder_;
+};
+
+LargeDataBase& SharedDataBase() {
+  static LargeDataBase db;
+  return db;
+}
+
+// Runs first, so the peak memory it reports is the load's own.
+void BM_LoadDataBase10000(benchmark::State& state) {
+  const std::filesystem::path program = SharedDataBase().path();
+  const double before = PeakRssMiB();
+  size_t loaded = 0;
+  for (auto _ : state) {
+    SampleLists lists;
+    MemorySampleListView view;
+    LoadDataBaseNames(program, lists);
+    LoadDataBaseSamples(program, lists);
+    ShowSampleList(lists, view);
+    LoadBackUpNames(program, lists);
+    loaded = lists.samples.size();
+    benchmark::DoNotOptimize(lists.samples.data());
+  }
+  if (loaded != kDataBaseSamples) state.SkipWithError("not every sample was loaded");
+  state.counters["samples"] = static_cast<double>(loaded);
+  state.counters["peak_rss_MiB"] = PeakRssMiB();
+  state.counters["peak_rss_before_MiB"] = before;
+}
+BENCHMARK(BM_LoadDataBase10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_StoreSampleInto10000(benchmark::State& state) {
+  const std::filesystem::path program = SharedDataBase().path();
+  SampleLists lists;
+  MemorySampleListView view;
+  LoadDataBaseNames(program, lists);
+  LoadDataBaseSamples(program, lists);
+  ShowSampleList(lists, view);
+  PixelFloats nir = DefaultNirWavelengths(), vis = DefaultVisWavelengths();
+  BandInts bandPixel{};
+  SampleRecord current;
+  StoreContext context{program, nir, vis, bandPixel, lists, current, view};
+  const SampleRecord received = testing::MakeSample("", "2024/06/01 00:00:00");
+  for (auto _ : state) {
+    if (!StoreSample(received, kDataBaseFolder, context)) state.SkipWithError("store failed");
+  }
+  state.counters["samples_after"] = static_cast<double>(lists.samples.size());
+}
+BENCHMARK(BM_StoreSampleInto10000)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// Numbering alone: one scan of the folder of 10,000 files.
+void BM_NextSampleNumber10000(benchmark::State& state) {
+  const std::filesystem::path db = SampleFolderPath(SharedDataBase().path(), kDataBaseFolder);
+  for (auto _ : state) benchmark::DoNotOptimize(NextSampleNumber(db));
+}
+BENCHMARK(BM_NextSampleNumber10000)->Unit(benchmark::kMillisecond);
+
+void BM_WriteSampleFile(benchmark::State& state) {
+  TempFolder folder;
+  const SampleRecord sample = testing::MakeSample();
+  for (auto _ : state) {
+    if (WriteSampleFile(sample, folder.path()) != 0) state.SkipWithError("write failed");
+  }
+}
+BENCHMARK(BM_WriteSampleFile)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadSampleFile(benchmark::State& state) {
+  TempFolder folder;
+  const SampleRecord sample = testing::MakeSample();
+  WriteSampleFile(sample, folder.path());
+  const std::filesystem::path file = folder.path() / SampleFileName(sample);
+  std::string buffer;
+  for (auto _ : state) {
+    SampleRecord record;
+    if (!ReadSampleFile(record, file, buffer)) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(record.joinedWavelength.data());
+  }
+}
+BENCHMARK(BM_ReadSampleFile)->Unit(benchmark::kMicrosecond);
+
+// The two halves without the disk: building the file's bytes and parsing them.
+void BM_FormatSampleFile(benchmark::State& state) {
+  const SampleRecord sample = testing::MakeSample();
+  std::string bytes;
+  for (auto _ : state) {
+    FormatSampleFile(sample, bytes);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+}
+BENCHMARK(BM_FormatSampleFile)->Unit(benchmark::kMicrosecond);
+
+void BM_ParseSampleFile(benchmark::State& state) {
+  std::string bytes;
+  FormatSampleFile(testing::MakeSample(), bytes);
+  for (auto _ : state) {
+    SampleRecord record;
+    ParseSampleFile(bytes, record);
+    benchmark::DoNotOptimize(record.joinedWavelength.data());
+  }
+}
+BENCHMARK(BM_ParseSampleFile)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace orvane
