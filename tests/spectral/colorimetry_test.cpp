@@ -140,6 +140,14 @@ TEST_F(BandTablesFromFile, WavelengthsOutsideTheFineTables) {
   EXPECT_NE(low.xBar[1], DefaultBandTables().xBar[1]);  // the others are still corrected
 
   // A file too short for a band's pixel leaves that band at its defaults.
+  ASSERT_EQ(WriteFileAtomic(folder.path() / "nm" / "vis.nm", "id\r\n401.0\r\n"), 0);
+  BandInts firstOnly{};
+  firstOnly.fill(200);
+  firstOnly[0] = 0;
+  BandTables shortFile = ComputeBandTables(folder.path(), firstOnly);
+  EXPECT_NE(shortFile.xBar[0], DefaultBandTables().xBar[0]);
+  EXPECT_EQ(shortFile.xBar[1], DefaultBandTables().xBar[1]);
+
   BandInts pixels{};
   pixels.fill(200);
   pixels[0] = 0;
