@@ -15,6 +15,7 @@ constexpr int kPlotHeight = 300;
 // denser than the pixels anyway, and an absurd range typed into the combos must not hang the
 // window or exhaust memory.
 constexpr int kMaxTicks = 100000;
+constexpr int kMaxTenths = 3000;
 constexpr int kEdgeLabelMargin = 18;  // inner labels keep this distance from the frame edges
 
 // Window coordinates are integers: add 0.5 and truncate. Far-away points are held at a
@@ -24,16 +25,20 @@ int ToPixel(double value) {
   return static_cast<int>(std::clamp(value, -1.0e7, 1.0e7) + 0.5);
 }
 
-int TickStep(int n) { return 600 / n >= 7 ? 1 : 10; }
+int TickStep(int64_t n) { return 600 / n >= 7 ? 1 : 10; }
 
+// Steps of 0.1 between the integer parts of the tenths of both ends. A vertical range typed so
+// wide that its labels would be denser than the plot's 300 pixels tenfold gets no labels and no
+// grid at all, as a range inside one step does (it would otherwise take ages to draw).
 int Tenths(const GraphRange& range) {
-  return static_cast<int>(range.vertMax * 10) - static_cast<int>(range.vertMin * 10);
+  const double tenths = std::trunc(range.vertMax * 10) - std::trunc(range.vertMin * 10);
+  return tenths <= kMaxTenths ? static_cast<int>(tenths) : 0;
 }
 
 bool IsDrawable(const GraphRange& range) {
   const double span = range.waveMax - range.waveMin;
   const double vspan = range.vertMax - range.vertMin;
-  return std::isfinite(span) && std::isfinite(vspan) && span >= 1 && span < 2.2e9 && vspan > 0;
+  return std::isfinite(span) && std::isfinite(vspan) && span >= 1 && vspan > 0;
 }
 
 GraphLabel CentredLabel(int x, std::string text) {
@@ -54,7 +59,7 @@ void AddVerticalScale(const GraphRange& range, GraphAxes& axes) {
 // Ticks and the wavelengths they label, from the integer part of waveMin in whole steps.
 void AddTicks(const GraphRange& range, GraphAxes& axes, std::vector<GraphLabel>& innerLabels) {
   const double span = range.waveMax - range.waveMin;
-  const int n = static_cast<int>(span);
+  const int64_t n = static_cast<int64_t>(span);
   const int64_t step = axes.step;
   int count = 0;
   for (int64_t w = static_cast<int64_t>(range.waveMin); w <= range.waveMax && count < kMaxTicks;
@@ -110,7 +115,7 @@ GraphAxes ComputeGraphAxes(const GraphRange& range) {
   GraphAxes axes;
   axes.drawable = IsDrawable(range);
   if (!axes.drawable) return axes;
-  axes.step = TickStep(static_cast<int>(range.waveMax - range.waveMin));
+  axes.step = TickStep(static_cast<int64_t>(range.waveMax - range.waveMin));
   axes.tenths = Tenths(range);
   AddVerticalScale(range, axes);
 
@@ -143,7 +148,7 @@ std::vector<CanvasPoint> MapCurve(const GraphRange& range, const GraphCurve& cur
   }
   if (first > last) return {};
 
-  const double n = static_cast<int>(range.waveMax - range.waveMin);
+  const double n = std::trunc(range.waveMax - range.waveMin);
   const double vspan = range.vertMax - range.vertMin;
   std::vector<CanvasPoint> points;
   points.reserve(last - first + 1);

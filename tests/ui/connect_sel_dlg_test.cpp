@@ -1,0 +1,231 @@
+// The connection-method dialog: what it preselects, what OK writes, what it refuses.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "app/app_context.h"
+#include "app/connect_sel_dlg.h"
+#include "app/ini_file.h"
+#include "app/operator_prompt.h"
+#include "app/settings.h"
+#include "app/text_io.h"
+#include "tests/common/temp_folder.h"
+#include "ui/dialog_units.h"
+
+namespace orvane {
+namespace {
+
+class RecordingPrompt : public OperatorPrompt {
+ public:
+  PromptAnswer Ask(std::string_view text, PromptButtons buttons) override {
+    texts.emplace_back(text);
+    this->buttons.push_back(buttons);
+    return PromptAnswer::Ok;
+  }
+  std::vector<std::string> texts;
+  std::vector<PromptButtons> buttons;
+};
+
+const std::vector<std::string> kPorts{"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"};
+
+class ConnectSelDlgTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    context.DataFolder = folder.path();
+    context.Address = "192.0.2.7";
+  }
+
+  std::unique_ptr<CConnectSelDlg> Open(std::vector<std::string> ports = kPorts) {
+    auto dialog = std::make_unique<CConnectSelDlg>(context, std::move(ports), &prompt);
+    dialog->show();
+    return dialog;
+  }
+
+  template <typename T>
+  static T* Find(QWidget& dialog, int id) {
+    T* widget = dialog.findChild<T*>(QString::number(id));
+    EXPECT_NE(widget, nullptr) << id;
+    return widget;
+  }
+  static void Click(QWidget& dialog, int id) {
+    QTest::mouseClick(Find<QAbstractButton>(dialog, id), Qt::LeftButton);
+  }
+
+  std::optional<std::string> Setting(const char* key) {
+    return ReadIniValue(SettingsPath(folder.path()), kSettingsSection, key);
+  }
+
+  TempFolder folder;
+  AppContext context;
+  RecordingPrompt prompt;
+};
+
+TEST_F(ConnectSelDlgTest, LayoutHasTheTemplateCaptionSizeAndTexts) {
+  auto dialog = Open();
+  EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("通信方法選択"));
+  EXPECT_EQ(dialog->size(), QSize(DialogUnitsToPixelsX(208), DialogUnitsToPixelsY(141)));
+  EXPECT_EQ(Find<QRadioButton>(*dialog, 1064)->text(), "COM");
+  EXPECT_EQ(Find<QRadioButton>(*dialog, 1065)->text(), "Wi-Fi");
+  EXPECT_EQ(Find<QPushButton>(*dialog, 1)->text(), "OK");
+  EXPECT_TRUE(Find<QPushButton>(*dialog, 1)->isDefault());
+  EXPECT_EQ(Find<QPushButton>(*dialog, 2)->text(), QString::fromUtf8("キャンセル"));
+  EXPECT_EQ(Find<QLineEdit>(*dialog, 1097)->geometry(), DialogRect(105, 74, 62, 12));
+  bool noteFound = false;
+  for (QLabel* label : dialog->findChildren<QLabel*>()) {
+    noteFound |= label->text() == QString::fromUtf8("（本体データの移動・コピーは無効になります）");
+  }
+  EXPECT_TRUE(noteFound);
+}
+
+TEST_F(ConnectSelDlgTest, PreselectsTheStoredChoice) {
+  struct Case {
+    int connectionType;
+    std::string storedPort;
+    std::vector<std::string> ports;
+    bool comChecked;
+    int selectedIndex;
+  };
+  const Case cases[] = {
+      {0, "/dev/ttyUSB1", kPorts, true, 2},   // the stored port is preselected
+      {0, "/dev/ttyACM9", kPorts, true, 0},   // gone since: the first port
+      {0, "/dev/ttyusb1", kPorts, true, 0},   // names compare case-sensitively
+      {1, "", kPorts, false, 0},              // last run used Wi-Fi
+      {2, "", kPorts, false, 0},              // any non-zero type is Wi-Fi
+      {0, "/dev/ttyS0", {}, true, -1},        // no ports at all
+  };
+  for (const Case& c : cases) {
+    context.ConnectionType = c.connectionType;
+    context.ComPortName = c.storedPort;
+    auto dialog = Open(c.ports);
+    SCOPED_TRACE(c.storedPort + " type " + std::to_string(c.connectionType));
+    EXPECT_EQ(Find<QRadioButton>(*dialog, 1064)->isChecked(), c.comChecked);
+    EXPECT_EQ(Find<QRadioButton>(*dialog, 1065)->isChecked(), !c.comChecked);
+    EXPECT_EQ(Find<QComboBox>(*dialog, 1049)->count(), static_cast<int>(c.ports.size()));
+    EXPECT_EQ(Find<QComboBox>(*dialog, 1049)->currentIndex(), c.selectedIndex);
+    QLineEdit* address = Find<QLineEdit>(*dialog, 1097);
+    EXPECT_EQ(address->text(), "192.0.2.7");
+    EXPECT_EQ(address->isEnabled(), !c.comChecked);
+  }
+}
+
+TEST_F(ConnectSelDlgTest, AddressEditFollowsTheWifiChoice) {
+  auto dialog = Open();
+  QLineEdit* address = Find<QLineEdit>(*dialog, 1097);
+  EXPECT_FALSE(address->isEnabled());
+  Click(*dialog, 1065);
+  EXPECT_TRUE(address->isEnabled());
+  Click(*dialog, 1064);
+  EXPECT_FALSE(address->isEnabled());
+}
+
+TEST_F(ConnectSelDlgTest, OkWithComWritesPortThenType) {
+  context.ConnectionType = 1;
+  auto dialog = Open();
+  Click(*dialog, 1064);
+  Find<QComboBox>(*dialog, 1049)->setCurrentIndex(1);
+  Click(*dialog, 1);
+
+  EXPECT_EQ(dialog->result(), QDialog::Accepted);
+  EXPECT_TRUE(prompt.texts.empty());
+  EXPECT_EQ(context.ConnectionType, 0);
+  EXPECT_EQ(context.ComPortName, "/dev/ttyUSB0");
+  EXPECT_EQ(Setting("COM"), "/dev/ttyUSB0");
+  EXPECT_EQ(Setting("TYPE"), "0");
+  EXPECT_EQ(Setting("Address"), std::nullopt);  // the address is kept only for Wi-Fi
+  std::string file;
+  ReadFileBytes(SettingsPath(folder.path()), file);
+  EXPECT_LT(file.find("COM="), file.find("TYPE="));
+}
+
+TEST_F(ConnectSelDlgTest, OkWithWifiWritesEmptyPortTypeAndAddress) {
+  context.ComPortName = "/dev/ttyUSB1";
+  auto dialog = Open();
+  Click(*dialog, 1065);
+  QLineEdit* address = Find<QLineEdit>(*dialog, 1097);
+  address->setText(" 127.0.0.1 ");
+  Click(*dialog, 1);
+
+  EXPECT_EQ(dialog->result(), QDialog::Accepted);
+  EXPECT_EQ(context.ConnectionType, 1);
+  EXPECT_EQ(context.ComPortName, "");
+  EXPECT_EQ(context.Address, "127.0.0.1");
+  EXPECT_EQ(Setting("COM"), "");
+  EXPECT_EQ(Setting("TYPE"), "1");
+  EXPECT_EQ(Setting("Address"), "127.0.0.1");
+
+  // The next start preselects Wi-Fi and, for COM, the first port.
+  ApplySettings(context, ReadSettings(folder.path()));
+  auto next = Open();
+  EXPECT_TRUE(Find<QRadioButton>(*next, 1065)->isChecked());
+  EXPECT_EQ(Find<QComboBox>(*next, 1049)->currentIndex(), 0);
+}
+
+TEST_F(ConnectSelDlgTest, RefusesComWithoutPortsAndStays) {
+  context.ComPortName = "/dev/ttyS0";
+  auto dialog = Open({});
+  Click(*dialog, 1);
+
+  ASSERT_EQ(prompt.texts.size(), 1u);
+  EXPECT_EQ(prompt.texts[0], "有効なCOMポートが設定されていません。");
+  EXPECT_EQ(prompt.buttons[0], PromptButtons::Ok);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->result(), QDialog::Rejected);
+  EXPECT_FALSE(std::filesystem::exists(SettingsPath(folder.path())));
+  EXPECT_EQ(context.ComPortName, "/dev/ttyS0");
+
+  // Wi-Fi still works without serial ports.
+  Click(*dialog, 1065);
+  Find<QLineEdit>(*dialog, 1097)->setText("127.0.0.1");
+  Click(*dialog, 1);
+  EXPECT_EQ(dialog->result(), QDialog::Accepted);
+}
+
+TEST_F(ConnectSelDlgTest, RefusesWifiWithoutAValidAddressAndStays) {
+  for (const char* text : {"", "127.0.0", "256.0.0.1", "127.0.0.1.5", "localhost", "1.2.3.-4"}) {
+    SCOPED_TRACE(text);
+    prompt.texts.clear();
+    auto dialog = Open();
+    Click(*dialog, 1065);
+    Find<QLineEdit>(*dialog, 1097)->setText(text);
+    Click(*dialog, 1);
+    ASSERT_EQ(prompt.texts.size(), 1u);
+    EXPECT_EQ(prompt.texts[0], "有効なIPアドレスが設定されていません。");
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(context.ConnectionType, 0);
+    EXPECT_EQ(context.Address, "192.0.2.7");
+    EXPECT_FALSE(std::filesystem::exists(SettingsPath(folder.path())));
+  }
+}
+
+TEST_F(ConnectSelDlgTest, CancelChangesNothing) {
+  context.ComPortName = "/dev/ttyUSB1";
+  auto dialog = Open();
+  Click(*dialog, 1065);
+  Find<QLineEdit>(*dialog, 1097)->setText("127.0.0.1");
+  Click(*dialog, 2);
+
+  EXPECT_EQ(dialog->result(), QDialog::Rejected);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(context.ConnectionType, 0);
+  EXPECT_EQ(context.ComPortName, "/dev/ttyUSB1");
+  EXPECT_EQ(context.Address, "192.0.2.7");
+  EXPECT_FALSE(std::filesystem::exists(SettingsPath(folder.path())));
+}
+
+TEST_F(ConnectSelDlgTest, EnterConfirmsTheDefaultChoice) {
+  context.ConnectionType = 1;
+  context.Address = "127.0.0.1";
+  auto dialog = Open();
+  Find<QLineEdit>(*dialog, 1097)->setFocus();
+  QTest::keyClick(Find<QLineEdit>(*dialog, 1097), Qt::Key_Return);
+  EXPECT_EQ(dialog->result(), QDialog::Accepted);
+  EXPECT_EQ(Setting("TYPE"), "1");
+}
+
+}  // namespace
+}  // namespace orvane

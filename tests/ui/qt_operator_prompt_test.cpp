@@ -1,0 +1,89 @@
+// Message boxes on the screen: asked from the GUI thread or from a worker thread, the box
+// shows the program's caption and the fixed text, and the operator's button is the answer.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <thread>
+
+#include "ui/qt_operator_prompt.h"
+
+namespace orvane {
+namespace {
+
+// Clicks the button with the given text in the next message box that appears, and records
+// what the box showed.
+class BoxAnswerer {
+ public:
+  explicit BoxAnswerer(QString button) : button_(std::move(button)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+    timer_.start(5);
+  }
+  QString caption, text;
+  bool answered = false;
+
+ private:
+  void Poll() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      if (!box || !box->isVisible()) continue;
+      for (QAbstractButton* button : box->buttons()) {
+        if (button->text() != button_) continue;
+        caption = box->windowTitle();
+        text = box->text();
+        answered = true;
+        timer_.stop();
+        button->click();
+        return;
+      }
+    }
+  }
+  QString button_;
+  QTimer timer_;
+};
+
+TEST(QtOperatorPromptTest, AnswersFromTheGuiThread) {
+  struct Case {
+    PromptButtons buttons;
+    const char* click;
+    PromptAnswer answer;
+  };
+  const Case cases[] = {
+      {PromptButtons::Ok, "OK", PromptAnswer::Ok},
+      {PromptButtons::OkCancel, "キャンセル", PromptAnswer::Cancel},
+      {PromptButtons::YesNo, "はい(&Y)", PromptAnswer::Yes},
+      {PromptButtons::YesNo, "いいえ(&N)", PromptAnswer::No},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.click);
+    BoxAnswerer answerer(QString::fromUtf8(c.click));
+    QtOperatorPrompt prompt;
+    EXPECT_EQ(prompt.Ask("本体メモリのデータをすべてクリアします\nよろしいですか？", c.buttons), c.answer);
+    EXPECT_TRUE(answerer.answered);
+    EXPECT_EQ(answerer.caption, "ORVANE");
+    EXPECT_EQ(answerer.text, QString::fromUtf8("本体メモリのデータをすべてクリアします\nよろしいですか？"));
+  }
+}
+
+TEST(QtOperatorPromptTest, WorkerThreadWaitsForTheGuiThreadsBox) {
+  BoxAnswerer answerer(QStringLiteral("OK"));
+  QtOperatorPrompt prompt;
+  std::atomic<bool> done{false};
+  PromptAnswer answer = PromptAnswer::Cancel;
+  std::thread worker([&] {
+    answer = prompt.Ask("有効なCOMポートが設定されていません。", PromptButtons::OkCancel);
+    done = true;
+  });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 10000));
+  worker.join();
+  EXPECT_TRUE(answerer.answered);
+  EXPECT_EQ(answer, PromptAnswer::Ok);
+  EXPECT_EQ(answerer.text, QString::fromUtf8("有効なCOMポートが設定されていません。"));
+}
+
+}  // namespace
+}  // namespace orvane

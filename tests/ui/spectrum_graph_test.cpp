@@ -1,0 +1,285 @@
+// The spectrum chart: ticks, labels and grid for the ranges an operator can choose, which part
+// of a curve is drawn, and that the QPainter canvas puts the curves where the geometry says.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <variant>
+
+#include "ui/qpainter_canvas.h"
+#include "ui/spectrum_graph.h"
+
+namespace orvane {
+namespace {
+
+// Records every drawing operation in order.
+class RecordingCanvas : public GraphCanvas {
+ public:
+  struct Op {
+    std::string kind;  // fill, pen, line, polyline, font, text, clip, noclip
+    CanvasPen pen;
+    std::vector<CanvasPoint> points;
+    CanvasRect rect;
+    std::string text;
+    TextAlign align = TextAlign::Centre;
+  };
+  void FillRect(const CanvasRect& rect, CanvasColour) override { Add("fill").rect = rect; }
+  void SetPen(const CanvasPen& pen) override { Add("pen").pen = pen; }
+  void Line(CanvasPoint from, CanvasPoint to) override { Add("line").points = {from, to}; }
+  void Polyline(const std::vector<CanvasPoint>& points) override { Add("polyline").points = points; }
+  void SelectFont(double) override { Add("font"); }
+  void Text(const CanvasRect& rect, std::string_view text, TextAlign align) override {
+    Op& op = Add("text");
+    op.rect = rect;
+    op.text = text;
+    op.align = align;
+  }
+  void SetClip(const CanvasRect& rect) override { Add("clip").rect = rect; }
+  void ClearClip() override { Add("noclip"); }
+
+  std::vector<Op> ops;
+
+  // Lines drawn with the given pen (the pen in force when each line was drawn).
+  std::vector<std::vector<CanvasPoint>> LinesWith(const CanvasPen& wanted, const char* kind) const {
+    std::vector<std::vector<CanvasPoint>> lines;
+    CanvasPen pen;
+    for (const Op& op : ops) {
+      if (op.kind == "pen") pen = op.pen;
+      if (op.kind == kind && pen == wanted) lines.push_back(op.points);
+    }
+    return lines;
+  }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (const Op& op : ops) {
+      if (op.kind == "text") texts.push_back(op.text);
+    }
+    return texts;
+  }
+
+ private:
+  Op& Add(const char* kind) {
+    ops.push_back({});
+    ops.back().kind = kind;
+    return ops.back();
+  }
+};
+
+std::vector<std::string> LabelTexts(const std::vector<GraphLabel>& labels) {
+  std::vector<std::string> texts;
+  for (const GraphLabel& label : labels) texts.push_back(label.text);
+  return texts;
+}
+
+int TickLengthAt(const GraphAxes& axes, int x) {
+  for (const GraphTick& tick : axes.ticks) {
+    if (tick.x == x) return tick.length;
+  }
+  return -1;
+}
+
+struct RangeCase {
+  const char* name;
+  GraphRange range;
+  int step;
+  size_t tickCount;
+  std::vector<std::string> horizontalLabels;
+  size_t verticalLabels;
+  size_t gridLines;
+};
+
+TEST(SpectrumGraphTest, AxesForTheRangesAnOperatorChooses) {
+  const RangeCase cases[] = {
+      {"default", {1.0, 0.0, 1100, 300}, 10, 81,
+       {"300", "400", "500", "600", "700", "800", "900", "1000", "1100"}, 11, 9},
+      {"500-550 nm: every nm", {1.0, 0.0, 550, 500}, 1, 51,
+       {"500", "505", "510", "515", "520", "525", "530", "535", "540", "545", "550"}, 11, 9},
+      {"300-500 nm: labels every 50", {1.0, 0.0, 500, 300}, 10, 21,
+       {"300", "350", "400", "450", "500"}, 11, 9},
+      {"386-500 nm: 114 nm, step 10", {1.0, 0.0, 500, 386}, 10, 12,
+       {"386", "500"}, 11, 9},  // ticks at 386, 396, ...: none of them labelled
+      {"400-485 nm: 85 nm, still every nm", {1.0, 0.0, 485, 400}, 1, 86,
+       {"400", "405", "410", "415", "420", "425", "430", "435", "440", "445", "450", "455", "460",
+        "465", "470", "475", "480", "485"},
+       11, 9},
+      {"vertical 0.0-1.4", {1.4, 0.0, 1100, 300}, 10, 81,
+       {"300", "400", "500", "600", "700", "800", "900", "1000", "1100"}, 15, 13},
+      {"vertical inside one tenth", {0.05, 0.0, 1100, 300}, 10, 81,
+       {"300", "400", "500", "600", "700", "800", "900", "1000", "1100"}, 0, 0},
+  };
+  for (const RangeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GraphAxes axes = ComputeGraphAxes(c.range);
+    ASSERT_TRUE(axes.drawable);
+    EXPECT_EQ(axes.step, c.step);
+    EXPECT_EQ(axes.ticks.size(), c.tickCount);
+    EXPECT_EQ(LabelTexts(axes.horizontalLabels), c.horizontalLabels);
+    EXPECT_EQ(axes.verticalLabels.size(), c.verticalLabels);
+    EXPECT_EQ(axes.gridY.size(), c.gridLines);
+  }
+}
+
+TEST(SpectrumGraphTest, TickLengthsAndLabelPositions) {
+  const GraphAxes fine = ComputeGraphAxes({1.0, 0.0, 550, 500});  // 12 pixels per nm
+  EXPECT_EQ(TickLengthAt(fine, 40), 12);        // 500
+  EXPECT_EQ(TickLengthAt(fine, 52), 5);         // 501
+  EXPECT_EQ(TickLengthAt(fine, 100), 10);       // 505
+  EXPECT_EQ(TickLengthAt(fine, 160), 12);       // 510
+  EXPECT_EQ(fine.horizontalLabels[1].box, (CanvasRect{85, 430, 115, 440}));  // 505 centred on x 100
+
+  const GraphAxes wide = ComputeGraphAxes({1.0, 0.0, 1100, 300});
+  EXPECT_EQ(TickLengthAt(wide, 48), 5);    // 310
+  EXPECT_EQ(TickLengthAt(wide, 78), 10);   // 350
+  EXPECT_EQ(TickLengthAt(wide, 115), 12);  // 400
+  EXPECT_EQ(wide.horizontalLabels.front().box, (CanvasRect{25, 430, 55, 440}));
+  EXPECT_EQ(wide.horizontalLabels.back().box, (CanvasRect{625, 430, 655, 440}));
+  EXPECT_EQ(wide.unitLabel.text, "(nm)");
+  EXPECT_EQ(wide.unitLabel.box, (CanvasRect{590, 445, 650, 455}));
+
+  // Vertical labels from the bottom up, each in a box from its grid line down to +10.
+  ASSERT_EQ(wide.verticalLabels.size(), 11u);
+  EXPECT_EQ(wide.verticalLabels[0].text, "0.0");
+  EXPECT_EQ(wide.verticalLabels[0].box, (CanvasRect{0, 420, 35, 430}));
+  EXPECT_EQ(wide.verticalLabels[10].text, "1.0");
+  EXPECT_EQ(wide.verticalLabels[10].box, (CanvasRect{0, 120, 35, 130}));
+  EXPECT_EQ(wide.gridY.front(), 390);
+  EXPECT_EQ(wide.gridY.back(), 150);
+}
+
+TEST(SpectrumGraphTest, NegativeAndOffsetVerticalRanges) {
+  const GraphAxes axes = ComputeGraphAxes({0.5, -0.25, 1100, 300});
+  // Integer parts: 5 - (-2) = 7 steps, labels counted from the minimum in tenths.
+  EXPECT_EQ(axes.tenths, 7);
+  EXPECT_EQ(axes.verticalLabels.front().text, "-0.2");  // "%0.1f" of -0.25
+  EXPECT_EQ(axes.verticalLabels.size(), 8u);
+  EXPECT_EQ(axes.gridY.size(), 6u);
+}
+
+TEST(SpectrumGraphTest, DrawsInTheOrderOfTheChartAndClipsTicksAndCurves) {
+  RecordingCanvas canvas;
+  DrawSpectrumGraph(canvas, {});
+  ASSERT_FALSE(canvas.ops.empty());
+  EXPECT_EQ(canvas.ops.front().kind, "fill");
+  EXPECT_EQ(canvas.ops.front().rect, kPlotRect);
+  EXPECT_EQ(canvas.LinesWith(kGridPen, "line").size(), 9u);
+  // Frame (4 lines) drawn before the clip, ticks (81) after it.
+  auto clip = std::find_if(canvas.ops.begin(), canvas.ops.end(), [](auto& op) { return op.kind == "clip"; });
+  ASSERT_NE(clip, canvas.ops.end());
+  EXPECT_EQ(clip->rect, kPlotRect);
+  const auto lineCount = [](auto from, auto to) {
+    return std::count_if(from, to, [](auto& op) { return op.kind == "line"; });
+  };
+  EXPECT_EQ(lineCount(canvas.ops.begin(), clip), 9 + 4);
+  EXPECT_EQ(lineCount(clip, canvas.ops.end()), 81);
+  EXPECT_EQ(canvas.ops.back().kind, "noclip");
+  EXPECT_TRUE(canvas.LinesWith(kCurvePen, "polyline").empty());  // no sample: axes only
+
+  const std::vector<std::string> texts = canvas.Texts();
+  EXPECT_EQ(texts.size(), 9u + 1 + 11);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "(nm)"), texts.end());
+}
+
+TEST(SpectrumGraphTest, DrawnPartOfACurve) {
+  // A flat spectrum at reflectance 0.5 from 320 to 1100 nm every 10 nm.
+  std::vector<float> wavelength, reflectance;
+  for (int w = 320; w <= 1100; w += 10) {
+    wavelength.push_back(static_cast<float>(w));
+    reflectance.push_back(0.5f);
+  }
+  const GraphCurve curve{wavelength, reflectance};
+
+  // Starting right of the range's left edge: from the first point on.
+  std::vector<CanvasPoint> all = MapCurve({1.0, 0.0, 1100, 300}, curve);
+  ASSERT_EQ(all.size(), wavelength.size());
+  EXPECT_EQ(all.front(), (CanvasPoint{55, 270}));
+  EXPECT_EQ(all.back(), (CanvasPoint{640, 270}));
+
+  // Zoomed in: from the last point below 500 (490) to the first above 550 (560).
+  std::vector<CanvasPoint> zoomed = MapCurve({1.0, 0.0, 550, 500}, curve);
+  ASSERT_EQ(zoomed.size(), 8u);
+  EXPECT_EQ(zoomed.front().x, -79);  // -79.5: add 0.5 and truncate toward zero
+  EXPECT_EQ(zoomed.back().x, 640 + 120);
+
+  // A range left of all points: the first point only; right of all: the last point only.
+  EXPECT_EQ(MapCurve({1.0, 0.0, 310, 300}, curve).size(), 1u);
+  EXPECT_EQ(MapCurve({1.0, 0.0, 1300, 1200}, curve).size(), 1u);
+
+  // Different lengths of the two lists: only the pairs.
+  EXPECT_EQ(MapCurve({1.0, 0.0, 1100, 300}, {wavelength, std::span(reflectance).first(3)}).size(), 3u);
+  EXPECT_TRUE(MapCurve({1.0, 0.0, 1100, 300}, {}).empty());
+}
+
+TEST(SpectrumGraphTest, ComparisonCurveOnlyWhenShownAndLoaded) {
+  const std::vector<float> wavelength{400, 500, 600};
+  const std::vector<float> current{0.2f, 0.4f, 0.6f};
+  const std::vector<float> compare{0.3f, 0.3f, 0.3f};
+  struct Case {
+    bool show;
+    bool loaded;
+    size_t red;
+  };
+  for (const Case& c : {Case{false, true, 0}, Case{true, false, 0}, Case{true, true, 1}}) {
+    RecordingCanvas canvas;
+    GraphInput input;
+    input.current = {wavelength, current};
+    if (c.loaded) input.compare = {wavelength, compare};
+    input.showCompare = c.show;
+    DrawSpectrumGraph(canvas, input);
+    EXPECT_EQ(canvas.LinesWith(kCurvePen, "polyline").size(), 1u);
+    EXPECT_EQ(canvas.LinesWith(kComparePen, "polyline").size(), c.red);
+  }
+}
+
+TEST(SpectrumGraphTest, CustomReflectanceReplacesTheRecordsOwn) {
+  SampleRecord record;
+  record.joinedWavelength = {400, 500};
+  record.joinedReflectance = {0.1f, 0.2f};
+  const std::vector<float> custom{0.9f, 0.8f};
+  EXPECT_EQ(CurveOf(record).reflectance[1], 0.2f);
+  EXPECT_EQ(CurveOf(record, &custom).reflectance[1], 0.8f);
+  EXPECT_EQ(CurveOf(record, &custom).wavelength.size(), 2u);
+}
+
+TEST(SpectrumGraphTest, UnusableRangesDrawOnlyTheFrame) {
+  const GraphRange ranges[] = {{1.0, 0.0, 500, 500}, {1.0, 1.0, 1100, 300}, {1.0, 0.0, 300, 1100}};
+  for (const GraphRange& range : ranges) {
+    RecordingCanvas canvas;
+    DrawSpectrumGraph(canvas, {range, {}, {}, false});
+    EXPECT_EQ(canvas.Texts().size(), 0u);
+    EXPECT_EQ(canvas.LinesWith(kFramePen, "line").size(), 4u);
+  }
+  // An absurdly wide range typed into the combos draws without taking forever.
+  const GraphAxes huge = ComputeGraphAxes({1.0, 0.0, 2000000000.0, -2000000000.0});
+  EXPECT_TRUE(huge.drawable);
+  EXPECT_LE(huge.ticks.size(), 100000u);
+  EXPECT_TRUE(ComputeGraphAxes({1.0e12, 0.0, 1100, 300}).verticalLabels.empty());
+}
+
+QColor PixelAt(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
+
+// A two-pixel line covers its own row and one beside it.
+bool LineColourNear(const QImage& image, int x, int y, QColor colour) {
+  return PixelAt(image, x, y) == colour || PixelAt(image, x, y + 1) == colour ||
+         PixelAt(image, x, y - 1) == colour;
+}
+
+TEST(SpectrumGraphTest, PainterCanvasDrawsCurvesInsideThePlotOnly) {
+  // Curves at 0.5 and 0.8 running from 250 nm (left of the plot) to 1100 nm.
+  const std::vector<float> wavelength{250, 700, 1100};
+  const std::vector<float> current{0.5f, 0.5f, 0.5f};
+  const std::vector<float> compare{0.8f, 0.8f, 0.8f};
+  GraphInput input;
+  input.current = {wavelength, current};
+  input.compare = {wavelength, compare};
+  input.showCompare = true;
+  QImage image(700, 470, QImage::Format_RGB32);
+  RenderSpectrumGraph(image, input);
+
+  EXPECT_TRUE(LineColourNear(image, 340, 270, QColor(79, 129, 189)));  // y = 420 - 0.5 * 300
+  EXPECT_TRUE(LineColourNear(image, 340, 180, QColor(255, 0, 0)));     // y = 420 - 0.8 * 300
+  EXPECT_EQ(PixelAt(image, 20, 270), QColor(Qt::white));      // left of the plot: clipped
+  EXPECT_EQ(PixelAt(image, 340, 120), QColor(Qt::black));     // top frame
+  EXPECT_EQ(PixelAt(image, 115, 415), QColor(Qt::black));     // long tick at 400 nm
+}
+
+}  // namespace
+}  // namespace orvane
