@@ -32,6 +32,16 @@ bool ToSeconds(const std::string& text, double* value) {
   return true;
 }
 
+bool TakesValue(const std::string& name) {
+  static const char* const kValueOptions[] = {"--port",       "--link",  "--control", "--seed",
+                                              "--records",    "--add-every", "--meas-delay", "--clock",
+                                              "--ssid",       "--slow-piece", "--slow-gap"};
+  for (const char* option : kValueOptions) {
+    if (name == option) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 const char* UsageText() {
@@ -60,6 +70,10 @@ bool ParseOptions(int argc, char** argv, SimOptions* options, std::string* error
   for (int i = 1; i < argc; ++i) {
     const std::string name = argv[i];
     auto value = [&](std::string* out) {
+      if (!TakesValue(name)) {
+        *error = "unknown option " + name;
+        return false;
+      }
       if (i + 1 >= argc) {
         *error = name + " needs a value";
         return false;
@@ -80,7 +94,6 @@ bool ParseOptions(int argc, char** argv, SimOptions* options, std::string* error
     } else if (name == "--help" || name == "-h") {
       options->help = true;
     } else if (!value(&v)) {
-      if (error->empty()) *error = "unknown option " + name;
       return false;
     } else if (name == "--port" && ToLong(v, 0, 65535, &n)) {
       options->port = static_cast<int>(n);
@@ -110,7 +123,7 @@ bool ParseOptions(int argc, char** argv, SimOptions* options, std::string* error
     } else if (name == "--slow-gap" && ToLong(v, 0, 60000, &n)) {
       options->pacing.gapMs = static_cast<int>(n);
     } else {
-      *error = "bad or unknown option: " + name + " " + v;
+      *error = "bad value for " + name + ": " + v;
       return false;
     }
   }

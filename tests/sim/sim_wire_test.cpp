@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <regex>
 
 #include "../common/temp_folder.h"
 #include "sim_process.h"
@@ -38,10 +37,20 @@ std::vector<std::string> Lines(const std::string& reply) {
   return lines;
 }
 
-bool IsHeader(const std::string& line) {
-  static const std::regex kHeader(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}[0-9A-F]{4},[0-9A-F]{4})");
-  return std::regex_match(line, kHeader);
+// Matches text against a layout: 'd' a decimal digit, 'h' an upper-case hex digit, else itself.
+bool MatchesLayout(const std::string& text, const std::string& layout) {
+  if (text.size() != layout.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool ok = layout[i] == 'd'   ? (c >= '0' && c <= '9')
+                    : layout[i] == 'h' ? ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))
+                                       : c == layout[i];
+    if (!ok) return false;
+  }
+  return true;
 }
+
+bool IsHeader(const std::string& line) { return MatchesLayout(line, "dddd/dd/dd dd:dd:ddhhhh,hhhh"); }
 
 using Block = std::array<unsigned, 256>;
 
@@ -154,12 +163,11 @@ TEST(SimWire, CalibrationMemoryHoldsTwoRisingFifthDegreePolynomials) {
   SimProcess sim(BaseArgs());
   const int fd = ConnectTcp(sim.Port());
   std::array<unsigned char, 96> memory{};
-  static const std::regex kByteReply(R"([0-9A-F]{2}OK\r\n)");
   for (unsigned address = 0; address < 96; ++address) {
     char command[16];
     std::snprintf(command, sizeof command, "fram 1 %x", address);
     const std::string reply = Exchange(fd, command);
-    ASSERT_TRUE(std::regex_match(reply, kByteReply)) << command << ": " << reply;
+    ASSERT_TRUE(MatchesLayout(reply, "hhOK\r\n")) << command << ": " << reply;
     memory[address] = static_cast<unsigned char>(std::stoul(reply.substr(0, 2), nullptr, 16));
   }
   struct Expected {
@@ -212,7 +220,11 @@ TEST(SimWire, MemoryUploadsCopyMoveAndClear) {
   EXPECT_EQ(newest[2], lines[18]);
   EXPECT_EQ(Exchange(fd, "dcnt"), "3 records\r\n") << "a copy keeps the records";
 
-  EXPECT_EQ(Exchange(fd, "upld 3 1", UntilMarkers(18)), copy);
+  // A move sends the oldest records and deletes exactly those; asking for more than are
+  // stored sends what there is.
+  EXPECT_EQ(Exchange(fd, "upld 1 1", UntilMarkers(6)), copy.substr(0, kRecordBytes));
+  EXPECT_EQ(Exchange(fd, "dcnt"), "2 records\r\n");
+  EXPECT_EQ(Exchange(fd, "upld 5 1", UntilMarkers(12)), copy.substr(kRecordBytes));
   EXPECT_EQ(Exchange(fd, "dcnt"), "0 records\r\n") << "a move empties the memory";
   EXPECT_EQ(Exchange(fd, "upld 0 0"), kError);
 
@@ -221,6 +233,21 @@ TEST(SimWire, MemoryUploadsCopyMoveAndClear) {
   EXPECT_EQ(Exchange(fd, "mclr"), "OK\r\n");
   EXPECT_EQ(Exchange(fd, "dcnt"), "0 records\r\n");
   EXPECT_EQ(sim.Control("count"), "ok count 0");
+  close(fd);
+}
+
+TEST(SimWire, AddEveryStoresRecordsWhileRunning) {
+  SimProcess sim(With({"--add-every", "0.02"}));
+  std::string answer;
+  for (int i = 0; i < 250 && answer != "ok count 3"; ++i) {
+    usleep(20000);
+    answer = sim.Control("count");
+  }
+  EXPECT_EQ(answer, "ok count 3");
+  const int fd = ConnectTcp(sim.Port());
+  const std::string reply = Exchange(fd, "dcnt");
+  EXPECT_GE(std::atoi(reply.c_str()), 3);
+  EXPECT_EQ(reply.substr(reply.find(' ')), " records\r\n");
   close(fd);
 }
 
