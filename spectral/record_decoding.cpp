@@ -55,16 +55,24 @@ void Join(const DecodeContext& context, SampleRecord& record) {
               record.joinedReflectance);
 }
 
-// Joins the finished work record and hands it over, unless one of its blocks had no "OK":
-// such a block was not read, and a record with an unread array must not become a sample.
-// The work record is emptied for the next one either way.
-void Complete(const DecodeContext& context, int faults, SampleRecord& work,
-              std::vector<SampleRecord>& received) {
-  if (faults == 0) {
-    Join(context, work);
-    received.push_back(work);
-  }
+// Joins the finished work record, hands it over and empties it for the next one.
+void Deliver(const DecodeContext& context, SampleRecord& work,
+             std::vector<SampleRecord>& received) {
+  Join(context, work);
+  received.push_back(work);
   ClearSampleRecord(work);
+}
+
+// Arrays of a full record in reply order.
+PixelInts& MeasurementBlock(SampleRecord& record, int block) {
+  switch (block) {
+    case 0: return record.nir.signal;
+    case 1: return record.nir.white;
+    case 2: return record.nir.dark;
+    case 3: return record.vis.signal;
+    case 4: return record.vis.white;
+    default: return record.vis.dark;
+  }
 }
 
 }  // namespace
@@ -108,33 +116,25 @@ int ReadDataBlock(std::string_view text, PixelInts& target, std::ptrdiff_t& posi
   return 0;
 }
 
+// A block without "OK" is not read, and there is no "OK" further on either (ReadDataBlock
+// searches to the end), so no later block could be read: the decoders drop the unfinished record
+// and stop there instead of stepping on two characters at a time.
+
 int DecodeMeasurementReply(std::string_view text, const DecodeContext& context,
                            std::vector<SampleRecord>& received) {
   SampleRecord work;
   std::ptrdiff_t p = 0;
   int s = 0;
-  int recordFaults = 0;  // blocks of the current record read without their "OK"
-  int faults = 0;
-  const auto size = static_cast<std::ptrdiff_t>(text.size());
-  while (p < size) {
-    switch (s % kMeasurementBlocks) {
-      case 0:
-        ReadHeader(text, p, work);
-        p += kRecordHeaderLength;
-        recordFaults = ReadDataBlock(text, work.nir.signal, p, s);
-        break;
-      case 1: recordFaults += ReadDataBlock(text, work.nir.white, p, s); break;
-      case 2: recordFaults += ReadDataBlock(text, work.nir.dark, p, s); break;
-      case 3: recordFaults += ReadDataBlock(text, work.vis.signal, p, s); break;
-      case 4: recordFaults += ReadDataBlock(text, work.vis.white, p, s); break;
-      default:
-        recordFaults += ReadDataBlock(text, work.vis.dark, p, s);
-        Complete(context, recordFaults, work, received);
-        faults += recordFaults;
-        break;
+  while (p < static_cast<std::ptrdiff_t>(text.size())) {
+    int block = s % kMeasurementBlocks;
+    if (block == 0) {
+      ReadHeader(text, p, work);
+      p += kRecordHeaderLength;
     }
+    if (ReadDataBlock(text, MeasurementBlock(work, block), p, s) != 0) return 1;
+    if (block == kMeasurementBlocks - 1) Deliver(context, work, received);
   }
-  return (faults == 0 && s % kMeasurementBlocks == 0) ? 0 : 1;
+  return s % kMeasurementBlocks == 0 ? 0 : 1;
 }
 
 int DecodeNewestRecordReply(std::string_view text, const DecodeContext& context,
@@ -142,35 +142,30 @@ int DecodeNewestRecordReply(std::string_view text, const DecodeContext& context,
   SampleRecord work;
   std::ptrdiff_t p = 0;
   int s = 0;
-  int recordFaults = 0;
-  int faults = 0;
-  const auto size = static_cast<std::ptrdiff_t>(text.size());
-  while (p < size) {
+  while (p < static_cast<std::ptrdiff_t>(text.size())) {
     if (s % kNewestRecordBlocks == 0) {
       ReadHeader(text, p, work);
       p += kRecordHeaderLength;
-      recordFaults = ReadDataBlock(text, work.nir.signal, p, s);
+      if (ReadDataBlock(text, work.nir.signal, p, s) != 0) return 1;
     } else {
-      recordFaults += ReadDataBlock(text, work.vis.signal, p, s);
+      if (ReadDataBlock(text, work.vis.signal, p, s) != 0) return 1;
       work.nir.white = context.nirWhite;
       work.nir.dark = context.nirDark;
       work.vis.white = context.visWhite;
       work.vis.dark = context.visDark;
-      Complete(context, recordFaults, work, received);
-      faults += recordFaults;
+      Deliver(context, work, received);
     }
   }
-  return (faults == 0 && s % kNewestRecordBlocks == 0) ? 0 : 1;
+  return s % kNewestRecordBlocks == 0 ? 0 : 1;
 }
 
 int ReadAlternatingBlocks(std::string_view text, PixelInts& nir, PixelInts& vis) {
   std::ptrdiff_t p = 0;
   int s = 0;
-  int faults = 0;
   while (p < static_cast<std::ptrdiff_t>(text.size())) {
-    faults += ReadDataBlock(text, s % 2 == 0 ? nir : vis, p, s);
+    if (ReadDataBlock(text, s % 2 == 0 ? nir : vis, p, s) != 0) return 1;
   }
-  return (faults == 0 && s >= 2 && s % 2 == 0) ? 0 : 1;
+  return (s >= 2 && s % 2 == 0) ? 0 : 1;
 }
 
 int DecodeReferenceReply(std::string_view text, PixelInts& nir, PixelInts& vis,

@@ -124,7 +124,7 @@ TEST(MeasurementReply, SeveralRecordsInOrderAndIncompleteOnesDropped) {
 
   std::string full = FullRecord("2024/05/06 07:08:09", 0);
   for (std::string cut : {full.substr(0, full.size() - 1026), full.substr(0, full.size() - 1),
-                          full.substr(0, 20)}) {
+                          full.substr(0, 20), std::string(200000, '0')}) {
     received.clear();
     EXPECT_NE(DecodeMeasurementReply(cut, context, received), 0);
     EXPECT_TRUE(received.empty()) << cut.size();
