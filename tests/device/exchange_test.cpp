@@ -155,7 +155,8 @@ TEST_P(ExchangeOnBothLinks, InstrumentClosingInTheMiddleOfAReplyFailsAtOnce) {
   ExchangeResult result = ExchangeCounted(*link.transport, "meas", 0, stop);
   EXPECT_EQ(result.status, ExchangeStatus::Closed);
   EXPECT_EQ(ExchangeCode(result, GetParam()), GetParam() == LinkKind::Tcp ? 3 : -1);
-  EXPECT_EQ(result.okCount, 1);  // what arrived is kept
+  // What arrived is kept (a pseudo-terminal may flush its input on hang-up, so TCP only).
+  if (GetParam() == LinkKind::Tcp) EXPECT_EQ(result.okCount, 1);
 }
 
 TEST_P(ExchangeOnBothLinks, FloodWithoutMarkersIsCutOffAtTheCap) {
