@@ -156,7 +156,9 @@ TEST_P(ExchangeOnBothLinks, InstrumentClosingInTheMiddleOfAReplyFailsAtOnce) {
   EXPECT_EQ(result.status, ExchangeStatus::Closed);
   EXPECT_EQ(ExchangeCode(result, GetParam()), GetParam() == LinkKind::Tcp ? 3 : -1);
   // What arrived is kept (a pseudo-terminal may flush its input on hang-up, so TCP only).
-  if (GetParam() == LinkKind::Tcp) EXPECT_EQ(result.okCount, 1);
+  if (GetParam() == LinkKind::Tcp) {
+    EXPECT_EQ(result.okCount, 1);
+  }
 }
 
 TEST_P(ExchangeOnBothLinks, FloodWithoutMarkersIsCutOffAtTheCap) {
