@@ -112,6 +112,22 @@ void BM_WriteSampleFile(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteSampleFile)->Unit(benchmark::kMicrosecond);
 
+// The same on tmpfs, where the sync of the atomic write costs nothing: the program's own share.
+void BM_WriteSampleFileTmpfs(benchmark::State& state) {
+  std::string pattern = "/dev/shm/orvane-bench-XXXXXX";
+  if (!std::filesystem::is_directory("/dev/shm") || !mkdtemp(pattern.data())) {
+    state.SkipWithError("no /dev/shm");
+    return;
+  }
+  const std::filesystem::path folder = pattern;
+  const SampleRecord sample = testing::MakeSample();
+  for (auto _ : state) {
+    if (WriteSampleFile(sample, folder) != 0) state.SkipWithError("write failed");
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_WriteSampleFileTmpfs)->Unit(benchmark::kMicrosecond);
+
 void BM_ReadSampleFile(benchmark::State& state) {
   TempFolder folder;
   const SampleRecord sample = testing::MakeSample();

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/text_io.h"
+#include "store/fixed_format.h"
 
 namespace orvane {
 namespace {
@@ -65,7 +66,10 @@ std::string_view Field(const std::vector<std::string_view>& fields, size_t i) {
 
 template <size_t N>
 void AppendJoined(std::string& out, const std::array<float, N>& values) {
-  for (size_t k = 0; k < N; ++k) AppendFormatC(out, k == 0 ? "%.4f" : ",%.4f", static_cast<double>(values[k]));
+  for (size_t k = 0; k < N; ++k) {
+    if (k) out.push_back(',');
+    AppendFixed(out, values[k], 4);
+  }
 }
 
 void BuildSampleFile(const SampleRecord& r, Cp932TextWriter& w) {
@@ -88,7 +92,10 @@ void BuildSampleFile(const SampleRecord& r, Cp932TextWriter& w) {
   w.AsciiLine("");
   w.AsciiLine(kBandHeader);
   row.clear();
-  for (int k = 0; k < BandCount; ++k) AppendFormatC(row, k == 0 ? "%d" : ",%d", r.bandPixel[k]);
+  for (int k = 0; k < BandCount; ++k) {
+    if (k) row.push_back(',');
+    AppendInt(row, r.bandPixel[k]);
+  }
   w.AsciiLine(row);
   w.Line(kPixelTableHeader);
   for (int i = 0; i < PixelCount; ++i) {
@@ -101,8 +108,11 @@ void BuildSampleFile(const SampleRecord& r, Cp932TextWriter& w) {
   w.Line(kJoinedHeader);
   size_t points = r.joinedWavelength.size();
   for (size_t k = 0; k < points; ++k) {
-    float reflectance = k < r.joinedReflectance.size() ? r.joinedReflectance[k] : 0.0f;
-    w.FormatLine("%.4f,%.4f", static_cast<double>(r.joinedWavelength[k]), static_cast<double>(reflectance));
+    row.clear();
+    AppendFixed(row, r.joinedWavelength[k], 4);
+    row.push_back(',');
+    AppendFixed(row, k < r.joinedReflectance.size() ? r.joinedReflectance[k] : 0.0f, 4);
+    w.AsciiLine(row);
   }
 }
 
@@ -167,11 +177,18 @@ std::string FormatColourLine(const SampleRecord& r) {
                  static_cast<double>(r.bStar), r.red, r.green, r.blue);
 }
 
+// kPixelRowFormat, written number by number (the file's hot path).
 void AppendPixelRow(std::string& out, const SampleRecord& r, int i) {
-  AppendFormatC(out, kPixelRowFormat, static_cast<double>(r.vis.wavelength[i]),
-                static_cast<double>(r.vis.reflectance[i]), r.vis.signal[i], r.vis.white[i], r.vis.dark[i],
-                static_cast<double>(r.nir.wavelength[i]), static_cast<double>(r.nir.reflectance[i]),
-                r.nir.signal[i], r.nir.white[i], r.nir.dark[i]);
+  for (const ChannelData* c : {&r.vis, &r.nir}) {
+    if (c == &r.nir) out.push_back(',');
+    AppendFixed(out, c->wavelength[i], 4);
+    out.push_back(',');
+    AppendFixed(out, c->reflectance[i], 4);
+    for (const PixelInts* values : {&c->signal, &c->white, &c->dark}) {
+      out.push_back(',');
+      AppendInt(out, (*values)[i]);
+    }
+  }
 }
 
 bool FormatSampleFile(const SampleRecord& record, std::string& bytes) {
