@@ -97,6 +97,10 @@ class CORVANEDlg : public QDialog {
   void SetCommandObserver(std::function<void(const std::string&)> observer) {
     m_commandObserver = std::move(observer);
   }
+  // Called after the window has handled a lost link (false) or a connection (true) (tests).
+  void SetLinkObserver(std::function<void(bool connected)> observer) {
+    m_linkObserver = std::move(observer);
+  }
   // Connection sequences that ran to their end.
   int connectionSequencesRun() const { return m_connectionSequences; }
   DeviceLink& deviceLink();
@@ -230,6 +234,7 @@ class CORVANEDlg : public QDialog {
   QTimer m_pollTimer;
   QTimer m_autoTimer;
   std::function<void(const std::string&)> m_commandObserver;
+  std::function<void(bool)> m_linkObserver;
   int m_connectionSequences = 0;
 
   // Held-back work (see main_window_device.cpp).

@@ -168,6 +168,7 @@ void CORVANEDlg::OnLinkLost() {
   EnableDeviceControls(false);
   // The poll timer keeps running; the new worker takes the slot over once it has connected.
   StartWorker();
+  if (m_linkObserver) m_linkObserver(false);
 }
 
 void CORVANEDlg::OnConnected() {
@@ -182,6 +183,7 @@ void CORVANEDlg::OnConnected() {
     ++m_connectionSequences;
     m_pollTimer.start();
   }
+  if (m_linkObserver) m_linkObserver(true);
 }
 
 void CORVANEDlg::OnCommandDone() {

@@ -1,0 +1,154 @@
+// A main window on real widgets with recording dialogs, over a temporary program folder.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QTest>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app_context.h"
+#include "app/operator_prompt.h"
+#include "app/text_io.h"
+#include "store/sample_file.h"
+#include "store/sample_folders.h"
+#include "tests/common/temp_folder.h"
+#include "ui/main_window.h"
+#include "ui/window_dialogs.h"
+
+namespace orvane::testing {
+
+// Records every message box and answers from a queue (OK / Yes when it is empty).
+class RecordingPrompt : public OperatorPrompt {
+ public:
+  PromptAnswer Ask(std::string_view text, PromptButtons buttons) override {
+    texts.emplace_back(text);
+    if (!answers.empty()) {
+      PromptAnswer answer = answers.front();
+      answers.pop_front();
+      return answer;
+    }
+    return buttons == PromptButtons::YesNo ? PromptAnswer::Yes : PromptAnswer::Ok;
+  }
+  std::vector<std::string> texts;
+  std::deque<PromptAnswer> answers;
+};
+
+class FakeDialogs : public WindowDialogs {
+ public:
+  bool ChooseConnection(AppContext&, QWidget*) override {
+    ++connectionAsked;
+    return acceptConnection;
+  }
+  std::optional<std::filesystem::path> ChooseOpenFile(const FileDialogOptions& options) override {
+    openRequests.push_back(options);
+    return openAnswer;
+  }
+  std::optional<std::filesystem::path> ChooseSaveFile(const FileDialogOptions& options) override {
+    saveRequests.push_back(options);
+    return saveAnswer;
+  }
+  void OpenFolder(const std::filesystem::path& folder) override { openedFolders.push_back(folder); }
+  void ShowError(const std::string& text, const std::string& caption) override {
+    errors.push_back(caption + "|" + text);
+  }
+
+  bool acceptConnection = true;
+  int connectionAsked = 0;
+  std::optional<std::filesystem::path> openAnswer;
+  std::optional<std::filesystem::path> saveAnswer;
+  std::vector<FileDialogOptions> openRequests;
+  std::vector<FileDialogOptions> saveRequests;
+  std::vector<std::filesystem::path> openedFolders;
+  std::vector<std::string> errors;
+};
+
+// A TCP port on 127.0.0.1 where nothing listens (the worker keeps trying to connect).
+inline int UnusedPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+inline SampleRecord MakeSample(const std::string& name, int second) {
+  SampleRecord sample;
+  sample.dateTime = FormatC("2024/05/01 09:08:%02d", second);
+  sample.name = name;
+  sample.temperature = 23.5f;
+  sample.humidity = 45.25f;
+  sample.modeText = kNormalModeText;
+  for (int i = 0; i < PixelCount; ++i) {
+    sample.vis.wavelength[i] = 320.0f + 2.0f * i;
+    sample.nir.wavelength[i] = 590.0f + 2.0f * i;
+    sample.vis.signal[i] = sample.nir.signal[i] = 2000 + second * 10;
+    sample.vis.white[i] = sample.nir.white[i] = 4000;
+    sample.vis.dark[i] = sample.nir.dark[i] = 100;
+  }
+  return sample;
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app.ProgramFolder = folder.path();
+    app.DataFolder = folder.path() / "config";
+    app.ConnectionType = 1;
+    app.Address = "127.0.0.1";
+    app.Port = UnusedPort();
+  }
+  void TearDown() override { window.reset(); }
+
+  std::filesystem::path DataBase() const { return folder.path() / kDataBaseFolder; }
+
+  // Writes the samples' files and DataBase/DataList.csv.
+  std::vector<std::string> WriteDataBase(const std::vector<SampleRecord>& samples) {
+    std::filesystem::create_directories(DataBase());
+    std::vector<std::string> names;
+    for (const SampleRecord& sample : samples) {
+      EXPECT_EQ(WriteSampleFile(sample, DataBase()), 0);
+      names.push_back(SampleFileName(sample));
+    }
+    EXPECT_EQ(WriteDataList(folder.path(), kDataBaseFolder, names), 0);
+    return names;
+  }
+
+  std::vector<std::string> DataListLines() const {
+    std::string bytes;
+    if (!ReadFileBytes(DataBase() / kDataListFileName, bytes)) return {};
+    std::vector<std::string> lines;
+    for (std::string_view line : SplitLines(bytes)) lines.emplace_back(line);
+    return lines;
+  }
+
+  CORVANEDlg& OpenWindow() {
+    window = std::make_unique<CORVANEDlg>(app, &prompt, &dialogs);
+    EXPECT_TRUE(window->Initialize());
+    return *window;
+  }
+
+  template <class T>
+  T* ControlAs(int id) const {
+    return qobject_cast<T*>(window->Control(id));
+  }
+
+  TempFolder folder;
+  AppContext app;
+  RecordingPrompt prompt;
+  FakeDialogs dialogs;
+  std::unique_ptr<CORVANEDlg> window;
+};
+
+}  // namespace orvane::testing

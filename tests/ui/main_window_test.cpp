@@ -1,0 +1,317 @@
+// The main window on real widgets (offscreen): start-up state, zoom, select all, delete,
+// in-place rename, the export dialog and the export's messages.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "device/device_link.h"
+#include "store/export.h"
+#include "store/sample_edit.h"
+#include "tests/ui/main_window_fixture.h"
+#include "ui/export_dialog.h"
+#include "ui/main_window_ids.h"
+#include "ui/picture_button.h"
+#include "ui/result_display.h"
+#include "ui/sample_list.h"
+
+namespace orvane::testing {
+namespace {
+
+constexpr int kDeviceControls[] = {IDC_WHITE_SAVE_AS,       IDC_DARK_SAVE_AS,    IDC_AUTO_MEASURE,
+                                   IDC_COPY_DEVICE_DATA,    IDC_MOVE_DEVICE_DATA, IDC_CLEAR_DEVICE_MEMORY,
+                                   IDC_SET_CLOCK};
+
+void ClickPicture(CORVANEDlg& window, int id) {
+  QWidget* picture = window.Control(id);
+  ASSERT_NE(picture, nullptr);
+  QTest::mouseClick(picture, Qt::LeftButton);
+}
+
+TEST_F(MainWindowTest, CancellingTheConnectionDialogEndsWithoutShowingTheWindow) {
+  dialogs.acceptConnection = false;
+  CORVANEDlg dialog(app, &prompt, &dialogs);
+  EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+  EXPECT_EQ(dialogs.connectionAsked, 1);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_FALSE(dialog.deviceLink().running());
+}
+
+TEST_F(MainWindowTest, StartsDisconnectedWithItsInitialTexts) {
+  WriteDataBase({MakeSample("Sample1", 1), MakeSample("Sample2", 2)});
+  CORVANEDlg& w = OpenWindow();
+  w.show();
+
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("KELTIS@ORVANE"));
+  EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(w.size(), QSize(940, 647));
+  EXPECT_EQ(w.minimumSize(), w.maximumSize());
+  EXPECT_FALSE(w.mask().isEmpty());
+  EXPECT_FALSE(w.connected());
+  EXPECT_TRUE(w.deviceLink().running());
+  for (int id : kDeviceControls) EXPECT_FALSE(w.Control(id)->isEnabled()) << id;
+  for (int id : {IDC_WHITE_PICTURE, IDC_DARK_PICTURE, IDC_MEASURE_PICTURE}) {
+    EXPECT_EQ(ControlAs<PictureButton>(id)->shownPicture(), PictureButton::Picture::Disabled) << id;
+  }
+  EXPECT_EQ(ControlAs<QLineEdit>(IDC_COMPARE_PATH)->text(), QStringLiteral("(比較先ファイルを選択)"));
+  EXPECT_FALSE(w.Control(IDC_SHOW_COMPARE)->isEnabled());
+  EXPECT_FALSE(w.Control(IDC_CUSTOM_REFERENCE)->isEnabled());
+  EXPECT_EQ(ControlAs<QComboBox>(IDC_WAVE_MIN)->currentText(), QStringLiteral("300"));
+  EXPECT_EQ(ControlAs<QComboBox>(IDC_WAVE_MAX)->currentText(), QStringLiteral("1100"));
+  EXPECT_EQ(ControlAs<QComboBox>(IDC_VERT_MIN)->currentText(), QStringLiteral("0.0"));
+  EXPECT_EQ(ControlAs<QComboBox>(IDC_VERT_MAX)->currentText(), QStringLiteral("1.0"));
+  EXPECT_EQ(ControlAs<QComboBox>(IDC_WAVE_MIN)->count(), 81);
+  EXPECT_EQ(ControlAs<QComboBox>(IDC_VERT_MAX)->itemText(0), QStringLiteral("1.4"));
+
+  // Both samples listed, the first selected and shown.
+  ASSERT_EQ(w.sampleList()->rowCount(), 2);
+  EXPECT_EQ(w.sampleList()->RowName(1), "Sample2");
+  EXPECT_EQ(w.sampleList()->SelectedRow(), 0);
+  EXPECT_EQ(w.currentSample().name, "Sample1");
+  EXPECT_EQ(ControlAs<QLineEdit>(IDC_TEMPERATURE)->text(), QStringLiteral("23.50"));
+  EXPECT_EQ(ControlAs<QLineEdit>(IDC_HUMIDITY)->text(), QStringLiteral("45.25"));
+
+  // Escape and Enter do not close the window.
+  QTest::keyClick(&w, Qt::Key_Escape);
+  QTest::keyClick(&w, Qt::Key_Return);
+  EXPECT_TRUE(w.isVisible());
+}
+
+TEST(ResultTextsTest, FormatsEachFieldWithItsPrecision) {
+  SampleRecord sample;
+  sample.x = 12.3456789f;
+  sample.y = 0.5f;
+  sample.z = 100.0f;
+  sample.lStar = 50.0f;
+  sample.aStar = -1.005f;
+  sample.bStar = 3.14159f;
+  sample.red = 7;
+  sample.green = 255;
+  sample.blue = 0;
+  sample.temperature = 23.456f;
+  sample.humidity = 45.0f;
+  const ResultTexts texts = FormatResultTexts(sample);
+  const ResultTexts expected = {"12.3457", "0.5000", "100.0000", "50.00", "-1.00", "3.14",
+                                "7",       "255",    "0",        "23.46", "45.00"};
+  EXPECT_EQ(texts, expected);
+}
+
+TEST_F(MainWindowTest, ZoomAcceptsOnlyRangesWithMaximumAboveMinimum) {
+  CORVANEDlg& w = OpenWindow();
+  struct Case {
+    const char *vertMin, *vertMax, *waveMin, *waveMax;
+    const char* message;  // nullptr: accepted
+    double expectVertMin, expectVertMax;
+    int expectWaveMin, expectWaveMax;
+  };
+  const Case cases[] = {
+      {"1.0", "1.0", "300", "1100", "縦軸最大値は縦軸最小値よりも大きな値を選択してください", 0.0, 1.0, 300, 1100},
+      {"0.8", "0.2", "300", "1100", "縦軸最大値は縦軸最小値よりも大きな値を選択してください", 0.0, 1.0, 300, 1100},
+      {"0.0", "1.0", "800", "800", "最大波長は最小波長よりも大きな値を入力してください", 0.0, 1.0, 300, 1100},
+      {"0.0", "1.0", "900", "abc", "最大波長は最小波長よりも大きな値を入力してください", 0.0, 1.0, 300, 1100},
+      {"0.1", "1.4", "500", "550", nullptr, 0.1, 1.4, 500, 550},
+      // A refused range keeps the last accepted one.
+      {"0.5", "0.5", "400", "700", "縦軸最大値は縦軸最小値よりも大きな値を選択してください", 0.1, 1.4, 500, 550},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.vertMin) + " " + c.vertMax + " " + c.waveMin + " " + c.waveMax);
+    prompt.texts.clear();
+    ControlAs<QComboBox>(IDC_VERT_MIN)->setEditText(QString::fromUtf8(c.vertMin));
+    ControlAs<QComboBox>(IDC_VERT_MAX)->setEditText(QString::fromUtf8(c.vertMax));
+    ControlAs<QComboBox>(IDC_WAVE_MIN)->setEditText(QString::fromUtf8(c.waveMin));
+    ControlAs<QComboBox>(IDC_WAVE_MAX)->setEditText(QString::fromUtf8(c.waveMax));
+    ControlAs<QPushButton>(IDC_ZOOM)->click();
+    if (c.message) {
+      EXPECT_EQ(prompt.texts, std::vector<std::string>{c.message});
+    } else {
+      EXPECT_TRUE(prompt.texts.empty());
+    }
+    EXPECT_DOUBLE_EQ(w.vertMin(), c.expectVertMin);
+    EXPECT_DOUBLE_EQ(w.vertMax(), c.expectVertMax);
+    EXPECT_EQ(w.waveMin(), c.expectWaveMin);
+    EXPECT_EQ(w.waveMax(), c.expectWaveMax);
+  }
+}
+
+TEST_F(MainWindowTest, SelectAllChecksEveryRowThenUnchecksThem) {
+  WriteDataBase({MakeSample("Sample1", 1), MakeSample("Sample2", 2), MakeSample("Sample3", 3)});
+  CORVANEDlg& w = OpenWindow();
+  SampleList* list = w.sampleList();
+  list->SetRowChecked(1, true);
+
+  ClickPicture(w, IDC_SELECT_ALL_PICTURE);
+  for (int row = 0; row < 3; ++row) EXPECT_TRUE(list->IsRowChecked(row)) << row;
+  ClickPicture(w, IDC_SELECT_ALL_PICTURE);
+  for (int row = 0; row < 3; ++row) EXPECT_FALSE(list->IsRowChecked(row)) << row;
+}
+
+TEST_F(MainWindowTest, DeleteRemovesTheCheckedRowsTheirFilesAndIndexLines) {
+  const std::vector<std::string> names = WriteDataBase(
+      {MakeSample("Sample1", 1), MakeSample("Sample2", 2), MakeSample("Sample3", 3),
+       MakeSample("Sample4", 4)});
+  CORVANEDlg& w = OpenWindow();
+  SampleList* list = w.sampleList();
+
+  // Nothing checked: only the message, the index is left alone.
+  ClickPicture(w, IDC_DELETE_PICTURE);
+  EXPECT_EQ(prompt.texts, std::vector<std::string>{kNothingToDeleteText});
+
+  prompt.texts.clear();
+  list->SetRowChecked(1, true);
+  list->SetRowChecked(3, true);
+  ClickPicture(w, IDC_DELETE_PICTURE);
+
+  EXPECT_EQ(prompt.texts, std::vector<std::string>{kConfirmDeleteText});
+  ASSERT_EQ(list->rowCount(), 2);
+  EXPECT_EQ(list->RowName(0), "Sample1");
+  EXPECT_EQ(list->RowName(1), "Sample3");
+  EXPECT_FALSE(list->IsRowChecked(0));
+  EXPECT_FALSE(list->IsRowChecked(1));
+  EXPECT_EQ(list->SelectedRow(), -1);
+  EXPECT_TRUE(ControlAs<QLineEdit>(IDC_X)->text().isEmpty());
+  EXPECT_TRUE(ControlAs<QLineEdit>(IDC_TEMPERATURE)->text().isEmpty());
+  EXPECT_EQ(w.sampleLists().samples.size(), 2u);
+  EXPECT_EQ(DataListLines(), (std::vector<std::string>{names[0], names[2]}));
+  EXPECT_TRUE(std::filesystem::exists(DataBase() / names[0]));
+  EXPECT_FALSE(std::filesystem::exists(DataBase() / names[1]));
+  EXPECT_TRUE(std::filesystem::exists(DataBase() / names[2]));
+  EXPECT_FALSE(std::filesystem::exists(DataBase() / names[3]));
+}
+
+// Types a name into the in-place editor of the row and confirms it with Enter; the rename
+// runs queued after the editor has closed, so this waits until it is done.
+void EditName(CORVANEDlg& window, RecordingPrompt& prompt, int row, const QString& text) {
+  SampleList* list = window.sampleList();
+  list->SelectRow(row);
+  list->EditRowName(row);
+  QLineEdit* editor = nullptr;
+  for (QLineEdit* candidate : list->viewport()->findChildren<QLineEdit*>()) {
+    if (candidate->isVisible()) editor = candidate;
+  }
+  ASSERT_NE(editor, nullptr);
+  editor->setText(text);
+  QTest::keyClick(editor, Qt::Key_Return);
+  const size_t messages = prompt.texts.size();
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    return prompt.texts.size() > messages || list->RowName(row) == text.toStdString();
+  }));
+}
+
+TEST_F(MainWindowTest, InPlaceRenameRefusesForbiddenCharactersAndRenamesOtherwise) {
+  const std::vector<std::string> names =
+      WriteDataBase({MakeSample("Sample1", 1), MakeSample("Sample3", 7)});
+  CORVANEDlg& w = OpenWindow();
+  w.show();
+  SampleList* list = w.sampleList();
+
+  EditName(w, prompt, 1, QStringLiteral("Leaf?A"));
+  EXPECT_EQ(prompt.texts, std::vector<std::string>{kForbiddenNameText});
+  EXPECT_EQ(list->RowName(1), "Sample3");
+  EXPECT_EQ(w.sampleLists().samples[1].name, "Sample3");
+  EXPECT_TRUE(std::filesystem::exists(DataBase() / names[1]));
+  EXPECT_EQ(DataListLines(), names);
+
+  prompt.texts.clear();
+  EditName(w, prompt, 1, QStringLiteral("Leaf A"));
+  EXPECT_TRUE(prompt.texts.empty());
+  EXPECT_EQ(list->RowName(1), "Leaf A");
+  EXPECT_EQ(w.sampleLists().samples[1].name, "Leaf A");
+  EXPECT_FALSE(std::filesystem::exists(DataBase() / names[1]));
+  EXPECT_TRUE(std::filesystem::exists(DataBase() / "20240501090807_Leaf A.csv"));
+  EXPECT_EQ(DataListLines(), (std::vector<std::string>{names[0], "20240501090807_Leaf A.csv"}));
+}
+
+TEST(ExportDialogTest, EqualIntervalIsAvailableForSpectraOnlyAndKeepsItsMark) {
+  RecordingPrompt prompt;
+  CSaveDlg dialog(false, prompt);
+  auto* raw = dialog.findChild<QRadioButton*>(QStringLiteral("1058"));
+  auto* reflectance = dialog.findChild<QRadioButton*>(QStringLiteral("1060"));
+  auto* lab = dialog.findChild<QRadioButton*>(QStringLiteral("1085"));
+  auto* equal = dialog.findChild<QCheckBox*>(QStringLiteral("1091"));
+  ASSERT_TRUE(raw && reflectance && lab && equal);
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("出力形式選択"));
+  EXPECT_TRUE(raw->isChecked());
+  EXPECT_TRUE(equal->isEnabled());
+  EXPECT_FALSE(equal->isChecked());
+
+  equal->setChecked(true);
+  lab->click();
+  EXPECT_FALSE(equal->isEnabled());
+  EXPECT_TRUE(equal->isChecked());
+  reflectance->click();
+  EXPECT_TRUE(equal->isEnabled());
+  EXPECT_TRUE(equal->isChecked());
+  lab->click();
+  raw->click();
+  EXPECT_TRUE(equal->isEnabled());
+}
+
+TEST(ExportDialogTest, OkAsksWithTheChosenOptionsAndCancelKeepsTheDialogOpen) {
+  struct Case {
+    const char* radio;
+    bool equalInterval;
+    bool customReference;
+    ExportFormat format;
+    const char* question;
+  };
+  const Case cases[] = {
+      {"1058", false, false, ExportFormat::RawPerSample,
+       "以下の設定で出力します\nよろしいですか？\n\n・波長を等間隔にして出力：しない\n・任意のリファレンス・ダークを参照：しない"},
+      {"1060", true, true, ExportFormat::ReflectanceList,
+       "以下の設定で出力します\nよろしいですか？\n\n・波長を等間隔にして出力：する\n・任意のリファレンス・ダークを参照：する"},
+      {"1085", true, true, ExportFormat::LabList,
+       "以下の設定で出力します\nよろしいですか？\n\n・任意のリファレンス・ダークを参照：する"},
+      {"1085", false, false, ExportFormat::LabList,
+       "以下の設定で出力します\nよろしいですか？\n\n・任意のリファレンス・ダークを参照：しない"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.question);
+    RecordingPrompt prompt;
+    prompt.answers = {PromptAnswer::Cancel, PromptAnswer::Ok};
+    CSaveDlg dialog(c.customReference, prompt);
+    dialog.show();
+    dialog.findChild<QCheckBox*>(QStringLiteral("1091"))->setChecked(c.equalInterval);
+    dialog.findChild<QRadioButton*>(QString::fromUtf8(c.radio))->click();
+    auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("1"));
+    ok->click();
+    EXPECT_TRUE(dialog.isVisible());  // Cancel in the question keeps the dialog
+    ok->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(prompt.texts, (std::vector<std::string>{c.question, c.question}));
+    EXPECT_EQ(dialog.settings().format, c.format);
+    EXPECT_EQ(dialog.settings().equalInterval, c.equalInterval);
+  }
+}
+
+TEST_F(MainWindowTest, ExportReportsNothingToWriteAndWritesListsToNewFiles) {
+  WriteDataBase({MakeSample("Sample1", 1), MakeSample("Sample2", 2)});
+  CORVANEDlg& w = OpenWindow();
+  int dialogsRun = 0;
+  w.SetExportDialogRunner([&](bool) -> std::optional<ExportSettings> {
+    ++dialogsRun;
+    return ExportSettings{ExportFormat::LabList, false};
+  });
+
+  ClickPicture(w, IDC_EXPORT_PICTURE);
+  EXPECT_EQ(dialogs.errors, std::vector<std::string>{"データ書き出しエラー|書き出すデータがありません。"});
+  EXPECT_EQ(dialogsRun, 0);
+
+  // A file that does not exist yet is a valid choice for the list formats.
+  const std::filesystem::path target = folder.path() / "new-lab-list.csv";
+  dialogs.saveAnswer = target;
+  w.sampleList()->SetRowChecked(1, true);
+  ClickPicture(w, IDC_EXPORT_PICTURE);
+  EXPECT_EQ(dialogsRun, 1);
+  ASSERT_EQ(dialogs.saveRequests.size(), 1u);
+  EXPECT_FALSE(dialogs.saveRequests[0].mustExist);
+  std::string bytes;
+  ASSERT_TRUE(ReadFileBytes(target, bytes));
+  const std::vector<std::string_view> lines = SplitLines(bytes);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].substr(0, 28), "Sample2,2024/05/01 09:08:02,");
+}
+
+}  // namespace
+}  // namespace orvane::testing
