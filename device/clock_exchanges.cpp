@@ -53,7 +53,10 @@ int HandleCalibrationRead(CommandContext& context, const std::string& reply) {
         [](const ExchangeResult& r) { return r.reply.find("OK") != std::string::npos; }, result);
     // A byte that never arrives leaves the text short, so the default tables are used; a
     // broken link ends the command.
-    if (code != 0 && IsLinkFailure(result.status)) return code;
+    if (code != 0 && (IsLinkFailure(result.status) ||
+                      IsSilentSerialReply(result, context.transport.kind()))) {
+      return code;
+    }
     collected += RemoveOkMarkers(result.reply);
   }
   DeviceState& state = context.state;

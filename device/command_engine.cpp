@@ -33,6 +33,11 @@ bool IsLinkFailure(ExchangeStatus status) {
   }
 }
 
+bool IsSilentSerialReply(const ExchangeResult& result, LinkKind kind) {
+  return kind == LinkKind::Serial && result.status == ExchangeStatus::TimedOut &&
+         result.reply.empty();
+}
+
 bool PauseUnlessStopped(const std::atomic<bool>& stop, std::chrono::milliseconds pause) {
   const Deadline end = SteadyClock::now() + pause;
   while (!stop.load(std::memory_order_acquire)) {
@@ -52,6 +57,7 @@ int RunNestedExchange(CommandContext& context, std::string_view text,
     if (attempt > 0 && !PauseUnlessStopped(context.stop, kRetryPause)) return -1;
     result = ExchangeCounted(context.transport, text, context.state.deviceCount, context.stop);
     if (IsLinkFailure(result.status)) return ExchangeCode(result, kind);
+    if (IsSilentSerialReply(result, kind)) return -1;
     if (accept(result)) return 0;
   }
   // Never accepted: the code of a receive failure.
@@ -80,11 +86,7 @@ int RunDeviceCommand(CommandContext& context, std::string_view text) {
   ExchangeResult result =
       ExchangeCounted(context.transport, text, context.state.deviceCount, context.stop);
   if (IsLinkFailure(result.status)) return ExchangeCode(result, kind);
-  // Over serial the wait for a reply is bounded: no byte at all means no instrument.
-  if (kind == LinkKind::Serial && result.status == ExchangeStatus::TimedOut &&
-      result.reply.empty()) {
-    return -1;
-  }
+  if (IsSilentSerialReply(result, kind)) return -1;
   const std::string reply = TrimReply(text, result.reply, context.state.deviceCount);
 
   if (text == "meas" || StartsWith(text, "upld")) {

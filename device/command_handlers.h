@@ -22,6 +22,9 @@ int RunNestedExchange(CommandContext& context, std::string_view text,
 
 // True for statuses that end a command whatever its handling would say.
 bool IsLinkFailure(ExchangeStatus status);
+// Over serial the wait for a reply is bounded by its time-out: no byte at all by then means
+// the instrument is gone (the serial line has no other sign of it).
+bool IsSilentSerialReply(const ExchangeResult& result, LinkKind kind);
 
 DecodeContext DecodeContextOf(const DeviceState& state);
 

@@ -2,7 +2,9 @@
 // pseudo-terminal: connection sequence, every command family, link loss and stop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/common/temp_folder.h"
@@ -216,6 +218,21 @@ TEST_P(WorkerTest, CopyAndMoveTwelveRecordsIntoBackUp) {
   EXPECT_EQ(shown[0], device_text::kCopyDone);
   EXPECT_EQ(shown[1], device_text::kMoveDone);
   EXPECT_EQ(shown[2], device_text::kNoDeviceData);
+}
+
+TEST_P(WorkerTest, CopyThatCannotStoreNamesTheUnwrittenFiles) {
+  StartSim({"--records", "2"});
+  Connect();
+  {
+    std::ofstream blocker(BackUp());  // a file where the folder should be
+  }
+  state.uploadManual = true;
+  ASSERT_TRUE(Run("dcnt"));
+  std::vector<std::string> shown = prompt.Shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].rfind(device_text::kStoreFailed, 0), 0u) << shown[0];
+  EXPECT_EQ(std::count(shown[0].begin(), shown[0].end(), '\n'), 3) << shown[0];  // two names
+  EXPECT_NE(shown[0].find("_Sample1.csv"), std::string::npos) << shown[0];
 }
 
 TEST_P(WorkerTest, ClearEmptiesTheMemory) {
