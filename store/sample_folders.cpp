@@ -28,7 +28,9 @@ void ReadIndexNames(const std::filesystem::path& folder, std::vector<std::string
   if (!ReadFileBytes(folder / kDataListFileName, bytes)) return;
   std::error_code ec;
   for (std::string_view line : SplitLines(bytes)) {
-    if (line.empty()) continue;
+    // Only plain file names of the folder itself: a line such as "../x" must never make a
+    // later delete or rename reach outside it.
+    if (line.empty() || line == "." || line == ".." || line.find('/') != std::string_view::npos) continue;
     std::string name = Cp932ToUtf8(line);
     if (std::filesystem::is_regular_file(folder / name, ec)) names.push_back(std::move(name));
   }

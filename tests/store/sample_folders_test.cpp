@@ -91,9 +91,11 @@ TEST(StartUpLoaders, IndexOrderWinsAndUnlistedOrMissingFilesAreLeftOut) {
   for (const SampleRecord& s : stored) ASSERT_EQ(WriteSampleFile(s, db), 0);
   std::filesystem::remove(db / SampleFileName(stored[1]));  // deleted by hand
   std::filesystem::create_directory(db / "folder.csv");
-  // Index: third first, a missing file, a folder, an empty line; Sample9 is not listed.
+  // Index: third first, a missing file, a folder, a file outside the folder, an empty line;
+  // Sample9 is not listed.
+  testing::WriteBytes(temp.path() / "outside.csv", "x");
   std::vector<std::string> index = {SampleFileName(stored[2]), SampleFileName(stored[1]), "folder.csv",
-                                    SampleFileName(stored[0]), ""};
+                                    "../outside.csv", SampleFileName(stored[0]), ""};
   ASSERT_EQ(WriteDataList(temp.path(), kDataBaseFolder, index), 0);
   std::string before = ReadBytes(db / "DataList.csv");
 
