@@ -19,3 +19,5 @@
 #include "device/command_engine.h"           // RunDeviceCommand, ExecuteSlotCommand, operator texts
 #include "device/device_link.h"              // DeviceLink (worker), CommandSlot, LinkTarget
 #include "device/connection_sequence.h"      // RunConnectionSequence
+// Without a GUI (orvane-cli, tests, benchmarks): device/direct_window.h gives QueuedNotifier,
+// DirectStoreWindow (StoreSample on the worker thread) and RecordingPrompt.
