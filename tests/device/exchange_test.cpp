@@ -23,6 +23,7 @@ namespace {
 struct Answer {
   std::vector<std::string> pieces;  // written one after another, with a short pause between
   bool closeAfter = false;          // then hang up
+  int pauseMs = 30;                 // between pieces
 };
 using Script = std::function<Answer(const std::string& command)>;
 
@@ -94,7 +95,7 @@ class ScriptedLink {
         Answer answer = script_(pending.substr(0, end));
         pending.erase(0, end + 2);
         for (size_t i = 0; i < answer.pieces.size(); ++i) {
-          if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+          if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(answer.pauseMs));
           // The exchange may be over already (cap, stop): a failed write is fine then.
           const std::string& piece = answer.pieces[i];
           if (kind_ == LinkKind::Tcp) {
@@ -235,7 +236,7 @@ TEST(TcpExchange, UploadMarkersInSeparatePiecesStillEndTheReply) {
 TEST(SerialExchange, UnmarkedReplyIsWhatArrivesAfterTheFirstByteSettles) {
   std::atomic<bool> stop{false};
   ScriptedLink link(LinkKind::Serial, [](const std::string&) {
-    return Answer{{"3 rec", "ords\r\nmore\r\n"}};
+    return Answer{{"3 rec", "ords\r\nmore\r\n"}, false, 5};  // well within the settle time
   });
   ExchangeResult result = ExchangeCounted(*link.transport, "dcnt", 0, stop);
   EXPECT_EQ(result.status, ExchangeStatus::Complete);
