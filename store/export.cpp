@@ -102,6 +102,7 @@ std::string FailureText(const std::filesystem::path& path) {
 FileDialogOptions ExportFileDialogOptions() {
   FileDialogOptions options;
   options.filter = "CSV (*.csv)|*.csv|";
+  options.mustExist = true;  // the save dialog accepts only the name of an existing file
   return options;
 }
 
