@@ -8,12 +8,7 @@
 #include "app/settings.h"
 #include "app/single_instance.h"
 #include "ui/artwork.h"
-#if __has_include("ui/main_window.h")
 #include "ui/main_window.h"
-#define ORVANE_HAS_MAIN_WINDOW 1
-#else
-#include "app/connect_sel_dlg.h"
-#endif
 
 namespace orvane {
 
@@ -52,12 +47,10 @@ int CORVANEApp::Run(int& argc, char** argv) {
 
   ApplySettings(context_, ReadSettings(context_.DataFolder));
 
-#ifdef ORVANE_HAS_MAIN_WINDOW
+  // The window asks for the connection method first; cancelling it ends the program here.
   CORVANEDlg window(context_);
+  window.setWindowIcon(ApplicationIcon());
   window.exec();
-#else
-  RunConnectionDialog(context_, nullptr);
-#endif
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace orvane {
 namespace {
@@ -43,9 +44,10 @@ QFont CaptionFont(int pixelSize, bool bold) {
   return font;
 }
 
-// The largest caption font (up to a third of the height, at least 6 pixels) whose text fits.
+// The largest caption font (about 60 % of the picture's height, 6 to 18 pixels) whose text
+// fits the width.
 QFont FittedFont(const QString& text, QSize box, bool bold) {
-  int pixels = std::max(6, std::min(box.height() * 2 / 5, 18));
+  int pixels = std::clamp(static_cast<int>(box.height() * 0.62 + 0.5), 6, 18);
   QFont font = CaptionFont(pixels, bold);
   while (pixels > 6 && QFontMetrics(font).horizontalAdvance(text) > box.width()) {
     font = CaptionFont(--pixels, bold);
