@@ -80,9 +80,9 @@ void ConnectionSequence(benchmark::State& state, LinkKind kind) {
   }
 }
 
-// From placing "meas" to the sample file written (the simulator measures in 0 ms).
-void Measurement(benchmark::State& state, LinkKind kind) {
-  Bench bench(kind);
+// From placing "meas" to the sample file written; the simulator takes delayMs to measure.
+void Measurement(benchmark::State& state, LinkKind kind, int delayMs) {
+  Bench bench(kind, {"--meas-delay", std::to_string(delayMs)});
   if (!bench.ConnectAndRunSequence()) {
     state.SkipWithError("no connection");
     return;
@@ -129,10 +129,14 @@ BENCHMARK_CAPTURE(ConnectionSequence, Tcp, LinkKind::Tcp)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK_CAPTURE(ConnectionSequence, Serial, LinkKind::Serial)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK_CAPTURE(Measurement, Tcp, LinkKind::Tcp)
+BENCHMARK_CAPTURE(Measurement, Tcp, LinkKind::Tcp, 0)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
-BENCHMARK_CAPTURE(Measurement, Serial, LinkKind::Serial)
+BENCHMARK_CAPTURE(Measurement, Serial, LinkKind::Serial, 0)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+BENCHMARK_CAPTURE(Measurement, Tcp_delay200, LinkKind::Tcp, 200)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK_CAPTURE(Measurement, Serial_delay200, LinkKind::Serial, 200)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK_CAPTURE(IdlePollingCpu, Tcp, LinkKind::Tcp)
     ->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK_CAPTURE(IdlePollingCpu, Serial, LinkKind::Serial)
