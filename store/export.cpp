@@ -102,7 +102,9 @@ std::string FailureText(const std::filesystem::path& path) {
 FileDialogOptions ExportFileDialogOptions() {
   FileDialogOptions options;
   options.filter = "CSV (*.csv)|*.csv|";
-  options.mustExist = true;  // the save dialog accepts only the name of an existing file
+  // A new file name is accepted: accepting only existing files would make exporting into a new
+  // file impossible.
+  options.mustExist = false;
   return options;
 }
 

@@ -32,8 +32,8 @@ constexpr const char* kNoExportDataText = "書き出すデータがありませ�
 constexpr const char* kNoExportDataCaption = "データ書き出しエラー";
 constexpr const char* kExportFileFailedText = "ファイルを作成できませんでした。\n";  // + path
 
-// The save dialog of formats 1 and 2 ("CSV (*.csv)|*.csv|", no name, no extension, only an
-// existing file accepted).
+// The save dialog of formats 1 and 2 ("CSV (*.csv)|*.csv|", no name, no extension; a new file
+// name is accepted).
 FileDialogOptions ExportFileDialogOptions();
 
 // The question of the dialog's OK button: equal-interval line (formats 0 and 1) and the
