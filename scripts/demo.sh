@@ -59,8 +59,9 @@ printf '[settings]\r\nView=0\r\nCSV=0\r\nCOM=\r\nTYPE=1\r\nAddress=127.0.0.1\r\n
   >"$demo/config/ORVANE/settings.ini"
 export XDG_CONFIG_HOME=$demo/config
 
+sample_count() { find "$demo/program/DataBase" -name '*.csv' ! -name DataList.csv 2>/dev/null | wc -l; }
 report() {
-  echo "Samples:    $demo/program/DataBase ($(find "$demo/program/DataBase" -name '*.csv' ! -name DataList.csv 2>/dev/null | wc -l) sample files)"
+  echo "Samples:    $demo/program/DataBase ($(sample_count) sample files)"
   [[ -f $demo/screenshot.png ]] && echo "Screenshot: $demo/screenshot.png"
   return 0
 }
@@ -104,10 +105,16 @@ if [[ -z $main_window ]]; then
   echo "demo: the main window did not open (see $demo/program.log)" >&2
   exit 1
 fi
-# The link comes up, the connection sequence runs, and the records are taken over.
+# The link comes up, the connection sequence runs, and the records are taken over: wait the
+# given time, and on a slow machine up to a minute for the first sample to arrive.
 deadline=$((SECONDS + wait_seconds))
-while ((SECONDS < deadline)) && kill -0 "$program" 2>/dev/null; do sleep 0.5; done
+while kill -0 "$program" 2>/dev/null &&
+  ((SECONDS < deadline || ($(sample_count) == 0 && SECONDS < deadline + 60))); do
+  sleep 0.5
+done
+kill -0 "$program" 2>/dev/null || { echo "demo: the program ended early (see $demo/program.log)" >&2; exit 1; }
+sleep 1  # the last sample's repaint
 import -window "$main_window" "$demo/screenshot.png" 2>/dev/null ||
   import -window root "$demo/screenshot.png"
-echo "Program ran for $wait_seconds s against the simulator."
+echo "Program ran for $SECONDS s against the simulator."
 report

@@ -2,6 +2,8 @@
 // gives up; a lock left by a program that died does not block the next start.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QLockFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <sys/wait.h>
@@ -34,17 +36,31 @@ TEST(SingleInstanceTest, NextStartAfterTheFirstEnded) {
   EXPECT_TRUE(next.Acquire());
 }
 
-TEST(SingleInstanceTest, LockOfAProgramThatDiedIsTakenOver) {
-  TempFolder folder;
+// A lock file as a program leaves it when it dies: the lock file format of this process with
+// the number of a process that has ended.
+void WriteLockOfEndedProcess(const std::filesystem::path& lockPath) {
   const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    QLockFile lock(QString::fromStdString((folder.path() / "ORVANE.lock").string()));
-    lock.tryLock(0);
-    _exit(0);  // dies holding the lock: no unlock, no clean-up
-  }
+  if (child == 0) _exit(0);
   int status = 0;
   waitpid(child, &status, 0);
+
+  const QString templatePath = QString::fromStdString(lockPath.string()) + ".template";
+  QLockFile templateLock(templatePath);
+  ASSERT_TRUE(templateLock.tryLock(0));
+  QFile templateFile(templatePath);
+  ASSERT_TRUE(templateFile.open(QIODevice::ReadOnly));
+  QByteArray contents = templateFile.readAll();
+  templateFile.close();
+  templateLock.unlock();
+  contents = QByteArray::number(child) + contents.mid(contents.indexOf('\n'));
+  QFile lockFile(QString::fromStdString(lockPath.string()));
+  ASSERT_TRUE(lockFile.open(QIODevice::WriteOnly));
+  lockFile.write(contents);
+}
+
+TEST(SingleInstanceTest, LockOfAProgramThatDiedIsTakenOver) {
+  TempFolder folder;
+  WriteLockOfEndedProcess(folder.path() / "ORVANE.lock");
   ASSERT_TRUE(std::filesystem::exists(folder.path() / "ORVANE.lock"));
   SingleInstance next(folder.path());
   EXPECT_TRUE(next.Acquire());
