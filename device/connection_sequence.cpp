@@ -15,10 +15,7 @@ int RunConnectionSequence(DeviceLink& link, DeviceState& state,
   state.darkReceived = false;
   state.countKnown = false;
 
-  auto run = [&](const char* text) {
-    link.PlaceCommand(text);
-    return waitIdle();
-  };
+  auto run = [&](const char* text) { return link.PlaceCommand(text) && waitIdle(); };
   if (!state.framRead && !run("fram 1 0")) return -1;
   if (!state.whiteReceived && !run("upld 0 1")) return -1;
   if (!state.darkReceived && !run("upld 0 2")) return -1;

@@ -33,12 +33,29 @@ LinkTarget LinkTargetOf(const AppContext& context) {
   return target;
 }
 
-void CommandSlot::Raise() {
+bool CommandSlot::TryPlace(std::string_view text) {
   {
     std::lock_guard lock(mutex_);
+    if (busy_.load(std::memory_order_relaxed)) return false;
+    text_ = std::string(text);
     busy_.store(true, std::memory_order_release);
   }
   cv_.notify_all();
+  return true;
+}
+
+void CommandSlot::Claim(std::string_view text) {
+  {
+    std::lock_guard lock(mutex_);
+    text_ = std::string(text);
+    busy_.store(true, std::memory_order_release);
+  }
+  cv_.notify_all();
+}
+
+std::string CommandSlot::TextCopy() const {
+  std::lock_guard lock(mutex_);
+  return text_;
 }
 
 void CommandSlot::Lower() {
@@ -48,8 +65,6 @@ void CommandSlot::Lower() {
   }
   cv_.notify_all();
 }
-
-void CommandSlot::Reset() { Lower(); }
 
 void CommandSlot::WakeAll() {
   { std::lock_guard lock(mutex_); }
@@ -66,7 +81,7 @@ DeviceLink::~DeviceLink() { Stop(); }
 void DeviceLink::Start(const LinkTarget& target) {
   if (thread_.joinable()) thread_.join();  // a worker that reported the lost link
   stop_.store(false, std::memory_order_release);
-  slot_.Reset();
+  slot_.Lower();
   running_.store(true, std::memory_order_release);
   thread_ = std::thread([this, target] { Run(target); });
 }
@@ -77,10 +92,7 @@ void DeviceLink::Stop() {
   if (thread_.joinable()) thread_.join();
 }
 
-void DeviceLink::PlaceCommand(std::string_view text) {
-  slot_.text = std::string(text);
-  slot_.Raise();
-}
+bool DeviceLink::PlaceCommand(std::string_view text) { return slot_.TryPlace(text); }
 
 bool DeviceLink::WaitIdle(std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -111,12 +123,11 @@ void DeviceLink::Run(LinkTarget target) {
 
   CommandContext context{*transport, state_, stop_, prompt_, target.programFolder};
   // The worker's own first command.
-  slot_.text = "ssid";
-  slot_.Raise();
+  slot_.Claim("ssid");
   for (;;) {
     slot_.WaitUntil([&] { return slot_.busy() || stopped(); }, kStopCheckInterval);
     if (stopped()) break;
-    const std::string text = slot_.text;
+    const std::string text = slot_.text();
     int code = ExecuteSlotCommand(context, window_, text);
     if (code != 0) {
       transport.reset();  // closed first, so a new worker can open the port again

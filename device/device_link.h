@@ -37,23 +37,28 @@ struct LinkTarget {
 
 LinkTarget LinkTargetOf(const AppContext& context);
 
-// The one-command hand-off between the window and the worker.
+// The one-command hand-off between the window and the worker. The text is written under the
+// slot's lock (by the window only while busy is false; by a worker taking the slot for its
+// "ssid"), and read by the worker only while busy is true.
 class CommandSlot {
  public:
-  // Written by the window only while busy is false (and by the worker for its own "ssid").
-  std::string text;
-
   bool busy() const { return busy_.load(std::memory_order_acquire); }
-  // Raises busy after text and the command's fields have been written, and wakes the worker.
-  void Raise();
+  // Window: writes the text and raises busy (release) unless busy is already set. The
+  // command's DeviceState fields must be written before. Wakes the worker.
+  bool TryPlace(std::string_view text);
+  // Worker, after connecting: takes the slot for its own first command whatever it holds
+  // (a poll command placed while the link was down is replaced).
+  void Claim(std::string_view text);
+  // Worker: the text of the command it is about to run (busy is set, so nobody writes it).
+  const std::string& text() const { return text_; }
+  // A copy taken under the lock, for the window at any time.
+  std::string TextCopy() const;
   // Clears busy after the results have been written, and wakes waiters.
   void Lower();
-  // Sets busy to false without publishing anything (worker start, link loss).
-  void Reset();
   // Wakes every waiter (stop request, worker end).
   void WakeAll();
 
-  // Worker: waits until busy or wake() says stop; returns busy.
+  // Waits in slices until pred holds (the worker's idle wait).
   template <class Pred>
   void WaitUntil(Pred pred, std::chrono::milliseconds slice) {
     std::unique_lock lock(mutex_);
@@ -66,8 +71,9 @@ class CommandSlot {
   }
 
  private:
+  std::string text_;
   std::atomic<bool> busy_{false};
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable cv_;
 };
 
@@ -91,12 +97,12 @@ class DeviceLink {
   // True from Start until the worker has ended.
   bool running() const { return running_.load(std::memory_order_acquire); }
   bool busy() const { return slot_.busy(); }
-  // The slot's text; read it only while busy is false or in the CommandDone handler.
-  const std::string& slotText() const { return slot_.text; }
+  // The slot's text (the CommandDone handler compares it with "dcnt").
+  std::string slotText() const { return slot_.TextCopy(); }
 
   // Writes text into the slot and raises busy. Only while busy is false: write the command's
-  // DeviceState fields first, then call this.
-  void PlaceCommand(std::string_view text);
+  // DeviceState fields first, then call this. Returns false (nothing placed) when busy was set.
+  bool PlaceCommand(std::string_view text);
   // Blocks until busy is false (true), or until the worker has ended with busy still set or the
   // time-out passed (false). For callers that need not serve window requests meanwhile (the
   // command-line tool, tests); the GUI waits in its own event loop on busy() and running().

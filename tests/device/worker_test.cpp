@@ -261,6 +261,24 @@ TEST_P(WorkerTest, ClockIsSetOnlyWhenTheOperatorAgrees) {
   EXPECT_EQ(shown[2], device_text::kClockSet);
 }
 
+TEST_P(WorkerTest, PollPlacedWhileTheLinkIsDownGivesWayToTheFirstCommand) {
+  if (GetParam() != LinkKind::Serial) GTEST_SKIP() << "needs the device path before the sim";
+  LinkTarget target;
+  target.serialDevice = (folder.path() / "tty").string();
+  target.programFolder = folder.path();
+  link.Start(target);  // the port does not exist yet: the worker keeps trying
+  ASSERT_TRUE(link.PlaceCommand("dcnt"));
+  EXPECT_FALSE(link.PlaceCommand("meas"));  // the slot is taken
+  StartSim({"--records", "3"});
+  ASSERT_TRUE(notifier.WaitFor(DeviceMessage::Connected, steady_clock::now() + kConnectWait));
+  ASSERT_EQ(RunConnectionSequence(link, state, folder.path(), bandPixel,
+                                  [this] { return link.WaitIdle(); }),
+            0);
+  // The poll was replaced by "ssid": nothing was taken over before the count was known.
+  EXPECT_TRUE(lists.samples.empty());
+  EXPECT_EQ(state.knownCount, 3);
+}
+
 TEST_P(WorkerTest, ErrorReplyLosesTheLinkAndANewWorkerRunsTheSequenceAgain) {
   StartSim();
   Connect();
