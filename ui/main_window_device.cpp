@@ -7,6 +7,7 @@
 // that would act on the window's own (notifications, timer ticks, in-place renames) is held
 // back while a wait, a worker request or an operation on the sample data is in progress, and
 // runs afterwards in arrival order.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
@@ -102,10 +103,19 @@ void CORVANEDlg::WaitFor(const std::function<bool()>& done) {
   QEventLoop loop;
   QTimer check;
   check.setInterval(kBusyCheckMs);
+  // A wait that starts inside the delivery of a posted event does not see the events that
+  // were already queued behind it until something new is posted; waking the dispatcher on
+  // every check delivers them (the worker's requests among them).
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
   connect(&check, &QTimer::timeout, &loop, [&] {
-    if (done()) loop.quit();
+    if (done()) {
+      loop.quit();
+    } else if (dispatcher) {
+      dispatcher->wakeUp();
+    }
   });
   check.start();
+  if (dispatcher) dispatcher->wakeUp();
   loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 

@@ -1,0 +1,126 @@
+// The main window against orvane-sim on 127.0.0.1: the connection sequence, a lost link that
+// disables the device controls and is rebuilt with the sequence run again, and the automatic
+// measurement.
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "device/device_link.h"
+#include "spectral/wavelength_tables.h"
+#include "tests/device/sim_process.h"
+#include "tests/ui/main_window_fixture.h"
+#include "ui/main_window_ids.h"
+#include "ui/picture_button.h"
+#include "ui/sample_list.h"
+
+namespace orvane::testing {
+namespace {
+
+constexpr int kDeviceControls[] = {IDC_WHITE_SAVE_AS,    IDC_DARK_SAVE_AS,     IDC_AUTO_MEASURE,
+                                   IDC_CLEAR_DEVICE_MEMORY, IDC_SET_CLOCK};
+constexpr int kConnectTimeoutMs = 30000;
+
+class MainWindowDeviceTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    if (!std::filesystem::exists(ORVANE_BUILD_DIR "/orvane-sim")) {
+      GTEST_SKIP() << "orvane-sim is not built (" ORVANE_BUILD_DIR "/orvane-sim)";
+    }
+    sim = std::make_unique<SimProcess>(simFolder.path(), std::vector<std::string>{});
+    ASSERT_TRUE(sim->ready());
+    app.Port = sim->port();
+  }
+  void TearDown() override {
+    MainWindowTest::TearDown();
+    sim.reset();
+  }
+
+  // Opens the window and waits until the first connection sequence has run.
+  CORVANEDlg& OpenConnected() {
+    CORVANEDlg& w = OpenWindow();
+    w.SetCommandObserver([this](const std::string& text) { placed.push_back(text); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.connectionSequencesRun() == 1; }, kConnectTimeoutMs));
+    return w;
+  }
+
+  TempFolder simFolder;
+  std::unique_ptr<SimProcess> sim;
+  std::vector<std::string> placed;
+};
+
+TEST_F(MainWindowDeviceTest, LostLinkDisablesTheControlsAndTheSequenceRunsAgain) {
+  CORVANEDlg& w = OpenConnected();
+  EXPECT_TRUE(w.connected());
+  for (int id : kDeviceControls) EXPECT_TRUE(w.Control(id)->isEnabled()) << id;
+  // Copying and moving the device memory are never offered over Wi-Fi.
+  EXPECT_FALSE(w.Control(IDC_COPY_DEVICE_DATA)->isEnabled());
+  EXPECT_FALSE(w.Control(IDC_MOVE_DEVICE_DATA)->isEnabled());
+  EXPECT_EQ(ControlAs<PictureButton>(IDC_MEASURE_PICTURE)->shownPicture(),
+            PictureButton::Picture::Normal);
+  EXPECT_TRUE(w.pollTimerActive());
+  // The sequence took the calibration over and wrote the wavelength files.
+  EXPECT_TRUE(app.Device.framRead && app.Device.whiteReceived && app.Device.darkReceived &&
+              app.Device.countKnown);
+  EXPECT_TRUE(std::filesystem::exists(WavelengthFilePath(folder.path(), kVisChannelName)));
+
+  // The next command (the periodic "dcnt") is answered with the error reply.
+  struct Seen {
+    bool connected;
+    bool controlsEnabled;
+    bool measurePictureDisabled;
+  };
+  std::vector<Seen> seen;
+  w.SetLinkObserver([&](bool connected) {
+    bool enabled = false;
+    for (int id : kDeviceControls) enabled = enabled || w.Control(id)->isEnabled();
+    seen.push_back({connected, enabled,
+                    ControlAs<PictureButton>(IDC_MEASURE_PICTURE)->shownPicture() ==
+                        PictureButton::Picture::Disabled});
+  });
+  app.Device.framRead = false;
+  ASSERT_EQ(sim->Control("fault next error").rfind("ok", 0), 0u);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.connectionSequencesRun() == 2; }, kConnectTimeoutMs));
+
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_FALSE(seen[0].connected);
+  EXPECT_FALSE(seen[0].controlsEnabled);
+  EXPECT_TRUE(seen[0].measurePictureDisabled);
+  EXPECT_TRUE(seen[1].connected);
+  EXPECT_TRUE(seen[1].controlsEnabled);
+  EXPECT_TRUE(w.connected());
+  EXPECT_TRUE(app.Device.framRead);  // the calibration was read again on the new link
+}
+
+TEST_F(MainWindowDeviceTest, AutomaticMeasurementPlacesMeasEverySecondUntilSwitchedOff) {
+  CORVANEDlg& w = OpenConnected();
+  auto* interval = ControlAs<QLineEdit>(IDC_INTERVAL);
+  auto* autoMeasure = ControlAs<QPushButton>(IDC_AUTO_MEASURE);
+
+  // No interval: the message, and the switch goes off again.
+  interval->setText(QString());
+  autoMeasure->click();
+  EXPECT_EQ(prompt.texts, std::vector<std::string>{"時間を1以上で指定してください。"});
+  EXPECT_FALSE(autoMeasure->isChecked());
+  EXPECT_FALSE(w.autoTimerActive());
+
+  interval->setText(QStringLiteral("1"));
+  autoMeasure->click();
+  EXPECT_TRUE(w.autoTimerActive());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.sampleLists().samples.size() >= 3; }, kConnectTimeoutMs));
+  autoMeasure->click();
+  EXPECT_FALSE(w.autoTimerActive());
+  // Let a measurement that was already placed finish.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.deviceLink().busy(); }, kConnectTimeoutMs));
+
+  const size_t measured = std::count(placed.begin(), placed.end(), std::string("meas"));
+  EXPECT_GE(measured, 3u);
+  EXPECT_EQ(w.sampleLists().samples.size(), measured);
+  EXPECT_EQ(w.sampleList()->rowCount(), static_cast<int>(measured));
+  EXPECT_EQ(DataListLines().size(), measured);
+  EXPECT_EQ(w.sampleList()->SelectedRow(), static_cast<int>(measured) - 1);
+  EXPECT_EQ(w.currentSample().name, "Sample" + std::to_string(measured));
+  EXPECT_TRUE(prompt.texts.size() == 1);  // measuring shows no message
+}
+
+}  // namespace
+}  // namespace orvane::testing
