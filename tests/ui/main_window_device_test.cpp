@@ -1,9 +1,12 @@
 // The main window against orvane-sim on 127.0.0.1: the connection sequence, a lost link that
 // disables the device controls and is rebuilt with the sequence run again, and the automatic
 // measurement.
+#include <QEventLoop>
 #include <QLineEdit>
+#include <QTimer>
 #include <QPushButton>
 
+#include "device/command_engine.h"
 #include "device/device_link.h"
 #include "spectral/wavelength_tables.h"
 #include "tests/device/sim_process.h"
@@ -120,6 +123,46 @@ TEST_F(MainWindowDeviceTest, AutomaticMeasurementPlacesMeasEverySecondUntilSwitc
   EXPECT_EQ(w.sampleList()->SelectedRow(), static_cast<int>(measured) - 1);
   EXPECT_EQ(w.currentSample().name, "Sample" + std::to_string(measured));
   EXPECT_TRUE(prompt.texts.size() == 1);  // measuring shows no message
+}
+
+// A message box of the worker that stays open a while, with its own event loop, as the
+// operator would keep it open.
+class SlowModalPrompt : public RecordingPrompt {
+ public:
+  PromptAnswer Ask(std::string_view text, PromptButtons buttons) override {
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+    return RecordingPrompt::Ask(text, buttons);
+  }
+};
+
+TEST_F(MainWindowDeviceTest, WaitingForTheWorkerServesItsMessageBoxAndStoring) {
+  SlowModalPrompt slowPrompt;
+  window = std::make_unique<CORVANEDlg>(app, &slowPrompt, &dialogs);
+  ASSERT_TRUE(window->Initialize());
+  CORVANEDlg& w = *window;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.connectionSequencesRun() == 1; }, kConnectTimeoutMs));
+
+  // The white reference ends in a message box of the worker while the measurement that
+  // follows at once waits for the slot: the wait must show the box and go on.
+  QTest::mouseClick(w.Control(IDC_WHITE_PICTURE), Qt::LeftButton);
+  ASSERT_TRUE(w.deviceLink().busy());
+  w.OnMeasure();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.sampleLists().samples.size() == 1; }, kConnectTimeoutMs));
+  EXPECT_EQ(slowPrompt.texts, std::vector<std::string>{device_text::kWhiteMeasured});
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "white.csv"));
+  EXPECT_EQ(w.sampleList()->rowCount(), 1);
+}
+
+TEST_F(MainWindowDeviceTest, ExitWhileConnectedClosesAfterTheWorkerHasEnded) {
+  CORVANEDlg& w = OpenConnected();
+  w.show();
+  QTest::mouseClick(w.Control(IDC_EXIT_PICTURE), Qt::LeftButton);
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(w.result(), QDialog::Rejected);
+  EXPECT_FALSE(w.deviceLink().running());
+  EXPECT_TRUE(app.StopRequested);
 }
 
 }  // namespace
