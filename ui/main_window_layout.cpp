@@ -1,6 +1,8 @@
 // The controls of the main window at their template positions.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QIntValidator>
 #include <QLabel>
@@ -30,8 +32,21 @@ QFont DialogFont() {
   QFont font;
   font.setFamilies({QStringLiteral("MS UI Gothic"), QStringLiteral("Noto Sans CJK JP"),
                     QStringLiteral("Noto Sans JP"), QStringLiteral("sans-serif")});
-  font.setPointSize(9);
+  font.setPixelSize(12);  // 9 points at 96 dpi, whatever the screen
   return font;
+}
+
+// Makes a control's caption fit its fixed width: the Japanese glyphs are wider than those of
+// the font the layout was made for, so a caption that would be cut gets a smaller size.
+void FitCaption(QWidget* widget, const QString& caption, int padding) {
+  constexpr int kSmallestPixels = 9;
+  QFont font = widget->font();
+  int pixels = QFontInfo(font).pixelSize();
+  while (pixels > kSmallestPixels &&
+         QFontMetrics(font).horizontalAdvance(caption) + padding > widget->width()) {
+    font.setPixelSize(--pixels);
+  }
+  widget->setFont(font);
 }
 
 // The font of the nine result fields: 17 pixels high, narrow characters.
@@ -63,6 +78,7 @@ void CORVANEDlg::BuildControls() {
   auto label = [&](const char* text, int x, int y, int w, int h) {
     auto* widget = new QLabel(QString::fromUtf8(text), this);
     place(widget, -1, x, y, w, h);
+    FitCaption(widget, widget->text(), 0);
     return widget;
   };
   auto group = [&](const char* text, int x, int y, int w, int h) {
@@ -82,11 +98,13 @@ void CORVANEDlg::BuildControls() {
     widget->setAutoDefault(false);
     widget->setDefault(false);
     place(widget, id, x, y, w, h);
+    FitCaption(widget, widget->text(), 8);
     return widget;
   };
   auto check = [&](int id, const char* text, int x, int y, int w, int h) {
     auto* widget = new QCheckBox(QString::fromUtf8(text), this);
     place(widget, id, x, y, w, h);
+    FitCaption(widget, widget->text(), 22);
     return widget;
   };
   auto combo = [&](int id, int x, int y, int w) {

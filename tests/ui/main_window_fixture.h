@@ -97,6 +97,11 @@ inline SampleRecord MakeSample(const std::string& name, int second) {
     sample.vis.white[i] = sample.nir.white[i] = 4000;
     sample.vis.dark[i] = sample.nir.dark[i] = 100;
   }
+  for (int k = 0; k < BandCount; ++k) {
+    sample.bandPixel[k] = 40 + 5 * k;
+    sample.bandWhite[k] = 4000.0f;
+    sample.bandDark[k] = 100.0f;
+  }
   return sample;
 }
 
