@@ -49,6 +49,10 @@ double Interpolate(std::span<const float> x, std::span<const Value> y, size_t co
   ptrdiff_t lower, upper;
   FindNeighbours(x, count, t, lower, upper);
   if (lower < 0 && upper < 0) return 0.0;
+  // A grid value on a source point takes that point's value as it is: through the formula the
+  // slope times the distance may come out a hair below it, and ResampleInteger would then cut
+  // 7 to 6.
+  if (upper >= 0 && static_cast<double>(x[upper]) == t) return static_cast<double>(y[upper]);
   if (lower < 0) return static_cast<double>(y[upper]);
   if (upper < 0) return static_cast<double>(y[lower]);
   double yl = static_cast<double>(y[lower]);

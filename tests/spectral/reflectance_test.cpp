@@ -121,6 +121,12 @@ TEST(Resampling, LinearBetweenTheNearestNeighbours) {
   EXPECT_EQ(r[2], 0.5f);  // a grid value on a source point takes its value exactly
   EXPECT_FLOAT_EQ(r[3], 0.3f);
 
+  // On a source point the value is that point's, also where the slope times the distance falls
+  // short of it in double precision (7 / 1.7000122 * 1.7000122 = 6.9999999999999991).
+  std::vector<float> uneven = {300.0f, 301.7f};
+  EXPECT_EQ(ResampleInteger(uneven, std::vector<float>{301.7f}, std::vector<int32_t>{0, 7}),
+            std::vector<int32_t>{7});
+
   // Only one neighbour within 100 nm: its value; none: 0.
   std::vector<float> far = {100.0f, 400.0f};
   EXPECT_EQ(ResampleInteger(far, std::vector<float>{350.0f, 700.0f}, std::vector<int32_t>{1, 7}),
