@@ -14,6 +14,15 @@ constexpr std::string_view kForbiddenNameCharacters = "\\/:*?\"<>|";
 
 void Tell(OperatorPrompt& prompt, std::string_view text) { prompt.Ask(text, PromptButtons::Ok); }
 
+// A line end or other control character in a name would split the name line of the sample file
+// and the index line of DataList.csv, and every line after it would be read out of place.
+bool HasControlCharacter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F;
+  });
+}
+
 // True when newFile would replace a file that is not the renamed sample's own.
 bool NameTaken(const std::filesystem::path& folder, const SampleLists& lists, size_t row,
                const std::string& newFile) {
@@ -42,7 +51,7 @@ RenameOutcome RenameSample(int row, const std::string& editedText,
   if (row < 0 || static_cast<size_t>(row) >= lists.samples.size() ||
       static_cast<size_t>(row) >= lists.dataBaseFiles.size())
     return RenameOutcome::Unchanged;
-  if (!IsCp932Representable(editedText)) {
+  if (HasControlCharacter(editedText) || !IsCp932Representable(editedText)) {
     Tell(prompt, kNameNotCp932Text);
     return RenameOutcome::Refused;
   }

@@ -31,7 +31,7 @@ bool IsValidSampleName(std::string_view name);
 
 enum class RenameOutcome {
   Unchanged,  // empty text (edit cancelled) or no such row
-  Refused,    // forbidden character, no code page 932 form, or another sample's file name
+  Refused,    // forbidden or control character, no code page 932 form, or another sample's file name
   Failed,     // the new file or the index could not be written; everything is as before
   Renamed,
 };

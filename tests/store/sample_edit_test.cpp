@@ -102,6 +102,7 @@ TEST_F(EditFixture, RefusedRenamesChangeNothing) {
       {0, "", RenameOutcome::Unchanged, nullptr},  // edit cancelled
       {0, "Leaf?", RenameOutcome::Refused, kForbiddenNameText},
       {0, "leaf 😀", RenameOutcome::Refused, kNameNotCp932Text},
+      {0, "Leaf\r\nA", RenameOutcome::Refused, kNameNotCp932Text},  // would split file lines
       {0, "Twin", RenameOutcome::Refused, kNameTakenText},  // an unlisted file of the same name
       {5, "Leaf", RenameOutcome::Unchanged, nullptr},
   };
