@@ -7,6 +7,7 @@
 #include <QRadioButton>
 
 #include "device/device_link.h"
+#include "spectral/reference_file.h"
 #include "store/export.h"
 #include "store/sample_edit.h"
 #include "tests/ui/main_window_fixture.h"
@@ -220,6 +221,64 @@ TEST_F(MainWindowTest, InPlaceRenameRefusesForbiddenCharactersAndRenamesOtherwis
   EXPECT_FALSE(std::filesystem::exists(DataBase() / names[1]));
   EXPECT_TRUE(std::filesystem::exists(DataBase() / "20240501090807_Leaf A.csv"));
   EXPECT_EQ(DataListLines(), (std::vector<std::string>{names[0], "20240501090807_Leaf A.csv"}));
+}
+
+TEST_F(MainWindowTest, ReferenceAndComparisonChoicesEnableTheirSwitchesAndSurviveARestart) {
+  const std::filesystem::path white = folder.path() / "my white.csv";
+  const std::filesystem::path dark = folder.path() / "my dark.csv";
+  PixelInts values{};
+  values.fill(1000);
+  ASSERT_EQ(WriteReferenceFile(white, "2024/05/01 09:00:00", 23, 45, kWhiteReferenceHeader, values, values), 0);
+  values.fill(-5);
+  ASSERT_EQ(WriteReferenceFile(dark, "2024/05/01 09:00:00", 23, 45, kDarkReferenceHeader, values, values), 0);
+  const std::vector<std::string> names = WriteDataBase({MakeSample("Sample1", 1)});
+  {
+    CORVANEDlg& w = OpenWindow();
+    auto* useCustom = ControlAs<QCheckBox>(IDC_CUSTOM_REFERENCE);
+    dialogs.openAnswer = white;
+    ControlAs<QPushButton>(IDC_CHOOSE_WHITE)->click();
+    EXPECT_EQ(dialogs.openRequests.back().title, "リファレンスを選択");
+    EXPECT_TRUE(dialogs.openRequests.back().mustExist);
+    EXPECT_FALSE(useCustom->isEnabled());  // no dark file yet
+    dialogs.openAnswer = dark;
+    ControlAs<QPushButton>(IDC_CHOOSE_DARK)->click();
+    EXPECT_EQ(dialogs.openRequests.back().title, "ダークを選択");
+    EXPECT_EQ(ControlAs<QLineEdit>(IDC_DARK_PATH)->text().toStdString(), dark.string());
+    ASSERT_TRUE(useCustom->isEnabled());
+    useCustom->click();
+    EXPECT_TRUE(w.useCustomReference());
+
+    // The switch refuses a reference file that has gone.
+    useCustom->click();
+    std::filesystem::rename(dark, folder.path() / "moved.csv");
+    useCustom->click();
+    EXPECT_EQ(prompt.texts, std::vector<std::string>{"ダークの参照先が存在しません"});
+    EXPECT_FALSE(w.useCustomReference());
+    std::filesystem::rename(folder.path() / "moved.csv", dark);
+
+    dialogs.openAnswer = DataBase() / names[0];
+    ControlAs<QPushButton>(IDC_CHOOSE_COMPARE)->click();
+    EXPECT_EQ(dialogs.openRequests.back().title, "比較先データを選択");
+    EXPECT_TRUE(w.Control(IDC_SHOW_COMPARE)->isEnabled());
+    ControlAs<QCheckBox>(IDC_SHOW_COMPARE)->click();
+    EXPECT_TRUE(w.compareState().showCompare);
+    window.reset();
+  }
+  // The next start reads both choices again; the switches start off.
+  CORVANEDlg& again = OpenWindow();
+  EXPECT_EQ(ControlAs<QLineEdit>(IDC_WHITE_PATH)->text().toStdString(), white.string());
+  EXPECT_TRUE(again.Control(IDC_CUSTOM_REFERENCE)->isEnabled());
+  EXPECT_FALSE(again.useCustomReference());
+  EXPECT_EQ(ControlAs<QLineEdit>(IDC_COMPARE_PATH)->text().toStdString(), (DataBase() / names[0]).string());
+  EXPECT_TRUE(again.Control(IDC_SHOW_COMPARE)->isEnabled());
+  EXPECT_FALSE(ControlAs<QCheckBox>(IDC_SHOW_COMPARE)->isChecked());
+  EXPECT_EQ(again.compareState().sample.name, "Sample1");
+
+  // Reset forgets the references and disables the switch.
+  ControlAs<QPushButton>(IDC_RESET_REFERENCES)->click();
+  EXPECT_TRUE(ControlAs<QLineEdit>(IDC_WHITE_PATH)->text().isEmpty());
+  EXPECT_FALSE(again.Control(IDC_CUSTOM_REFERENCE)->isEnabled());
+  EXPECT_EQ(ReadReferencePaths(folder.path()).white, "");
 }
 
 TEST(ExportDialogTest, EqualIntervalIsAvailableForSpectraOnlyAndKeepsItsMark) {
