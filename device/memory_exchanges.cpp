@@ -7,8 +7,6 @@
 namespace orvane::detail {
 namespace {
 
-constexpr size_t kShortestCountReply = 5;
-
 int FailureCode(const CommandContext& context) {
   return context.transport.kind() == LinkKind::Tcp ? 3 : -1;
 }
@@ -49,7 +47,7 @@ int RunNestedCount(CommandContext& context, int32_t& count) {
   context.state.countNested = true;
   int code = RunNestedExchange(
       context, "dcnt",
-      [tcp](const ExchangeResult& r) { return !tcp || r.reply.size() >= kShortestCountReply; },
+      [tcp](const ExchangeResult& r) { return !tcp || IsWholeCountReply(r.reply); },
       result);
   context.state.countNested = false;
   if (code == 0) count = ParseRecordCount(result.reply);
@@ -58,7 +56,7 @@ int RunNestedCount(CommandContext& context, int32_t& count) {
 
 int HandleCount(CommandContext& context, const ExchangeResult&, const std::string& reply) {
   DeviceState& state = context.state;
-  if (context.transport.kind() == LinkKind::Tcp && reply.size() < kShortestCountReply) {
+  if (context.transport.kind() == LinkKind::Tcp && !IsWholeCountReply(reply)) {
     return FailureCode(context);
   }
   state.deviceCount = ParseRecordCount(reply);

@@ -1,6 +1,7 @@
 #include "device/protocol.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "app/text_io.h"
 
@@ -111,7 +112,11 @@ std::string TrimReply(std::string_view text, std::string_view reply, int32_t dev
 int ReplyTimeout(std::string_view text, int32_t deviceCount) {
   if (IsMeasurement(text)) return 8000;
   if (IsFixedUpload(text)) return 4000;
-  if (IsUpload(text)) return (std::max(deviceCount, 0) / 10 + 2) * 70000;
+  if (IsUpload(text)) {
+    // An absurd count from the instrument must not overflow the time-out.
+    const int64_t ms = (int64_t{std::max(deviceCount, 0)} / 10 + 2) * 70000;
+    return static_cast<int>(std::min<int64_t>(ms, std::numeric_limits<int>::max()));
+  }
   if (text == "dcnt") return 5000;
   return 1000;
 }
@@ -126,7 +131,16 @@ size_t ReplyCap(std::string_view text) {
 int32_t ParseRecordCount(std::string_view reply) {
   size_t space = reply.find(' ');
   if (space == std::string_view::npos) return 0;
-  return static_cast<int32_t>(ParseLongPrefix(reply.substr(0, space)));
+  const long count = ParseLongPrefix(reply.substr(0, space));
+  return static_cast<int32_t>(std::clamp<long>(count, std::numeric_limits<int32_t>::min(),
+                                               std::numeric_limits<int32_t>::max()));
+}
+
+bool IsWholeCountReply(std::string_view reply) {
+  constexpr size_t kShortestCountReply = 5;
+  if (reply.size() >= kShortestCountReply) return true;
+  const size_t digits = reply.find_first_not_of("0123456789");
+  return digits != 0 && digits != std::string_view::npos && reply[digits] == ' ';
 }
 
 ReplyRule ReplyRuleFor(std::string_view text, LinkKind kind) {

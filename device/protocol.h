@@ -44,7 +44,13 @@ int ReplyTimeout(std::string_view text, int32_t deviceCount);
 size_t ReplyCap(std::string_view text);
 
 // Record count of a "dcnt" reply: the decimal number before the first space, 0 without space.
+// Counts beyond the 32-bit range are held at its ends.
 int32_t ParseRecordCount(std::string_view reply);
+
+// Over TCP a "dcnt" reply may end by its time-out with only part of it: it counts as whole when
+// it has at least 5 characters, or when its count is complete (digits and the space behind
+// them), as in the instrument's short form "3 OK".
+bool IsWholeCountReply(std::string_view reply);
 
 // How the end of a reply is recognised on one transport.
 enum class LinkKind { Serial, Tcp };

@@ -148,7 +148,9 @@ Answer AnswerCommand(InstrumentState& state, const std::string& command) {
   if (command == "ssid") return Reply(state.identity);
   if (word == "meas") return Measure(state, words);
   if (command == "sht") return Reply(ShtReplyText(TemperatureNow(state), HumidityNow(state)));
-  if (command == "dcnt") return Reply(std::to_string(state.memory.size()) + " records");
+  // The count, a space and "OK": the short form, 4 characters while the memory holds fewer
+  // than 10 records.
+  if (command == "dcnt") return Reply(std::to_string(state.memory.size()) + " " + kOkMarker);
   if (word == "upld") return Upload(state, words);
   if (word == "rtc") return Clock(state, words);
   if (command == "mclr") {

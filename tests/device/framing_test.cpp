@@ -2,6 +2,7 @@
 // a "dcnt" reply and when a collected reply is complete.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "device/command_engine.h"
@@ -80,7 +81,8 @@ TEST(Framing, ReplyTimeoutByCommand) {
     int ms;
   } cases[] = {{"meas", 0, 8000},       {"meas w", 0, 8000},      {"meas d", 0, 8000},
                {"upld 0 0", 0, 4000},   {"upld 25 1", 25, 280000}, {"upld 9 0", 9, 140000},
-               {"dcnt", 0, 5000},       {"ssid", 0, 1000},        {"fram 1 3", 0, 1000}};
+               {"dcnt", 0, 5000},       {"ssid", 0, 1000},        {"fram 1 3", 0, 1000},
+               {"upld 9 0", INT32_MAX, INT32_MAX}};  // held, not overflowed
   for (const Case& c : cases) EXPECT_EQ(ReplyTimeout(c.text, c.deviceCount), c.ms) << c.text;
 }
 
@@ -96,6 +98,17 @@ TEST(Framing, RecordCountIsTheNumberBeforeTheFirstSpace) {
   EXPECT_EQ(ParseRecordCount("12"), 0);
   EXPECT_EQ(ParseRecordCount(" 12 OK"), 0);
   EXPECT_EQ(ParseRecordCount(""), 0);
+  EXPECT_EQ(ParseRecordCount("99999999999 OK"), INT32_MAX);  // held, not wrapped
+}
+
+TEST(Framing, CountReplyIsWholeWithFiveCharactersOrACompleteCount) {
+  struct Case {
+    const char* reply;
+    bool whole;
+  } cases[] = {{"3 OK", true},    {"12 OK", true}, {"3 ", true},  {"3 records", true},
+               {"3", false},      {"", false},     {" 3", false}, {"OK", false},
+               {"3OK", false},    {"abcde", true}};
+  for (const Case& c : cases) EXPECT_EQ(IsWholeCountReply(c.reply), c.whole) << c.reply;
 }
 
 TEST(Framing, ReplyPiecesLoseLineEndsAndEndAtNul) {

@@ -93,7 +93,7 @@ TEST(SimWire, ShortRepliesAreExactLines) {
   ASSERT_GE(fd, 0);
   const ExactReply cases[] = {
       {"ssid", "TEST-ID\r\n"},
-      {"dcnt", "3 records\r\n"},
+      {"dcnt", "3 OK\r\n"},
       {"fram 1 60", kError},  // one past the 96 bytes
       {"fram 2 0", kError},
       {"meas x", kError},
@@ -218,20 +218,20 @@ TEST(SimWire, MemoryUploadsCopyMoveAndClear) {
   EXPECT_EQ(newest[0], lines[14]);
   EXPECT_EQ(newest[1], lines[15]);
   EXPECT_EQ(newest[2], lines[18]);
-  EXPECT_EQ(Exchange(fd, "dcnt"), "3 records\r\n") << "a copy keeps the records";
+  EXPECT_EQ(Exchange(fd, "dcnt"), "3 OK\r\n") << "a copy keeps the records";
 
   // A move sends the oldest records and deletes exactly those; asking for more than are
   // stored sends what there is.
   EXPECT_EQ(Exchange(fd, "upld 1 1", UntilMarkers(6)), copy.substr(0, kRecordBytes));
-  EXPECT_EQ(Exchange(fd, "dcnt"), "2 records\r\n");
+  EXPECT_EQ(Exchange(fd, "dcnt"), "2 OK\r\n");
   EXPECT_EQ(Exchange(fd, "upld 5 1", UntilMarkers(12)), copy.substr(kRecordBytes));
-  EXPECT_EQ(Exchange(fd, "dcnt"), "0 records\r\n") << "a move empties the memory";
+  EXPECT_EQ(Exchange(fd, "dcnt"), "0 OK\r\n") << "a move empties the memory";
   EXPECT_EQ(Exchange(fd, "upld 0 0"), kError);
 
   EXPECT_EQ(sim.Control("add 2"), "ok count 2");
-  EXPECT_EQ(Exchange(fd, "dcnt"), "2 records\r\n");
+  EXPECT_EQ(Exchange(fd, "dcnt"), "2 OK\r\n");
   EXPECT_EQ(Exchange(fd, "mclr"), "OK\r\n");
-  EXPECT_EQ(Exchange(fd, "dcnt"), "0 records\r\n");
+  EXPECT_EQ(Exchange(fd, "dcnt"), "0 OK\r\n");
   EXPECT_EQ(sim.Control("count"), "ok count 0");
   close(fd);
 }
@@ -247,7 +247,7 @@ TEST(SimWire, AddEveryStoresRecordsWhileRunning) {
   const int fd = ConnectTcp(sim.Port());
   const std::string reply = Exchange(fd, "dcnt");
   EXPECT_GE(std::atoi(reply.c_str()), 3);
-  EXPECT_EQ(reply.substr(reply.find(' ')), " records\r\n");
+  EXPECT_EQ(reply.substr(reply.find(' ')), " OK\r\n");
   close(fd);
 }
 
@@ -273,8 +273,8 @@ struct FaultCase {
 TEST(SimWire, ArmedFaultsHitTheirCommandOnce) {
   SimProcess sim(With({"--records", "1", "--slow-piece", "700", "--slow-gap", "1"}));
   const FaultCase cases[] = {
-      {"fault next error", "dcnt", 0, FaultCase::ErrorReply},
-      {"fault dcnt garbage", "dcnt", 0, FaultCase::NoMarkers},
+      {"fault next error", "dcnt", 1, FaultCase::ErrorReply},
+      {"fault dcnt garbage", "dcnt", 1, FaultCase::NoMarkers},
       {"fault meas garbage", "meas", 6, FaultCase::NoMarkers},
       {"fault next drop", "ssid", 0, FaultCase::ClosedEmpty},
       {"fault meas cut", "meas", 6, FaultCase::ClosedPartial},
@@ -364,7 +364,7 @@ TEST(SimWire, SerialSideAnswersOnThePseudoTerminalAndHangsUpOnDrop) {
   ASSERT_FALSE(sim.PtyPath().empty());
   int fd = OpenRawTerminal(link);
   ASSERT_GE(fd, 0);
-  EXPECT_EQ(Exchange(fd, "dcnt"), "2 records\r\n");
+  EXPECT_EQ(Exchange(fd, "dcnt"), "2 OK\r\n");
   EXPECT_EQ(Exchange(fd, "meas", UntilMarkers(6)).size(), kRecordBytes);
 
   // The UNIX control socket arms a drop: the terminal hangs up and a new one is announced.
@@ -383,7 +383,7 @@ TEST(SimWire, SerialSideAnswersOnThePseudoTerminalAndHangsUpOnDrop) {
   EXPECT_EQ(announced.rfind("pty /dev/", 0), 0u) << announced;
   fd = OpenRawTerminal(link);  // the link follows the new terminal
   ASSERT_GE(fd, 0);
-  EXPECT_EQ(Exchange(fd, "dcnt"), "2 records\r\n");
+  EXPECT_EQ(Exchange(fd, "dcnt"), "2 OK\r\n");
   close(fd);
 
   EXPECT_EQ(Exchange(ctl, "quit", [](const std::string& s) { return s.find('\n') != std::string::npos; }),
