@@ -39,9 +39,11 @@ int HandleClockSet(CommandContext& context, const ExchangeResult& result,
     return 0;
   }
   context.prompt.Ask(device_text::kClockSetFailed, PromptButtons::Ok);
-  // The instrument did not confirm: the link is rebuilt.
+  // Over TCP an unconfirmed setting rebuilds the link; over serial only a failed exchange
+  // does, and a whole reply other than "OK" leaves the operator to set the clock again.
   int code = ExchangeCode(result, context.transport.kind());
-  return code != 0 ? code : (context.transport.kind() == LinkKind::Tcp ? 3 : -1);
+  if (context.transport.kind() == LinkKind::Serial) return code;
+  return code != 0 ? code : 3;
 }
 
 int HandleCalibrationRead(CommandContext& context, const std::string& reply) {

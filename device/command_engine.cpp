@@ -94,6 +94,7 @@ int RunDeviceCommand(CommandContext& context, std::string_view text) {
     if (text == "meas") return HandleMeasurement(context, result, reply);
     return HandleUpload(context, text, result, reply);
   }
+  if (text == "meas w" || text == "meas d") return HandleReferenceBlocks(context, text, reply);
   if (text == "sht") return HandleTemperatureAndReference(context, reply);
   if (text == "dcnt") return HandleCount(context, result, reply);
   if (text == "mclr") return HandleMemoryClear(context, reply);

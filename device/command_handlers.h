@@ -31,6 +31,9 @@ DecodeContext DecodeContextOf(const DeviceState& state);
 // Reply handlers; reply is the trimmed reply, result the exchange as it came.
 int HandleMeasurement(CommandContext& context, const ExchangeResult& result,
                       const std::string& reply);
+// "meas w" / "meas d" run as commands of their own: the blocks become the device reference.
+int HandleReferenceBlocks(CommandContext& context, std::string_view text,
+                          const std::string& reply);
 int HandleTemperatureAndReference(CommandContext& context, const std::string& reply);
 int HandleCount(CommandContext& context, const ExchangeResult& result, const std::string& reply);
 int HandleUpload(CommandContext& context, std::string_view text, const ExchangeResult& result,
@@ -41,8 +44,8 @@ int HandleClockSet(CommandContext& context, const ExchangeResult& result,
                    const std::string& reply);
 int HandleCalibrationRead(CommandContext& context, const std::string& reply);
 
-// "dcnt" inside another command: its count, after up to NestedTries tries until the reply has
-// at least 5 characters (TCP) or any reply (serial).
+// "dcnt" inside another command: its count, after up to NestedTries tries until the reply is
+// whole (TCP, IsWholeCountReply) or any reply (serial).
 int RunNestedCount(CommandContext& context, int32_t& count);
 
 // Waits up to the pause unless stop is set first. Returns false on stop.

@@ -73,6 +73,13 @@ int HandleMeasurement(CommandContext& context, const ExchangeResult& result,
   return 0;
 }
 
+int HandleReferenceBlocks(CommandContext& context, std::string_view text,
+                          const std::string& reply) {
+  const ReferenceKind& kind = text == kDark.command ? kDark : kWhite;
+  ReadReferenceBlocks(reply, context.state.*kind.nir, context.state.*kind.vis);
+  return 0;
+}
+
 int HandleTemperatureAndReference(CommandContext& context, const std::string& reply) {
   DeviceState& state = context.state;
   std::string_view text = reply;

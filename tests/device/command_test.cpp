@@ -1,0 +1,124 @@
+// Reply handling of single commands against a scripted instrument: the forms of the count reply
+// on each link, the "sht" text positions, the clock setting that the instrument does not
+// confirm, and the reference blocks of "meas w" / "meas d".
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "device/command_engine.h"
+#include "device/direct_window.h"
+#include "tests/common/temp_folder.h"
+#include "tests/device/scripted_link.h"
+
+namespace orvane {
+namespace {
+
+using testing::Answer;
+using testing::Block;
+using testing::ScriptedLink;
+
+// One command run by RunDeviceCommand over a link whose instrument answers each command text
+// from a table (unknown commands get no answer).
+struct CommandRun {
+  CommandRun(LinkKind kind, std::map<std::string, std::string> answers)
+      : link(kind, [answers](const std::string& command) {
+          auto it = answers.find(command);
+          if (it == answers.end()) return Answer{};
+          return Answer{{it->second}};
+        }) {}
+
+  int Run(std::string_view text) {
+    CommandContext context{*link.transport, state, stop, prompt, folder.path()};
+    return RunDeviceCommand(context, text);
+  }
+
+  TempFolder folder;
+  DeviceState state;
+  std::atomic<bool> stop{false};
+  RecordingPrompt prompt;
+  ScriptedLink link;
+};
+
+TEST(CountReply, ShortFormIsAWholeReplyOnBothLinks) {
+  struct Case {
+    LinkKind kind;
+    const char* reply;
+    int code;
+    int32_t count;
+  } cases[] = {
+      {LinkKind::Tcp, "3 OK\r\n", 0, 3},       // the instrument's short form, 4 characters
+      {LinkKind::Tcp, "12 OK\r\n", 0, 12},
+      {LinkKind::Tcp, "3 records\r\n", 0, 3},
+      {LinkKind::Tcp, "3\r\n", 3, 0},          // the count is not complete
+      {LinkKind::Serial, "3 OK\r\n", 0, 3},
+      {LinkKind::Serial, "3\r\n", 0, 0},       // serial has no length rule: no space, count 0
+  };
+  for (const Case& c : cases) {
+    CommandRun run(c.kind, {{"dcnt", c.reply}});
+    run.state.countOnly = true;
+    EXPECT_EQ(run.Run("dcnt"), c.code) << c.reply;
+    if (c.code == 0) {
+      EXPECT_EQ(run.state.knownCount, c.count) << c.reply;
+      EXPECT_TRUE(run.state.countKnown) << c.reply;
+    }
+  }
+}
+
+TEST(TemperatureReply, ValuesAtFixedPositions) {
+  struct Case {
+    const char* reply;
+    float temperature;
+    float humidity;
+  } cases[] = {
+      {"T:23.45 RH:45.67\r\n", 23.45f, 45.67f},
+      {"T:-5.00 RH:9\r\n", -5.0f, 9.0f},
+      {"T:23.45 RH\r\n", 23.45f, 0.0f},  // shorter than 12 characters: no humidity
+      {"T:\r\n", 0.0f, 0.0f},            // shorter than 3: no temperature either
+      {"T:ab.cd RH:x\r\n", 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    CommandRun run(LinkKind::Serial, {{"sht", c.reply}});
+    run.state.temperature = run.state.humidity = 99;
+    ASSERT_EQ(run.Run("sht"), 0) << c.reply;
+    EXPECT_FLOAT_EQ(run.state.temperature, c.temperature) << c.reply;
+    EXPECT_FLOAT_EQ(run.state.humidity, c.humidity) << c.reply;
+  }
+}
+
+// The instrument answers the setting line with a marker but not with "OK" alone: the operator
+// is told; over TCP the link is rebuilt, over serial the command itself succeeded.
+TEST(ClockSetting, UnconfirmedSettingFailsTheCommandOnlyOverTcp) {
+  for (LinkKind kind : {LinkKind::Serial, LinkKind::Tcp}) {
+    ScriptedLink link(kind, [](const std::string& command) {
+      if (command == "rtc") return Answer{{"2001/02/03 04:05:06\r\n"}};
+      if (command.rfind("rtc ", 0) == 0) return Answer{{"NG OK\r\n"}};
+      return Answer{};
+    });
+    TempFolder folder;
+    DeviceState state;
+    std::atomic<bool> stop{false};
+    RecordingPrompt prompt;
+    CommandContext context{*link.transport, state, stop, prompt, folder.path()};
+    EXPECT_EQ(RunDeviceCommand(context, "rtc"), kind == LinkKind::Tcp ? 3 : 0);
+    const std::vector<std::string> shown = prompt.Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], std::string(device_text::kSetClockQuestion) + "2001/02/03 04:05:06");
+    EXPECT_EQ(shown[1], device_text::kClockSetFailed);
+  }
+}
+
+TEST(ReferenceBlocks, MeasWAndMeasDFillTheDeviceReference) {
+  CommandRun run(LinkKind::Serial, {{"meas w", Block('1') + Block('2')},
+                                    {"meas d", Block('3') + Block('4')}});
+  ASSERT_EQ(run.Run("meas w"), 0);
+  ASSERT_EQ(run.Run("meas d"), 0);
+  EXPECT_EQ(run.state.nirWhite[0], 0x1111);
+  EXPECT_EQ(run.state.visWhite[255], 0x2222);
+  EXPECT_EQ(run.state.nirDark[0], 0x3333);
+  EXPECT_EQ(run.state.visDark[255], 0x4444);
+  EXPECT_TRUE(run.prompt.Shown().empty());  // no file, no message: only "sht" writes them
+}
+
+}  // namespace
+}  // namespace orvane
