@@ -73,14 +73,18 @@ bool CORVANEDlg::Initialize() {
 
   if (!m_dialogs->ChooseConnection(m_app, this)) return false;
 
-  StartWorker();
+  // The exchange state is reset before the worker starts: its own first command ("ssid")
+  // writes some of these fields.
   DeviceState& device = m_app.Device;
-  // Written before the worker can take a command from the slot: the slot is not raised yet.
   device.lastCommand.clear();
   device.uploadCopy = true;
   device.uploadManual = false;
   device.whitePending = device.darkPending = false;
   device.countNested = false;
+  device.whiteSaveAs = device.darkSaveAs = false;
+  device.whiteSaveAsPath.clear();
+  device.darkSaveAsPath.clear();
+  StartWorker();
 
   LoadSampleFolders();
   RestoreCustomReference();
@@ -89,9 +93,6 @@ bool CORVANEDlg::Initialize() {
   ChooseJoinIndices(device.nirWavelengths, device.visWavelengths, device.visJoinIndex,
                     device.nirJoinIndex);
   FillAxisCombos();
-  device.whiteSaveAs = device.darkSaveAs = false;
-  device.whiteSaveAsPath.clear();
-  device.darkSaveAsPath.clear();
   EnableDeviceControls(false);
   m_initOk = true;
   return true;
