@@ -79,6 +79,29 @@ TEST_F(MainWindowTest, StartsDisconnectedWithItsInitialTexts) {
   EXPECT_TRUE(w.isVisible());
 }
 
+TEST_F(MainWindowTest, DraggingTheTopBandMovesTheWindow) {
+  CORVANEDlg& w = OpenWindow();
+  w.move(100, 100);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const QPoint start = w.pos();
+  struct Case {
+    QPoint press;
+    bool moves;
+  };
+  // On the title bar (also on its picture), below the 25-pixel band, and on the list.
+  for (const Case& c : {Case{{300, 10}, true}, Case{{300, 30}, false}, Case{{800, 300}, false}}) {
+    SCOPED_TRACE(c.press.y());
+    w.move(start);
+    QWidget* target = w.childAt(c.press) ? w.childAt(c.press) : &w;
+    const QPoint local = target->mapFrom(&w, c.press);
+    QTest::mousePress(target, Qt::LeftButton, {}, local);
+    QTest::mouseMove(target, local + QPoint(40, 30));
+    QTest::mouseRelease(target, Qt::LeftButton, {}, local + QPoint(40, 30));
+    EXPECT_EQ(w.pos(), c.moves ? start + QPoint(40, 30) : start);
+  }
+}
+
 TEST(ResultTextsTest, FormatsEachFieldWithItsPrecision) {
   SampleRecord sample;
   sample.x = 12.3456789f;
