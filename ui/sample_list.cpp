@@ -63,10 +63,7 @@ SampleList::SampleList(QWidget* parent) : QTableWidget(0, 2, parent) {
   connect(this, &QTableWidget::itemSelectionChanged, this, &SampleList::OnSelectionChanged);
 }
 
-void SampleList::AppendRow(const std::string& name, const std::string& dateTime) {
-  filling_ = true;
-  const int row = rowCount();
-  insertRow(row);
+void SampleList::SetRowItems(int row, const std::string& name, const std::string& dateTime) {
   auto* nameItem = new QTableWidgetItem(ToQ(name));
   nameItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable |
                      Qt::ItemIsEditable);
@@ -75,6 +72,13 @@ void SampleList::AppendRow(const std::string& name, const std::string& dateTime)
   dateItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
   setItem(row, kNameColumn, nameItem);
   setItem(row, kDateColumn, dateItem);
+}
+
+void SampleList::AppendRow(const std::string& name, const std::string& dateTime) {
+  filling_ = true;
+  const int row = rowCount();
+  insertRow(row);
+  SetRowItems(row, name, dateTime);
   filling_ = false;
 }
 
@@ -85,14 +89,7 @@ void SampleList::ReplaceRows(const std::vector<SampleRecord>& samples) {
   setRowCount(0);
   setRowCount(static_cast<int>(samples.size()));
   for (int row = 0; row < static_cast<int>(samples.size()); ++row) {
-    auto* nameItem = new QTableWidgetItem(ToQ(samples[row].name));
-    nameItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable |
-                       Qt::ItemIsEditable);
-    nameItem->setCheckState(Qt::Unchecked);
-    auto* dateItem = new QTableWidgetItem(ToQ(samples[row].dateTime));
-    dateItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    setItem(row, kNameColumn, nameItem);
-    setItem(row, kDateColumn, dateItem);
+    SetRowItems(row, samples[row].name, samples[row].dateTime);
   }
   setUpdatesEnabled(true);
   filling_ = false;

@@ -43,6 +43,7 @@ class SampleList : public QTableWidget {
   void renameRequested(int row, const QString& text);
 
  private:
+  void SetRowItems(int row, const std::string& name, const std::string& dateTime);
   void OnItemChanged(QTableWidgetItem* item);
   void OnSelectionChanged();
 
