@@ -1,6 +1,7 @@
 #include "device/exchange.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "app/text_io.h"
 
@@ -16,6 +17,31 @@ ExchangeStatus FromIo(IoResult io) {
   }
 }
 
+// Sends the command line; each write may take up to kWriteTimeout. Over serial a write that
+// fails or does not get through in time is repeated, the whole line again, up to
+// kSerialWriteAttempts times 100 ms apart; a hang-up or a stop ends at once.
+IoResult WriteCommandLine(DeviceTransport& transport, std::string_view text,
+                          const std::atomic<bool>& stop) {
+  const std::string line = BuildCommandLine(text);
+  const int attempts = transport.kind() == LinkKind::Serial ? kSerialWriteAttempts : 1;
+  IoResult written = IoResult::Failed;
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    if (attempt > 0) {
+      const Deadline pauseEnd = SteadyClock::now() + kSerialWriteRetryPause;
+      while (SteadyClock::now() < pauseEnd) {
+        if (stop.load(std::memory_order_acquire)) return IoResult::Stopped;
+        std::this_thread::sleep_for(std::min<SteadyClock::duration>(
+            pauseEnd - SteadyClock::now(), kStopCheckInterval));
+      }
+    }
+    written = transport.WriteAll(line, SteadyClock::now() + kWriteTimeout, stop);
+    if (written == IoResult::Ok || written == IoResult::Stopped || written == IoResult::Closed) {
+      break;
+    }
+  }
+  return written;
+}
+
 }  // namespace
 
 ExchangeResult ExchangeCounted(DeviceTransport& transport, std::string_view text,
@@ -27,15 +53,14 @@ ExchangeResult ExchangeCounted(DeviceTransport& transport, std::string_view text
   }
   const ReplyRule rule = ReplyRuleFor(text, transport.kind());
   transport.DiscardInput();
-  const Deadline start = SteadyClock::now();
-  const Deadline deadline = start + std::chrono::milliseconds(ReplyTimeout(text, deviceCount));
-  const Deadline writeDeadline = std::min(deadline, start + std::chrono::seconds(1));
-  IoResult written = transport.WriteAll(BuildCommandLine(text), writeDeadline, stop);
+  IoResult written = WriteCommandLine(transport, text, stop);
   if (written != IoResult::Ok) {
     result.status = written == IoResult::Stopped ? ExchangeStatus::Stopped
                                                  : ExchangeStatus::WriteFailed;
     return result;
   }
+  const Deadline deadline =
+      SteadyClock::now() + std::chrono::milliseconds(ReplyTimeout(text, deviceCount));
 
   std::string bytes;  // reply bytes without line ends, still in the instrument's code page
   std::string piece;

@@ -30,6 +30,12 @@ struct ExchangeResult {
 // still belongs to it.
 constexpr std::chrono::milliseconds kSerialSettleTime{100};
 
+// A write of the command line gives up after this time...
+constexpr std::chrono::milliseconds kWriteTimeout{1000};
+// ...and over serial is tried this many times, this far apart, before the exchange fails.
+constexpr int kSerialWriteAttempts = 10;
+constexpr std::chrono::milliseconds kSerialWriteRetryPause{100};
+
 // Sends the command line and collects the reply by the command's rule on this transport
 // (ReplyRuleFor), bounded by ReplyTimeout measured from the write and by ReplyCap. Leftover
 // bytes of an earlier reply are dropped first.

@@ -148,5 +148,63 @@ TEST(SerialExchange, NoReplyAtAllEndsByTheCommandTimeOut) {
   EXPECT_TRUE(result.reply.empty());
 }
 
+// A transport whose writes fail a given number of times (with a given result) before one gets
+// through; the reply is then "OK".
+class FlakyWriteTransport : public DeviceTransport {
+ public:
+  FlakyWriteTransport(LinkKind kind, int failures, IoResult failure)
+      : kind_(kind), failures_(failures), failure_(failure) {}
+  LinkKind kind() const override { return kind_; }
+  IoResult WriteAll(std::string_view bytes, Deadline, const std::atomic<bool>&) override {
+    lines.emplace_back(bytes);
+    if (static_cast<int>(lines.size()) <= failures_) return failure_;
+    pending_ = "OK\r\n";
+    return IoResult::Ok;
+  }
+  IoResult ReadSome(std::string& out, size_t, Deadline, const std::atomic<bool>&) override {
+    if (pending_.empty()) return IoResult::TimedOut;
+    out += pending_;
+    pending_.clear();
+    return IoResult::Ok;
+  }
+  void DiscardInput() override {}
+
+  std::vector<std::string> lines;
+
+ private:
+  LinkKind kind_;
+  int failures_;
+  IoResult failure_;
+  std::string pending_;
+};
+
+TEST(ExchangeWrite, SerialRepeatsAFailedWriteOfTheWholeLineUpToTenTimes) {
+  struct Case {
+    const char* name;
+    LinkKind kind;
+    int failures;
+    IoResult failure;
+    size_t writes;
+    int code;
+  } cases[] = {
+      {"serial, third try gets through", LinkKind::Serial, 2, IoResult::Failed, 3, 0},
+      {"serial, write blocked", LinkKind::Serial, 1, IoResult::TimedOut, 2, 0},
+      {"serial, ten failures", LinkKind::Serial, 10, IoResult::Failed, 10, -1},
+      {"serial, hang-up ends at once", LinkKind::Serial, 1, IoResult::Closed, 1, -1},
+      {"tcp, send failed", LinkKind::Tcp, 1, IoResult::Failed, 1, 2},
+  };
+  for (const Case& c : cases) {
+    std::atomic<bool> stop{false};
+    FlakyWriteTransport transport(c.kind, c.failures, c.failure);
+    ExchangeResult result = ExchangeCounted(transport, "mclr", 0, stop);
+    EXPECT_EQ(transport.lines.size(), c.writes) << c.name;
+    for (const std::string& line : transport.lines) EXPECT_EQ(line, "mclr\r\n") << c.name;
+    EXPECT_EQ(ExchangeCode(result, c.kind), c.code) << c.name;
+    if (c.code == 0) {
+      EXPECT_EQ(result.reply, "OK") << c.name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvane
