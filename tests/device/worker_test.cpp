@@ -327,6 +327,21 @@ TEST_P(WorkerTest, StopEndsALongUploadWithoutStoringOrReportingALostLink) {
   EXPECT_FALSE(notifier.Contains(DeviceMessage::CommandDone));
 }
 
+TEST_P(WorkerTest, StopWhileNoInstrumentAnswersEndsTheWorkerSilently) {
+  LinkTarget target;
+  target.connectionType = GetParam() == LinkKind::Tcp ? 1 : 0;
+  target.serialDevice = (folder.path() / "no-such-tty").string();
+  target.address = "127.0.0.1";
+  target.port = 1;  // nothing listens there: every attempt is refused
+  target.programFolder = folder.path();
+  link.Start(target);
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));  // a few attempts
+  EXPECT_TRUE(link.running());
+  link.Stop();
+  EXPECT_FALSE(link.running());
+  EXPECT_FALSE(notifier.Next(steady_clock::now()).has_value());  // no LinkLost, no Connected
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, WorkerTest, ::testing::Values(LinkKind::Tcp, LinkKind::Serial),
                          [](const auto& info) {
                            return info.param == LinkKind::Tcp ? std::string("Tcp")
