@@ -57,6 +57,8 @@ CORVANEDlg::~CORVANEDlg() {
   // The worker may still be connecting (the platform close does not wait for it); it must
   // not outlive the window whose requests it makes.
   m_bridge->StopWorker();
+  // The controls outlive this part of the window while QWidget deletes them.
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
 }
 
 bool CORVANEDlg::Initialize() {

@@ -43,7 +43,6 @@ struct AppContext;
 class OperatorPrompt;
 class SampleList;
 class PictureButton;
-class DeviceLink;
 class WindowSampleListView;
 class DeviceBridge;
 class DeviceLink;
@@ -250,6 +249,7 @@ class CORVANEDlg : public QDialog {
   // Dragging the window by its top 25 pixels.
   bool m_dragging = false;
   QPoint m_dragOffset;
+
   bool m_initialized = false;
   bool m_initOk = false;
 };
