@@ -28,13 +28,13 @@ int HandleClockRead(CommandContext& context, const std::string& reply) {
   const std::string line = ClockSettingForNow();
   ExchangeResult result =
       ExchangeCounted(context.transport, line, context.state.deviceCount, context.stop);
-  if (IsLinkFailure(result.status)) return ExchangeCode(result, context.transport.kind());
+  if (!WasReplyAwaited(result.status)) return ExchangeCode(result, context.transport.kind());
   return HandleClockSet(context, result, result.reply);
 }
 
 int HandleClockSet(CommandContext& context, const ExchangeResult& result,
                    const std::string& reply) {
-  if (reply == "OK") {
+  if (reply == "OK" && !IsLinkFailure(result.status)) {
     context.prompt.Ask(device_text::kClockSet, PromptButtons::Ok);
     return 0;
   }

@@ -33,6 +33,10 @@ bool IsLinkFailure(ExchangeStatus status) {
   }
 }
 
+bool WasReplyAwaited(ExchangeStatus status) {
+  return status != ExchangeStatus::Stopped && status != ExchangeStatus::WriteFailed;
+}
+
 bool IsSilentSerialReply(const ExchangeResult& result, LinkKind kind) {
   return kind == LinkKind::Serial && result.status == ExchangeStatus::TimedOut &&
          result.reply.empty();
@@ -85,7 +89,13 @@ int RunDeviceCommand(CommandContext& context, std::string_view text) {
   const LinkKind kind = context.transport.kind();
   ExchangeResult result =
       ExchangeCounted(context.transport, text, context.state.deviceCount, context.stop);
-  if (IsLinkFailure(result.status)) return ExchangeCode(result, kind);
+  if (IsLinkFailure(result.status)) {
+    // The operator who ordered the clear learns that it failed before the link is rebuilt.
+    if (text == "mclr" && WasReplyAwaited(result.status)) {
+      context.prompt.Ask(device_text::kClearFailed, PromptButtons::Ok);
+    }
+    return ExchangeCode(result, kind);
+  }
   if (IsSilentSerialReply(result, kind)) return -1;
   const std::string reply = TrimReply(text, result.reply, context.state.deviceCount);
 

@@ -22,6 +22,9 @@ int RunNestedExchange(CommandContext& context, std::string_view text,
 
 // True for statuses that end a command whatever its handling would say.
 bool IsLinkFailure(ExchangeStatus status);
+// True when the line went out and a reply was waited for (whatever came of it): the failure
+// messages of "mclr" and of the clock setting are then due.
+bool WasReplyAwaited(ExchangeStatus status);
 // Over serial the wait for a reply is bounded by its time-out: no byte at all by then means
 // the instrument is gone (the serial line has no other sign of it).
 bool IsSilentSerialReply(const ExchangeResult& result, LinkKind kind);

@@ -23,7 +23,8 @@ using testing::ScriptedLink;
 struct CommandRun {
   CommandRun(LinkKind kind, std::map<std::string, std::string> answers)
       : link(kind, [answers](const std::string& command) {
-          auto it = answers.find(command);
+          // "rtc *" answers every clock setting line, whatever time it carries.
+          auto it = answers.find(command.rfind("rtc ", 0) == 0 ? "rtc *" : command);
           if (it == answers.end()) return Answer{};
           return Answer{{it->second}};
         }) {}
@@ -105,6 +106,30 @@ TEST(ClockSetting, UnconfirmedSettingFailsTheCommandOnlyOverTcp) {
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0], std::string(device_text::kSetClockQuestion) + "2001/02/03 04:05:06");
     EXPECT_EQ(shown[1], device_text::kClockSetFailed);
+  }
+}
+
+// An error reply to the clear or to the clock setting: the operator is told, then the link is
+// rebuilt.
+TEST(FailureMessages, ErrorReplyToClearOrClockSettingIsReported) {
+  const std::string error = "ERROR: invalid command\r\n";
+  struct Case {
+    LinkKind kind;
+    const char* command;
+    std::map<std::string, std::string> answers;
+    const char* lastShown;
+  } cases[] = {
+      {LinkKind::Serial, "mclr", {{"mclr", error}}, device_text::kClearFailed},
+      {LinkKind::Tcp, "mclr", {{"mclr", error}}, device_text::kClearFailed},
+      {LinkKind::Serial, "rtc", {{"rtc", "2001/02/03 04:05:06\r\n"}, {"rtc *", error}},
+       device_text::kClockSetFailed},
+  };
+  for (const Case& c : cases) {
+    CommandRun run(c.kind, c.answers);
+    EXPECT_NE(run.Run(c.command), 0) << c.command;
+    const std::vector<std::string> shown = run.prompt.Shown();
+    ASSERT_FALSE(shown.empty()) << c.command;
+    EXPECT_EQ(shown.back(), c.lastShown) << c.command;
   }
 }
 
