@@ -53,10 +53,10 @@ int HandleCalibrationRead(CommandContext& context, const std::string& reply) {
     int code = RunNestedExchange(
         context, FormatC("fram 1 %x", address),
         [](const ExchangeResult& r) { return r.reply.find("OK") != std::string::npos; }, result);
-    // A byte that never arrives leaves the text short, so the default tables are used; a
-    // broken link ends the command.
-    if (code != 0 && (IsLinkFailure(result.status) ||
-                      IsSilentSerialReply(result, context.transport.kind()))) {
+    // A byte that never arrives, or that the instrument refuses with the error reply, leaves
+    // the text short, so the default tables are used; a broken link ends the command.
+    if (code != 0 && result.status != ExchangeStatus::ErrorReply &&
+        (IsLinkFailure(result.status) || IsSilentSerialReply(result, context.transport.kind()))) {
       return code;
     }
     collected += RemoveOkMarkers(result.reply);

@@ -6,8 +6,10 @@
 #include <map>
 #include <string>
 
+#include "app/text_io.h"
 #include "device/command_engine.h"
 #include "device/direct_window.h"
+#include "spectral/wavelength_tables.h"
 #include "tests/common/temp_folder.h"
 #include "tests/device/scripted_link.h"
 
@@ -131,6 +133,21 @@ TEST(FailureMessages, ErrorReplyToClearOrClockSettingIsReported) {
     ASSERT_FALSE(shown.empty()) << c.command;
     EXPECT_EQ(shown.back(), c.lastShown) << c.command;
   }
+}
+
+// One calibration address refused: the read goes on and the default tables are used.
+TEST(CalibrationRead, RefusedAddressGivesTheDefaultTables) {
+  std::map<std::string, std::string> answers;
+  for (int address = 0; address < 0x60; ++address) {
+    answers[FormatC("fram 1 %x", address)] = "59OK\r\n";
+  }
+  answers["fram 1 2a"] = "ERROR: invalid command\r\n";
+  CommandRun run(LinkKind::Serial, answers);
+  run.state.nirWavelengths.fill(1);
+  EXPECT_EQ(run.Run("fram 1 0"), 0);
+  EXPECT_TRUE(run.state.framRead);
+  EXPECT_EQ(run.state.nirWavelengths, DefaultNirWavelengths());
+  EXPECT_EQ(run.state.visWavelengths, DefaultVisWavelengths());
 }
 
 TEST(ReferenceBlocks, MeasWAndMeasDFillTheDeviceReference) {
