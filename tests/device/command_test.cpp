@@ -135,6 +135,34 @@ TEST(FailureMessages, ErrorReplyToClearOrClockSettingIsReported) {
   }
 }
 
+// Over TCP the count after a clear is asked for again while its reply is not whole, at most
+// 10 times.
+TEST(NestedCount, RepeatedOverTcpUntilWholeAtMostTenTimes) {
+  struct Case {
+    int wholeFromTry;  // 0: never
+    int code;
+    int tries;
+  } cases[] = {{3, 0, 3}, {0, 3, 10}};
+  for (const Case& c : cases) {
+    std::atomic<int> counts{0};
+    ScriptedLink link(LinkKind::Tcp, [&](const std::string& command) {
+      if (command == "mclr") return Answer{{"OK\r\n"}};
+      const int attempt = ++counts;
+      return Answer{{attempt == c.wholeFromTry ? "0 OK\r\n" : "0\r\n"}};
+    });
+    TempFolder folder;
+    DeviceState state;
+    state.knownCount = 7;
+    std::atomic<bool> stop{false};
+    RecordingPrompt prompt;
+    CommandContext context{*link.transport, state, stop, prompt, folder.path()};
+    EXPECT_EQ(RunDeviceCommand(context, "mclr"), c.code);
+    EXPECT_EQ(counts.load(), c.tries);
+    EXPECT_EQ(state.knownCount, c.code == 0 ? 0 : 7);
+    EXPECT_FALSE(state.countNested);
+  }
+}
+
 // One calibration address refused: the read goes on and the default tables are used.
 TEST(CalibrationRead, RefusedAddressGivesTheDefaultTables) {
   std::map<std::string, std::string> answers;
