@@ -3,7 +3,9 @@
 // confirm, and the reference blocks of "meas w" / "meas d".
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "app/text_io.h"
@@ -132,6 +134,62 @@ TEST(FailureMessages, ErrorReplyToClearOrClockSettingIsReported) {
     const std::vector<std::string> shown = run.prompt.Shown();
     ASSERT_FALSE(shown.empty()) << c.command;
     EXPECT_EQ(shown.back(), c.lastShown) << c.command;
+  }
+}
+
+// The command lines each exchange sends, in order, against an instrument holding two records.
+TEST(CommandOrder, EachExchangeSendsItsNestedCommands) {
+  const std::string header = "2024/05/01 09:08:07" "6666,8000\r\n";
+  const std::map<std::string, std::string> answers = {
+      {"dcnt", "2 OK\r\n"},
+      {"upld 0 0", header + Block('1') + Block('2')},
+      {"upld 2 0", testing::MeasReply() + testing::MeasReply()},
+      {"upld 2 1", testing::MeasReply() + testing::MeasReply()},
+      {"mclr", "OK\r\n"},
+      {"sht", "T:23.45 RH:45.67\r\n"},
+      {"meas d", Block('3') + Block('4')},
+      {"meas w", Block('5') + Block('6')},
+  };
+  struct Case {
+    const char* name;
+    const char* command;
+    std::function<void(DeviceState&)> prepare;
+    std::vector<std::string> sent;
+  } cases[] = {
+      {"count only", "dcnt", [](DeviceState& s) { s.countOnly = true; }, {"dcnt"}},
+      {"automatic, nothing new", "dcnt", [](DeviceState& s) { s.knownCount = 2; }, {"dcnt"}},
+      {"automatic, one new", "dcnt", [](DeviceState& s) { s.knownCount = 1; },
+       {"dcnt", "upld 0 0"}},
+      {"copy", "dcnt", [](DeviceState& s) { s.uploadManual = s.uploadCopy = true; },
+       {"dcnt", "upld 2 0", "dcnt"}},
+      {"move", "dcnt", [](DeviceState& s) { s.uploadManual = true; },
+       {"dcnt", "upld 2 1", "dcnt"}},
+      {"clear", "mclr", [](DeviceState&) {}, {"mclr", "dcnt"}},
+      {"dark before white", "sht", [](DeviceState& s) { s.darkPending = s.whitePending = true; },
+       {"sht", "meas d"}},
+      {"white", "sht", [](DeviceState& s) { s.whitePending = true; }, {"sht", "meas w"}},
+      {"conditions only", "sht", [](DeviceState&) {}, {"sht"}},
+  };
+  for (const Case& c : cases) {
+    std::mutex mutex;
+    std::vector<std::string> sent;
+    ScriptedLink link(LinkKind::Serial, [&](const std::string& command) {
+      {
+        std::lock_guard lock(mutex);
+        sent.push_back(command);
+      }
+      auto it = answers.find(command);
+      return it == answers.end() ? Answer{} : Answer{{it->second}};
+    });
+    TempFolder folder;
+    DeviceState state;
+    c.prepare(state);
+    std::atomic<bool> stop{false};
+    RecordingPrompt prompt;
+    CommandContext context{*link.transport, state, stop, prompt, folder.path()};
+    EXPECT_EQ(RunDeviceCommand(context, c.command), 0) << c.name;
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(sent, c.sent) << c.name;
   }
 }
 
