@@ -327,6 +327,17 @@ TEST_P(WorkerTest, StopEndsALongUploadWithoutStoringOrReportingALostLink) {
   EXPECT_FALSE(notifier.Contains(DeviceMessage::CommandDone));
 }
 
+TEST_P(WorkerTest, FailedIdentityLosesTheLinkWithoutConnecting) {
+  StartSim();
+  ASSERT_EQ(sim->Control("fault ssid error"), "ok fault ssid error 1");
+  link.Start(Target());
+  std::optional<DeviceMessage> first = notifier.Next(steady_clock::now() + kConnectWait);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(*first, DeviceMessage::LinkLost);
+  Connect();  // the next worker identifies the instrument
+  EXPECT_FALSE(state.deviceId.empty());
+}
+
 TEST_P(WorkerTest, StopWhileNoInstrumentAnswersEndsTheWorkerSilently) {
   LinkTarget target;
   target.connectionType = GetParam() == LinkKind::Tcp ? 1 : 0;
