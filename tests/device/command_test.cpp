@@ -78,6 +78,7 @@ TEST(TemperatureReply, ValuesAtFixedPositions) {
   } cases[] = {
       {"T:23.45 RH:45.67\r\n", 23.45f, 45.67f},
       {"T:-5.00 RH:9\r\n", -5.0f, 9.0f},
+      {"T: 5.00 RH:9\r\n", 5.0f, 9.0f},  // "%5.2f" pads with a space
       {"T:23.45 RH\r\n", 23.45f, 0.0f},  // shorter than 12 characters: no humidity
       {"T:\r\n", 0.0f, 0.0f},            // shorter than 3: no temperature either
       {"T:ab.cd RH:x\r\n", 0.0f, 0.0f},
