@@ -4,7 +4,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include "app/app_context.h"
 #include "app/operator_prompt.h"
@@ -26,6 +28,21 @@ constexpr const char* kClearQuestion = "本体メモリのデータをすべて�
 constexpr const char* kWhiteMissingText = "リファレンスの参照先が存在しません";
 constexpr const char* kDarkMissingText = "ダークの参照先が存在しません";
 constexpr const char* kCsvFilter = "CSV Files (*.csv)|*.csv||";
+
+// A read-only edit shows the start of a text that is wider than itself, as the path of a
+// chosen file or a note such as "(比較先ファイルを選択)" would otherwise lose its beginning.
+void ShowFromStart(QLineEdit* edit, const std::string& text) {
+  edit->setText(QString::fromStdString(text));
+  edit->setCursorPosition(0);
+}
+
+// A wavelength typed beyond the 32-bit range is held at its end instead of wrapping round
+// (a wrapped maximum could fall below the minimum after the range check).
+int ParseWavelength(const std::string& text) {
+  const long value = ParseLongPrefix(text);
+  return static_cast<int>(std::clamp<long>(value, std::numeric_limits<int>::min(),
+                                           std::numeric_limits<int>::max()));
+}
 
 bool FileExists(const std::string& path) {
   std::error_code error;
@@ -102,8 +119,8 @@ void CORVANEDlg::OnPictureButton(int number) {
 void CORVANEDlg::OnZoom() {
   const double vertMax = ParseDoublePrefix(m_vertMaxCombo->currentText().toStdString());
   const double vertMin = ParseDoublePrefix(m_vertMinCombo->currentText().toStdString());
-  const long waveMin = ParseLongPrefix(m_waveMinCombo->currentText().toStdString());
-  const long waveMax = ParseLongPrefix(m_waveMaxCombo->currentText().toStdString());
+  const int waveMin = ParseWavelength(m_waveMinCombo->currentText().toStdString());
+  const int waveMax = ParseWavelength(m_waveMaxCombo->currentText().toStdString());
   // Written as "not below" so that a range with a NaN end is refused too.
   if (!(vertMin < vertMax)) {
     m_prompt->Ask(kVerticalRangeText, PromptButtons::Ok);
@@ -115,8 +132,8 @@ void CORVANEDlg::OnZoom() {
   }
   m_vertMax = vertMax;
   m_vertMin = vertMin;
-  m_waveMin = static_cast<int>(waveMin);
-  m_waveMax = static_cast<int>(waveMax);
+  m_waveMin = waveMin;
+  m_waveMax = waveMax;
   update();
 }
 
@@ -175,8 +192,8 @@ void CORVANEDlg::RestoreCustomReference() {
   const ReferencePaths paths = ReadReferencePaths(m_app.ProgramFolder);
   m_whitePath = paths.white;
   m_darkPath = paths.dark;
-  m_whitePathEdit->setText(QString::fromStdString(m_whitePath));
-  m_darkPathEdit->setText(QString::fromStdString(m_darkPath));
+  ShowFromStart(m_whitePathEdit, m_whitePath);
+  ShowFromStart(m_darkPathEdit, m_darkPath);
   m_customReference = CustomReference{};
   m_useCustomReference = false;
   if (ReferenceFilesExist(paths)) {
@@ -190,10 +207,10 @@ void CORVANEDlg::OnChooseReference(bool white) {
   if (!chosen) return;
   if (white) {
     m_whitePath = chosen->string();
-    m_whitePathEdit->setText(QString::fromStdString(m_whitePath));
+    ShowFromStart(m_whitePathEdit, m_whitePath);
   } else {
     m_darkPath = chosen->string();
-    m_darkPathEdit->setText(QString::fromStdString(m_darkPath));
+    ShowFromStart(m_darkPathEdit, m_darkPath);
   }
   SaveReferencePaths(m_app.ProgramFolder, m_whitePath, m_darkPath);
   if (ReferenceFilesExist({m_whitePath, m_darkPath})) m_customReferenceCheck->setEnabled(true);
@@ -235,14 +252,14 @@ void CORVANEDlg::OnCustomReferenceClicked() {
 
 void CORVANEDlg::RestoreCompareSample() {
   orvane::RestoreCompareSample(m_app.ProgramFolder, m_compare);
-  m_comparePathEdit->setText(QString::fromStdString(m_compare.pathText));
+  ShowFromStart(m_comparePathEdit, m_compare.pathText);
   m_showCompareCheck->setEnabled(m_compare.showEnabled);
   m_showCompareCheck->setChecked(false);
 }
 
 void CORVANEDlg::OnChooseCompare() {
   if (!ChooseCompareSample(*m_dialogs, m_app.ProgramFolder, m_compare)) return;
-  m_comparePathEdit->setText(QString::fromStdString(m_compare.pathText));
+  ShowFromStart(m_comparePathEdit, m_compare.pathText);
   m_showCompareCheck->setEnabled(m_compare.showEnabled);
   update();
 }

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 #include "device/device_link.h"
 #include "spectral/reference_file.h"
@@ -56,6 +58,8 @@ TEST_F(MainWindowTest, StartsDisconnectedWithItsInitialTexts) {
     EXPECT_EQ(ControlAs<PictureButton>(id)->shownPicture(), PictureButton::Picture::Disabled) << id;
   }
   EXPECT_EQ(ControlAs<QLineEdit>(IDC_COMPARE_PATH)->text(), QStringLiteral("(比較先ファイルを選択)"));
+  // The note is wider than its edit; it is shown from its beginning.
+  EXPECT_EQ(ControlAs<QLineEdit>(IDC_COMPARE_PATH)->cursorPosition(), 0);
   EXPECT_FALSE(w.Control(IDC_SHOW_COMPARE)->isEnabled());
   EXPECT_FALSE(w.Control(IDC_CUSTOM_REFERENCE)->isEnabled());
   EXPECT_EQ(ControlAs<QComboBox>(IDC_WAVE_MIN)->currentText(), QStringLiteral("300"));
@@ -134,6 +138,8 @@ TEST_F(MainWindowTest, ZoomAcceptsOnlyRangesWithMaximumAboveMinimum) {
       {"0.8", "0.2", "300", "1100", "縦軸最大値は縦軸最小値よりも大きな値を選択してください", 0.0, 1.0, 300, 1100},
       {"0.0", "1.0", "800", "800", "最大波長は最小波長よりも大きな値を入力してください", 0.0, 1.0, 300, 1100},
       {"0.0", "1.0", "900", "abc", "最大波長は最小波長よりも大きな値を入力してください", 0.0, 1.0, 300, 1100},
+      // A maximum beyond the 32-bit range is held at its end, not wrapped below the minimum.
+      {"0.0", "1.0", "300", "4294967596", nullptr, 0.0, 1.0, 300, 2147483647},
       {"0.1", "1.4", "500", "550", nullptr, 0.1, 1.4, 500, 550},
       // A refused range keeps the last accepted one.
       {"0.5", "0.5", "400", "700", "縦軸最大値は縦軸最小値よりも大きな値を選択してください", 0.1, 1.4, 500, 550},
@@ -168,6 +174,44 @@ TEST_F(MainWindowTest, SelectAllChecksEveryRowThenUnchecksThem) {
   for (int row = 0; row < 3; ++row) EXPECT_TRUE(list->IsRowChecked(row)) << row;
   ClickPicture(w, IDC_SELECT_ALL_PICTURE);
   for (int row = 0; row < 3; ++row) EXPECT_FALSE(list->IsRowChecked(row)) << row;
+}
+
+// Clicks a row's check box as the operator does, with the mouse on its indicator.
+void ClickCheckBox(SampleList* list, int row) {
+  QStyleOptionViewItem option;
+  option.initFrom(list);
+  option.rect = list->visualItemRect(list->item(row, 0));
+  option.features |= QStyleOptionViewItem::HasCheckIndicator;
+  const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
+}
+
+TEST_F(MainWindowTest, CheckingARowByMouseKeepsTheSelectionAndTheShownSample) {
+  SampleRecord bright = MakeSample("Sample2", 2);
+  bright.x = 0.75f;
+  WriteDataBase({MakeSample("Sample1", 1), bright});
+  CORVANEDlg& w = OpenWindow();
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  SampleList* list = w.sampleList();
+  list->SelectRow(0);
+  const QString shownX = ControlAs<QLineEdit>(IDC_X)->text();
+
+  // The check box of a row that is not selected: checked, nothing else changes.
+  ClickCheckBox(list, 1);
+  EXPECT_TRUE(list->IsRowChecked(1));
+  EXPECT_EQ(list->SelectedRow(), 0);
+  EXPECT_EQ(w.currentSample().name, "Sample1");
+  EXPECT_EQ(ControlAs<QLineEdit>(IDC_X)->text(), shownX);
+  ClickCheckBox(list, 1);
+  EXPECT_FALSE(list->IsRowChecked(1));
+  EXPECT_EQ(list->SelectedRow(), 0);
+
+  // The selected row's own check box shows that row again.
+  ControlAs<QLineEdit>(IDC_X)->clear();
+  ClickCheckBox(list, 0);
+  EXPECT_TRUE(list->IsRowChecked(0));
+  EXPECT_EQ(ControlAs<QLineEdit>(IDC_X)->text(), shownX);
 }
 
 TEST_F(MainWindowTest, DeleteRemovesTheCheckedRowsTheirFilesAndIndexLines) {
@@ -267,6 +311,7 @@ TEST_F(MainWindowTest, ReferenceAndComparisonChoicesEnableTheirSwitchesAndSurviv
     ControlAs<QPushButton>(IDC_CHOOSE_DARK)->click();
     EXPECT_EQ(dialogs.openRequests.back().title, "ダークを選択");
     EXPECT_EQ(ControlAs<QLineEdit>(IDC_DARK_PATH)->text().toStdString(), dark.string());
+    EXPECT_EQ(ControlAs<QLineEdit>(IDC_DARK_PATH)->cursorPosition(), 0);  // a long path from its start
     ASSERT_TRUE(useCustom->isEnabled());
     useCustom->click();
     EXPECT_TRUE(w.useCustomReference());
