@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <functional>
 
 #include "device/device_link.h"
 #include "spectral/reference_file.h"
@@ -161,6 +162,85 @@ TEST_F(MainWindowTest, ZoomAcceptsOnlyRangesWithMaximumAboveMinimum) {
     EXPECT_DOUBLE_EQ(w.vertMax(), c.expectVertMax);
     EXPECT_EQ(w.waveMin(), c.expectWaveMin);
     EXPECT_EQ(w.waveMax(), c.expectWaveMax);
+  }
+}
+
+// The exchange flags a handler sets with its command.
+struct HandlerFlags {
+  bool whitePending = false, darkPending = false, whiteSaveAs = false, darkSaveAs = false;
+  bool uploadCopy = true, uploadManual = false;
+  bool operator==(const HandlerFlags&) const = default;
+};
+
+HandlerFlags FlagsOf(const DeviceState& device) {
+  return {device.whitePending, device.darkPending, device.whiteSaveAs,
+          device.darkSaveAs,   device.uploadCopy,  device.uploadManual};
+}
+
+TEST_F(MainWindowTest, EachDeviceHandlerPlacesItsCommandWithItsFlags) {
+  const std::filesystem::path chosen = folder.path() / "my reference.csv";
+  struct Case {
+    const char* name;
+    std::function<void(CORVANEDlg&)> act;
+    PromptAnswer answer;           // to a question, or to the file dialog (Cancel: none chosen)
+    const char* question;          // nullptr: no question
+    const char* command;           // nullptr: nothing placed
+    HandlerFlags flags;
+    bool disablesDeviceControls;
+  };
+  auto button = [](int id) {
+    return [id](CORVANEDlg& w) { qobject_cast<QPushButton*>(w.Control(id))->click(); };
+  };
+  const char* copyQuestion = "本体メモリのデータをコピーします\nよろしいですか？";
+  const char* moveQuestion =
+      "本体メモリのデータを移動します\n本体メモリーのデータは消去されます\nよろしいですか？";
+  const char* clearQuestion = "本体メモリのデータをすべてクリアします\nよろしいですか？";
+  const Case cases[] = {
+      {"white save as", button(IDC_WHITE_SAVE_AS), PromptAnswer::Ok, nullptr, "sht",
+       {.whitePending = true, .whiteSaveAs = true}, false},
+      {"white save as cancelled", button(IDC_WHITE_SAVE_AS), PromptAnswer::Cancel, nullptr, nullptr, {}, false},
+      {"dark save as", button(IDC_DARK_SAVE_AS), PromptAnswer::Ok, nullptr, "sht",
+       {.darkPending = true, .darkSaveAs = true}, false},
+      {"copy", button(IDC_COPY_DEVICE_DATA), PromptAnswer::Ok, copyQuestion, "dcnt",
+       {.uploadCopy = true, .uploadManual = true}, false},
+      {"copy cancelled", button(IDC_COPY_DEVICE_DATA), PromptAnswer::Cancel, copyQuestion, nullptr, {}, false},
+      {"move", button(IDC_MOVE_DEVICE_DATA), PromptAnswer::Ok, moveQuestion, "dcnt",
+       {.uploadCopy = false, .uploadManual = true}, false},
+      {"clear", button(IDC_CLEAR_DEVICE_MEMORY), PromptAnswer::Ok, clearQuestion, "mclr", {}, false},
+      {"clear cancelled", button(IDC_CLEAR_DEVICE_MEMORY), PromptAnswer::Cancel, clearQuestion, nullptr, {}, false},
+      {"clock", button(IDC_SET_CLOCK), PromptAnswer::Ok, nullptr, "rtc", {}, false},
+      {"measure picture", [](CORVANEDlg& w) { w.OnMeasure(); }, PromptAnswer::Ok, nullptr, "meas", {}, true},
+      {"reference picture", [](CORVANEDlg& w) { w.OnWhiteMeasure(); }, PromptAnswer::Ok, nullptr, "sht",
+       {.whitePending = true}, true},
+      {"dark picture", [](CORVANEDlg& w) { w.OnDarkMeasure(); }, PromptAnswer::Ok, nullptr, "sht",
+       {.darkPending = true}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prompt.texts.clear();
+    prompt.answers = {c.answer};
+    dialogs.saveAnswer = c.answer == PromptAnswer::Ok ? std::optional(chosen) : std::nullopt;
+    dialogs.saveRequests.clear();
+    CORVANEDlg& w = OpenWindow();
+    std::vector<std::string> placed;
+    w.SetCommandObserver([&](const std::string& text) { placed.push_back(text); });
+    // As while the link is up (the worker here never connects, so the slot stays free).
+    for (int id : kDeviceControls) w.Control(id)->setEnabled(true);
+
+    c.act(w);
+    EXPECT_EQ(prompt.texts, c.question ? std::vector<std::string>{c.question} : std::vector<std::string>{});
+    EXPECT_EQ(placed, c.command ? std::vector<std::string>{c.command} : std::vector<std::string>{});
+    EXPECT_EQ(FlagsOf(app.Device), c.flags);
+    for (int id : kDeviceControls) EXPECT_EQ(w.Control(id)->isEnabled(), !c.disablesDeviceControls) << id;
+    if (c.flags.whiteSaveAs || c.flags.darkSaveAs) {
+      ASSERT_EQ(dialogs.saveRequests.size(), 1u);
+      const FileDialogOptions& options = dialogs.saveRequests[0];
+      EXPECT_EQ(options.title, c.flags.whiteSaveAs ? "リファレンス別名保存" : "ダーク別名保存");
+      EXPECT_EQ(options.filter, "CSV Files(*.csv)|*.csv||");
+      EXPECT_EQ(options.initialName, "*.csv");
+      EXPECT_EQ(c.flags.whiteSaveAs ? app.Device.whiteSaveAsPath : app.Device.darkSaveAsPath, chosen.string());
+    }
+    window.reset();  // the next window's start resets these flags
   }
 }
 
