@@ -40,8 +40,13 @@ void CORVANEDlg::LoadSampleFolders() {
   LoadDataBaseNames(m_app.ProgramFolder, m_lists);
   LoadDataBaseSamples(m_app.ProgramFolder, m_lists);
   // All rows at once; the last selection of the row-by-row filling is row 0, which is shown.
+  // Each appended row scrolled the list to its end and selecting row 0 does not scroll, so
+  // the list opens on its newest samples.
   m_list->ReplaceRows(m_lists.samples);
-  if (!m_lists.samples.empty()) m_list->SelectRow(0);
+  if (!m_lists.samples.empty()) {
+    m_list->SelectRow(0);
+    m_list->ScrollToEnd();
+  }
   LoadBackUpNames(m_app.ProgramFolder, m_lists);
 }
 

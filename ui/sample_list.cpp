@@ -151,6 +151,23 @@ void SampleList::RemoveAllRows() {
   filling_ = false;
 }
 
+void SampleList::ScrollToEnd() {
+  if (isVisible()) {
+    scrollToBottom();
+  } else {
+    scrollToEndWhenShown_ = true;
+  }
+}
+
+void SampleList::showEvent(QShowEvent* event) {
+  QTableWidget::showEvent(event);
+  if (scrollToEndWhenShown_) {
+    scrollToEndWhenShown_ = false;
+    updateGeometries();
+    scrollToBottom();
+  }
+}
+
 void SampleList::OnItemChanged(QTableWidgetItem* changed) {
   if (filling_ || changed->column() != kNameColumn) return;
   // Only the check box can change an item here (names are never written by an edit).

@@ -35,6 +35,9 @@ class SampleList : public QTableWidget {
   // Starts the in-place edit of a row's name (as a click on the selected row's name does).
   void EditRowName(int row);
   void RemoveAllRows();
+  // Scrolls to the last row; a list not shown yet does so when it is first shown (its scroll
+  // range is known only then).
+  void ScrollToEnd();
 
  signals:
   // A row became selected, or the check box of the selected row was toggled.
@@ -42,12 +45,16 @@ class SampleList : public QTableWidget {
   // An in-place edit of a row's name ended with this text (not emitted when it was cancelled).
   void renameRequested(int row, const QString& text);
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void SetRowItems(int row, const std::string& name, const std::string& dateTime);
   void OnItemChanged(QTableWidgetItem* item);
   void OnSelectionChanged();
 
   bool filling_ = false;
+  bool scrollToEndWhenShown_ = false;
 };
 
 }  // namespace orvane

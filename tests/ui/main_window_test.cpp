@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <functional>
@@ -82,6 +83,21 @@ TEST_F(MainWindowTest, StartsDisconnectedWithItsInitialTexts) {
   QTest::keyClick(&w, Qt::Key_Escape);
   QTest::keyClick(&w, Qt::Key_Return);
   EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(MainWindowTest, ListOpensOnItsNewestSamplesWithTheFirstShown) {
+  std::vector<SampleRecord> samples;
+  for (int i = 1; i <= 30; ++i) samples.push_back(MakeSample("Sample" + std::to_string(i), i));
+  WriteDataBase(samples);
+  CORVANEDlg& w = OpenWindow();
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  QCoreApplication::processEvents();
+  const QScrollBar* scroll = w.sampleList()->verticalScrollBar();
+  EXPECT_GT(scroll->maximum(), 0);
+  EXPECT_EQ(scroll->value(), scroll->maximum());
+  EXPECT_EQ(w.sampleList()->SelectedRow(), 0);
+  EXPECT_EQ(w.currentSample().name, "Sample1");
 }
 
 TEST_F(MainWindowTest, DraggingTheTopBandMovesTheWindow) {
