@@ -37,7 +37,7 @@ class ConnectSelDlgTest : public testing::Test {
  protected:
   void SetUp() override {
     context.DataFolder = folder.path();
-    context.Address = "192.0.2.7";
+    context.Address = "127.0.0.1";
   }
 
   std::unique_ptr<CConnectSelDlg> Open(std::vector<std::string> ports = kPorts) {
@@ -108,7 +108,7 @@ TEST_F(ConnectSelDlgTest, PreselectsTheStoredChoice) {
     EXPECT_EQ(Find<QComboBox>(*dialog, 1049)->count(), static_cast<int>(c.ports.size()));
     EXPECT_EQ(Find<QComboBox>(*dialog, 1049)->currentIndex(), c.selectedIndex);
     QLineEdit* address = Find<QLineEdit>(*dialog, 1097);
-    EXPECT_EQ(address->text(), "192.0.2.7");
+    EXPECT_EQ(address->text(), "127.0.0.1");
     EXPECT_EQ(address->isEnabled(), !c.comChecked);
   }
 }
@@ -144,6 +144,7 @@ TEST_F(ConnectSelDlgTest, OkWithComWritesPortThenType) {
 
 TEST_F(ConnectSelDlgTest, OkWithWifiWritesEmptyPortTypeAndAddress) {
   context.ComPortName = "/dev/ttyUSB1";
+  context.Address.clear();  // the typed address is the one taken
   auto dialog = Open();
   Click(*dialog, 1065);
   QLineEdit* address = Find<QLineEdit>(*dialog, 1097);
@@ -197,13 +198,14 @@ TEST_F(ConnectSelDlgTest, RefusesWifiWithoutAValidAddressAndStays) {
     EXPECT_EQ(prompt.texts[0], "有効なIPアドレスが設定されていません。");
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(context.ConnectionType, 0);
-    EXPECT_EQ(context.Address, "192.0.2.7");
+    EXPECT_EQ(context.Address, "127.0.0.1");
     EXPECT_FALSE(std::filesystem::exists(SettingsPath(folder.path())));
   }
 }
 
 TEST_F(ConnectSelDlgTest, CancelChangesNothing) {
   context.ComPortName = "/dev/ttyUSB1";
+  context.Address.clear();
   auto dialog = Open();
   Click(*dialog, 1065);
   Find<QLineEdit>(*dialog, 1097)->setText("127.0.0.1");
@@ -213,7 +215,7 @@ TEST_F(ConnectSelDlgTest, CancelChangesNothing) {
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_EQ(context.ConnectionType, 0);
   EXPECT_EQ(context.ComPortName, "/dev/ttyUSB1");
-  EXPECT_EQ(context.Address, "192.0.2.7");
+  EXPECT_TRUE(context.Address.empty());
   EXPECT_FALSE(std::filesystem::exists(SettingsPath(folder.path())));
 }
 
