@@ -11,7 +11,9 @@
 #include <functional>
 
 #include "device/device_link.h"
+#include "spectral/colorimetry.h"
 #include "spectral/reference_file.h"
+#include "spectral/wavelength_tables.h"
 #include "store/export.h"
 #include "store/sample_edit.h"
 #include "tests/ui/main_window_fixture.h"
@@ -443,6 +445,43 @@ TEST_F(MainWindowTest, ReferenceAndComparisonChoicesEnableTheirSwitchesAndSurviv
   EXPECT_TRUE(ControlAs<QLineEdit>(IDC_WHITE_PATH)->text().isEmpty());
   EXPECT_FALSE(again.Control(IDC_CUSTOM_REFERENCE)->isEnabled());
   EXPECT_EQ(ReadReferencePaths(folder.path()).white, "");
+}
+
+TEST_F(MainWindowTest, WithTheCustomReferenceOnTheShownRowIsComputedAgainstIt) {
+  const std::filesystem::path white = folder.path() / "white ref.csv";
+  const std::filesystem::path dark = folder.path() / "dark ref.csv";
+  PixelInts values{};
+  values.fill(3000);
+  ASSERT_EQ(WriteReferenceFile(white, "2024/05/01 09:00:00", 23, 45, kWhiteReferenceHeader, values, values), 0);
+  values.fill(400);
+  ASSERT_EQ(WriteReferenceFile(dark, "2024/05/01 09:00:00", 23, 45, kDarkReferenceHeader, values, values), 0);
+  SaveReferencePaths(folder.path(), white.string(), dark.string());
+  WriteDataBase({MakeSample("Sample1", 1), MakeSample("Sample2", 2)});
+  CORVANEDlg& w = OpenWindow();
+  SampleList* list = w.sampleList();
+  auto* x = ControlAs<QLineEdit>(IDC_X);
+
+  SampleRecord expected = w.sampleLists().samples[0];
+  ComputeColourOwn(expected, folder.path(), ComputeBandPixels(folder.path()));
+  const QString own = QString::fromStdString(FormatC("%.4f", expected.x));
+  ComputeColourCustom(expected, LoadCustomReference(white, dark), folder.path(),
+                      ComputeBandPixels(folder.path()));
+  const QString custom = QString::fromStdString(FormatC("%.4f", expected.x));
+  ASSERT_NE(own, custom);
+  EXPECT_EQ(x->text(), own);
+
+  // The switch alone changes no field; the next showing of a row uses the custom reference.
+  ControlAs<QCheckBox>(IDC_CUSTOM_REFERENCE)->click();
+  ASSERT_TRUE(w.useCustomReference());
+  EXPECT_EQ(x->text(), own);
+  list->SetRowChecked(0, true);  // the selected row's check box shows it again
+  EXPECT_EQ(x->text(), custom);
+  EXPECT_FLOAT_EQ(w.sampleLists().samples[0].x, 0.0f);  // the stored sample is not changed
+
+  ControlAs<QCheckBox>(IDC_CUSTOM_REFERENCE)->click();
+  list->SelectRow(1);
+  list->SelectRow(0);
+  EXPECT_EQ(x->text(), own);
 }
 
 TEST(ExportDialogTest, EqualIntervalIsAvailableForSpectraOnlyAndKeepsItsMark) {
