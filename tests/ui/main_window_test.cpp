@@ -81,6 +81,16 @@ TEST_F(MainWindowTest, StartsDisconnectedWithItsInitialTexts) {
   EXPECT_EQ(ControlAs<QLineEdit>(IDC_TEMPERATURE)->text(), QStringLiteral("23.50"));
   EXPECT_EQ(ControlAs<QLineEdit>(IDC_HUMIDITY)->text(), QStringLiteral("45.25"));
 
+  // The measurement pictures take no press while the link is down.
+  std::vector<std::string> placed;
+  w.SetCommandObserver([&](const std::string& text) { placed.push_back(text); });
+  for (int id : {IDC_WHITE_PICTURE, IDC_DARK_PICTURE, IDC_MEASURE_PICTURE}) {
+    QTest::mousePress(w.Control(id), Qt::LeftButton);
+    EXPECT_EQ(ControlAs<PictureButton>(id)->shownPicture(), PictureButton::Picture::Disabled) << id;
+    QTest::mouseRelease(w.Control(id), Qt::LeftButton);
+  }
+  EXPECT_TRUE(placed.empty());
+
   // Escape and Enter do not close the window.
   QTest::keyClick(&w, Qt::Key_Escape);
   QTest::keyClick(&w, Qt::Key_Return);
