@@ -4,12 +4,12 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRegion>
+#include <QRegularExpressionValidator>
 
 #include "app/text_io.h"
 #include "ui/dialog_units.h"
@@ -149,7 +149,10 @@ void CORVANEDlg::BuildControls() {
   pictureButton(kExitButton, IDC_EXIT_PICTURE, 472, 27, 51, 33);
 
   m_intervalEdit = edit(IDC_INTERVAL, 399, 44, 20, 13, false);
-  m_intervalEdit->setValidator(new QIntValidator(0, 999999, m_intervalEdit));
+  // Digits only: a number validator would also let a sign and group separators in ("1,500"),
+  // which the leading-digits reading of the interval would take as 1.
+  m_intervalEdit->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_intervalEdit));
   label("秒毎", 421, 46, 14, 8);
   m_autoMeasureCheck = button(IDC_AUTO_MEASURE, "測定", 437, 35, 23, 22);
   m_autoMeasureCheck->setCheckable(true);

@@ -112,6 +112,15 @@ TEST_F(MainWindowTest, ListOpensOnItsNewestSamplesWithTheFirstShown) {
   EXPECT_EQ(w.currentSample().name, "Sample1");
 }
 
+TEST_F(MainWindowTest, IntervalTakesDigitsOnly) {
+  CORVANEDlg& w = OpenWindow();
+  w.show();
+  auto* interval = ControlAs<QLineEdit>(IDC_INTERVAL);
+  interval->setFocus();
+  QTest::keyClicks(interval, QStringLiteral("+1,5 -.2e"));
+  EXPECT_EQ(interval->text(), QStringLiteral("152"));
+}
+
 TEST_F(MainWindowTest, DraggingTheTopBandMovesTheWindow) {
   CORVANEDlg& w = OpenWindow();
   w.move(100, 100);
