@@ -30,33 +30,17 @@ rm -rf "$demo/config" "$demo/program" "$demo/screenshot.png"
 mkdir -p "$demo/config/ORVANE" "$demo/program"
 cp "$build/orvane" "$demo/program/"
 
-pids=()
-cleanup() {
-  local pid
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    pid=${pids[i]}
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-}
-trap cleanup EXIT
+source scripts/lib-xvfb.sh
+trap stop_started EXIT
 
 # The simulator on a free port of 127.0.0.1, with three records in its memory and a new one
 # "measured on the instrument" every 4 seconds.
-sim_out=$demo/sim.out
-"$build/orvane-sim" --port 0 --records 3 --add-every 4 --no-stdin >"$sim_out" 2>"$demo/sim.log" &
-pids+=($!)
-port=""
-for _ in $(seq 100); do
-  port=$(sed -n 's/^tcp 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$sim_out")
-  grep -qx ready "$sim_out" && [[ -n $port ]] && break
-  sleep 0.1
-done
-[[ -n $port ]] || { echo "demo: the simulator did not start (see $demo/sim.log)" >&2; exit 1; }
+start_simulator "$build" "$demo/sim.out" "$demo/sim.log" --records 3 --add-every 4 ||
+  { echo "demo: the simulator did not start (see $demo/sim.log)" >&2; exit 1; }
+port=$sim_port
 echo "Simulator on 127.0.0.1:$port"
 
-printf '[settings]\r\nView=0\r\nCSV=0\r\nCOM=\r\nTYPE=1\r\nAddress=127.0.0.1\r\nPort=%s\r\n' "$port" \
-  >"$demo/config/ORVANE/settings.ini"
+write_wifi_settings "$demo/config" "$port"
 export XDG_CONFIG_HOME=$demo/config
 
 sample_count() { find "$demo/program/DataBase" -name '*.csv' ! -name DataList.csv 2>/dev/null | wc -l; }
@@ -75,25 +59,12 @@ fi
 
 # Headless: a virtual X server, the program in it, Enter for the connection dialog.
 scripts/setup-deps.sh demo
-display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$display_file" 2>"$demo/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do
-  [[ -s $display_file ]] && break
-  sleep 0.1
-done
-[[ -s $display_file ]] || { echo "demo: Xvfb did not start (see $demo/xvfb.log)" >&2; exit 1; }
-export DISPLAY=:$(tr -d '[:space:]' <"$display_file")
-rm -f "$display_file"
-unset QT_QPA_PLATFORM
+start_xvfb "$demo/xvfb.log" || { echo "demo: Xvfb did not start (see $demo/xvfb.log)" >&2; exit 1; }
 
 "$demo/program/orvane" >"$demo/program.log" 2>&1 &
 program=$!
 pids+=($program)
 
-window_of() {  # first visible window whose title matches $1, waiting up to 20 seconds
-  timeout 20 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1
-}
 dialog=$(window_of '通信方法選択') || true
 [[ -n $dialog ]] || { echo "demo: the connection dialog did not appear (see $demo/program.log)" >&2; exit 1; }
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true

@@ -2,14 +2,15 @@
 # Installs the Debian packages the build needs; packages already present are not fetched again.
 # Usage: scripts/setup-deps.sh [gui|demo]
 #   gui:  also Qt 6, the virtual X server and the Japanese fonts the window draws with
-#   demo: gui, plus the tools the headless demo drives the window with (key presses, screenshot)
+#   demo: gui, plus the tools the headless demo and bench/gui_program.sh drive and watch the
+#         window with (key presses, screenshot, X events)
 set -euo pipefail
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev)
 if [[ "${1:-}" == gui || "${1:-}" == demo ]]; then
   packages+=(qt6-base-dev libgl-dev xvfb xauth fonts-noto-cjk)
 fi
 if [[ "${1:-}" == demo ]]; then
-  packages+=(xdotool imagemagick)
+  packages+=(xdotool imagemagick x11-utils)
 fi
 missing=()
 for p in "${packages[@]}"; do
