@@ -125,6 +125,25 @@ TEST_F(MainWindowDeviceTest, AutomaticMeasurementPlacesMeasEverySecondUntilSwitc
   EXPECT_TRUE(prompt.texts.size() == 1);  // measuring shows no message
 }
 
+TEST_F(MainWindowDeviceTest, PeriodicCountLeavesTheControlsAndAnyOtherCommandEnablesThem) {
+  CORVANEDlg& w = OpenConnected();
+  w.Control(IDC_SET_CLOCK)->setEnabled(false);  // a state the periodic "dcnt" must not touch
+  placed.clear();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !placed.empty() && !w.deviceLink().busy(); },
+                              kConnectTimeoutMs));
+  EXPECT_EQ(placed.front(), "dcnt");
+  QCoreApplication::processEvents();  // its done notification was posted before the slot fell idle
+  EXPECT_FALSE(w.Control(IDC_SET_CLOCK)->isEnabled());
+
+  // A measurement disables the device controls; its end enables them all again.
+  w.OnMeasure();
+  for (int id : kDeviceControls) EXPECT_FALSE(w.Control(id)->isEnabled()) << id;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.Control(IDC_SET_CLOCK)->isEnabled(); }, kConnectTimeoutMs));
+  for (int id : kDeviceControls) EXPECT_TRUE(w.Control(id)->isEnabled()) << id;
+  EXPECT_EQ(ControlAs<PictureButton>(IDC_MEASURE_PICTURE)->shownPicture(), PictureButton::Picture::Normal);
+  EXPECT_EQ(w.sampleLists().samples.size(), 1u);
+}
+
 // A message box of the worker that stays open a while, with its own event loop, as the
 // operator would keep it open.
 class SlowModalPrompt : public RecordingPrompt {
