@@ -207,7 +207,11 @@ program_ticks=$(($(cpu_ticks "$program") - program_start))
 sim_ticks=$(($(cpu_ticks "$sim_pid") - sim_start))
 idle_polls=$(($(polls) - polls_start))
 idle_us=$(($(us "$idle_end") - $(us "$idle_start")))
-percent() { awk -v t="$1" -v hz="$clock_ticks" -v us="$idle_us" 'BEGIN { printf "%.2f", 100 * t / hz / (us / 1e6) }'; }
+# Percent of one core; no tick at all is shown as below one tick's share.
+percent() {
+  awk -v t="$1" -v hz="$clock_ticks" -v us="$idle_us" \
+    'BEGIN { p = 100 * (t ? t : 1) / hz / (us / 1e6); printf t ? "%.2f" : "< %.2f", p }'
+}
 program_cpu=$(percent "$program_ticks")
 sim_cpu=$(percent "$sim_ticks")
 idle_wall=$(awk -v us="$idle_us" 'BEGIN { printf "%.1f", us / 1e6 }')
