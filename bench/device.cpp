@@ -12,7 +12,7 @@
 #include "spectral/spectral.h"
 #include "store/store.h"
 #include "tests/common/temp_folder.h"
-#include "tests/device/sim_process.h"
+#include "tests/common/sim_process.h"
 
 namespace orvane {
 namespace {

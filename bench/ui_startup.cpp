@@ -2,12 +2,7 @@
 // loading every sample file, the list, showing and the first paint), and the CPU the program
 // takes while it is connected to orvane-sim and idle (the 800 ms poll running).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -15,7 +10,6 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -26,10 +20,11 @@
 #include "app/text_io.h"
 #include "store/sample_file.h"
 #include "store/sample_folders.h"
+#include "tests/common/sim_process.h"
+#include "tests/common/temp_folder.h"
 #include "ui/main_window.h"
 #include "ui/window_dialogs.h"
 
-extern char** environ;
 
 namespace orvane {
 namespace {
@@ -106,18 +101,6 @@ const std::filesystem::path& TenThousandSamples() {
   return folder;
 }
 
-int UnusedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
 void BM_StartupWith10000Samples(benchmark::State& state) {
   const std::filesystem::path& program = TenThousandSamples();
   AcceptingPrompt prompt;
@@ -127,7 +110,7 @@ void BM_StartupWith10000Samples(benchmark::State& state) {
     app.ProgramFolder = program;
     app.ConnectionType = 1;
     app.Address = "127.0.0.1";
-    app.Port = UnusedPort();  // no instrument: start-up does not wait for one
+    app.Port = testing::UnusedPort();  // no instrument: start-up does not wait for one
     QElapsedTimer clock;
     clock.start();
     auto window = std::make_unique<CORVANEDlg>(app, &prompt, &dialogs);
@@ -145,48 +128,6 @@ void BM_StartupWith10000Samples(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupWith10000Samples)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// orvane-sim on an ephemeral port of 127.0.0.1.
-class Simulator {
- public:
-  Simulator() {
-    std::string binary = ORVANE_BUILD_DIR "/orvane-sim";
-    std::vector<std::string> args = {binary, "--port", "0", "--no-stdin", "--meas-delay", "0"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (::pipe(out) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    output_ = ::fdopen(out[0], "r");
-    char line[256];
-    while (pid_ > 0 && std::fgets(line, sizeof line, output_)) {
-      std::string text(line);
-      if (text.rfind("tcp 127.0.0.1:", 0) == 0) port_ = std::stoi(text.substr(14));
-      if (text.rfind("ready", 0) == 0) break;
-    }
-  }
-  ~Simulator() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (output_) std::fclose(output_);
-  }
-  int port() const { return port_; }
-
- private:
-  pid_t pid_ = -1;
-  FILE* output_ = nullptr;
-  int port_ = 0;
-};
-
 double ProcessCpuSeconds() {
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
@@ -203,8 +144,9 @@ void RunEventLoopFor(int milliseconds) {
 // The window and its worker connected to the simulator, measured over 10 s of idling: the
 // process's CPU time (both threads) as a share of one core.
 void BM_IdleConnectedCpu(benchmark::State& state) {
-  Simulator sim;
-  if (sim.port() == 0) {
+  TempFolder simFolder;
+  testing::SimProcess sim(simFolder.path(), {});
+  if (!sim.ready()) {
     state.SkipWithError("orvane-sim did not start");
     return;
   }

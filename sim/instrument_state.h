@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/spectra.h"
+#include "sim/signals.h"
 #include "sim/wire_format.h"
 
 namespace orvane::sim {

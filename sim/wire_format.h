@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sim/spectra.h"
+#include "sim/signals.h"
 
 namespace orvane::sim {
 

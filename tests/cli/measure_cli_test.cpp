@@ -10,7 +10,7 @@
 #include "app/text_io.h"
 #include "store/sample_file.h"
 #include "tests/common/temp_folder.h"
-#include "tests/device/sim_process.h"
+#include "tests/common/sim_process.h"
 
 namespace orvane {
 namespace {

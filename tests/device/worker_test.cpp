@@ -10,7 +10,7 @@
 #include "tests/common/temp_folder.h"
 #include "device/device.h"
 #include "device/direct_window.h"
-#include "tests/device/sim_process.h"
+#include "tests/common/sim_process.h"
 #include "spectral/spectral.h"
 #include "store/store.h"
 

@@ -9,7 +9,7 @@
 #include "device/command_engine.h"
 #include "device/device_link.h"
 #include "spectral/wavelength_tables.h"
-#include "tests/device/sim_process.h"
+#include "tests/common/sim_process.h"
 #include "tests/ui/main_window_fixture.h"
 #include "ui/main_window_ids.h"
 #include "ui/picture_button.h"

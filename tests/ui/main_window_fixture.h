@@ -19,6 +19,7 @@
 #include "app/text_io.h"
 #include "store/sample_file.h"
 #include "store/sample_folders.h"
+#include "tests/common/sim_process.h"
 #include "tests/common/temp_folder.h"
 #include "ui/main_window.h"
 #include "ui/window_dialogs.h"
@@ -69,19 +70,6 @@ class FakeDialogs : public WindowDialogs {
   std::vector<std::filesystem::path> openedFolders;
   std::vector<std::string> errors;
 };
-
-// A TCP port on 127.0.0.1 where nothing listens (the worker keeps trying to connect).
-inline int UnusedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
 
 inline SampleRecord MakeSample(const std::string& name, int second) {
   SampleRecord sample;

@@ -1,4 +1,4 @@
-#include "sim/spectra.h"
+#include "sim/signals.h"
 
 #include <algorithm>
 #include <cmath>

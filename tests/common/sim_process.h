@@ -1,10 +1,11 @@
-// orvane-sim as a child process for the device tests: started on an ephemeral port on
+// orvane-sim as a child process for tests and benchmarks: started on an ephemeral port on
 // 127.0.0.1 and/or a pseudo-terminal behind a symlink, with its control socket.
 #pragma once
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <netinet/in.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,5 +102,18 @@ class SimProcess {
   std::string controlPath_;
   std::string linkPath_;
 };
+
+// A TCP port on 127.0.0.1 where nothing listens (a worker pointed there keeps trying).
+inline int UnusedPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
 
 }  // namespace orvane::testing
