@@ -13,7 +13,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"colour", orvane::cli::RunColour, "colour < reflectances      (31 or 36 band values)"},
-    {"show", orvane::cli::RunShow, "show [--white W.csv --dark D.csv] FILE..."},
+    {"show", orvane::cli::RunShow, "show [--white W.csv --dark D.csv] [--program-folder DIR] FILE..."},
     {"export", orvane::cli::RunExport,
      "export --format raw|reflectance|lab [--equal-interval] [--white W.csv --dark D.csv]\n"
      "                [--program-folder DIR] --out PATH FILE..."},

@@ -1,11 +1,18 @@
 // orvane-cli show and export: sample files read, recomputed and written with the same code as
 // the program's result display and export.
+//
+// The program's own readers take any file without complaint (a file cut short reads as zeros);
+// a batch tool must not turn such a file into a line of zeros that looks like a result, so the
+// inputs are checked here before anything is computed, and no output may replace an input.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/text_io.h"
 #include "cli/commands.h"
 #include "spectral/colorimetry.h"
 #include "spectral/reference_file.h"
@@ -17,25 +24,47 @@
 namespace orvane::cli {
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr int kOk = 0;
 constexpr int kBadInput = 2;
+
+// Header lines and pixel lines of a reference file.
+constexpr size_t kReferenceFileLines = kReferenceHeaderLines + PixelCount;
 
 struct Options {
   std::string format;
   bool equalInterval = false;
   std::string white, dark;
-  std::filesystem::path programFolder = ".";
+  std::string programFolder;  // "" for the current folder
   std::string out;
   std::vector<std::string> files;
 };
 
-// Parses the options both commands share; allowExport admits the export-only ones.
-bool ParseOptions(const char* command, const Args& args, bool allowExport, Options& o) {
+// The reason of an errno value for a message; the writers' own code gets its own words.
+std::string Reason(int error) {
+  if (error == kErrorNotCp932) return "a name or text has no code page 932 form";
+  return std::strerror(error);
+}
+
+// Parses the options both commands share; isExport admits the export-only ones.
+bool ParseOptions(const char* command, const Args& args, bool isExport, Options& o) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& into) {
-      if (i + 1 >= args.size()) return false;
+      if (i + 1 >= args.size()) {
+        std::fprintf(stderr, "orvane-cli %s: %s needs a value\n", command, a.c_str());
+        return false;
+      }
+      if (!into.empty()) {
+        std::fprintf(stderr, "orvane-cli %s: %s given twice\n", command, a.c_str());
+        return false;
+      }
       into = args[++i];
+      if (into.empty()) {
+        std::fprintf(stderr, "orvane-cli %s: %s needs a non-empty value\n", command, a.c_str());
+        return false;
+      }
       return true;
     };
     bool ok = true;
@@ -43,15 +72,13 @@ bool ParseOptions(const char* command, const Args& args, bool allowExport, Optio
       ok = value(o.white);
     } else if (a == "--dark") {
       ok = value(o.dark);
-    } else if (allowExport && a == "--format") {
+    } else if (a == "--program-folder") {
+      ok = value(o.programFolder);
+    } else if (isExport && a == "--format") {
       ok = value(o.format);
-    } else if (allowExport && a == "--out") {
+    } else if (isExport && a == "--out") {
       ok = value(o.out);
-    } else if (allowExport && a == "--program-folder") {
-      std::string folder;
-      ok = value(folder);
-      o.programFolder = folder;
-    } else if (allowExport && a == "--equal-interval") {
+    } else if (isExport && a == "--equal-interval") {
       o.equalInterval = true;
     } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
       std::fprintf(stderr, "orvane-cli %s: unknown option %s\n", command, a.c_str());
@@ -59,10 +86,7 @@ bool ParseOptions(const char* command, const Args& args, bool allowExport, Optio
     } else {
       o.files.push_back(a);
     }
-    if (!ok) {
-      std::fprintf(stderr, "orvane-cli %s: %s needs a value\n", command, a.c_str());
-      return false;
-    }
+    if (!ok) return false;
   }
   if (o.white.empty() != o.dark.empty()) {
     std::fprintf(stderr, "orvane-cli %s: --white and --dark go together\n", command);
@@ -75,38 +99,162 @@ bool ParseOptions(const char* command, const Args& args, bool allowExport, Optio
   return true;
 }
 
+// The bytes of a regular file, or false with the reason (a FIFO would block the reader, a
+// folder reads as nothing).
+bool ReadRegularFile(const fs::path& path, std::string& bytes, std::string& why) {
+  std::error_code ec;
+  fs::file_status status = fs::status(path, ec);
+  if (ec || !fs::exists(status)) {
+    why = "no such file";
+    return false;
+  }
+  if (fs::is_directory(status)) {
+    why = "is a folder";
+    return false;
+  }
+  if (!fs::is_regular_file(status)) {
+    why = "is not a regular file";
+    return false;
+  }
+  errno = 0;
+  if (!ReadFileBytes(path, bytes)) {
+    why = Reason(errno ? errno : EIO);
+    return false;
+  }
+  return true;
+}
+
 // Every input is read before anything is written, so bad input leaves nothing behind.
 bool ReadSamples(const char* command, const std::vector<std::string>& files, std::vector<SampleRecord>& samples) {
   samples.resize(files.size());
-  std::string buffer;
+  std::string bytes, why;
   for (size_t i = 0; i < files.size(); ++i) {
-    if (!ReadSampleFile(samples[i], files[i], buffer)) {
-      std::fprintf(stderr, "orvane-cli %s: cannot read sample file %s\n", command, files[i].c_str());
+    if (!ReadRegularFile(files[i], bytes, why)) {
+      std::fprintf(stderr, "orvane-cli %s: cannot read sample file %s: %s\n", command, files[i].c_str(), why.c_str());
       return false;
     }
+    const size_t lines = SplitLines(bytes).size();
+    if (lines < kSampleFileFixedLines) {
+      std::fprintf(stderr, "orvane-cli %s: %s is not a whole sample file (%zu lines, at least %zu expected)\n",
+                   command, files[i].c_str(), lines, kSampleFileFixedLines);
+      return false;
+    }
+    ParseSampleFile(bytes, samples[i]);
   }
   return true;
+}
+
+// One reference file: whole (260 lines) with the header of its kind (white and dark swapped, or
+// a sample file given in their place, would give plausible but wrong values).
+bool ReadReference(const char* command, const std::string& path, bool white, PixelInts& nir, PixelInts& vis) {
+  const char* kind = white ? "white" : "dark";
+  std::string bytes, why;
+  if (!ReadRegularFile(path, bytes, why)) {
+    std::fprintf(stderr, "orvane-cli %s: cannot read %s reference %s: %s\n", command, kind, path.c_str(), why.c_str());
+    return false;
+  }
+  const std::vector<std::string_view> lines = SplitLines(bytes);
+  if (lines.size() < kReferenceFileLines) {
+    std::fprintf(stderr, "orvane-cli %s: %s is not a whole reference file (%zu lines, %zu expected)\n", command,
+                 path.c_str(), lines.size(), kReferenceFileLines);
+    return false;
+  }
+  const std::string_view header = lines[kReferenceHeaderLines - 1];
+  const std::string_view ownHeader = white ? kWhiteReferenceHeader : kDarkReferenceHeader;
+  const std::string_view otherHeader = white ? kDarkReferenceHeader : kWhiteReferenceHeader;
+  if (header == otherHeader) {
+    std::fprintf(stderr, "orvane-cli %s: %s is a %s reference, given as --%s\n", command, path.c_str(),
+                 white ? "dark" : "white", kind);
+    return false;
+  }
+  if (header != ownHeader) {
+    std::fprintf(stderr, "orvane-cli %s: %s is not a %s reference file (line 4 is not \"%.*s\")\n", command,
+                 path.c_str(), kind, static_cast<int>(ownHeader.size()), ownHeader.data());
+    return false;
+  }
+  return ReadReferenceFile(path, nir, vis) == 0;
 }
 
 bool ReadCustomReference(const char* command, const Options& o, std::optional<CustomReference>& reference) {
   if (o.white.empty()) return true;
   CustomReference r;
-  if (ReadReferenceFile(o.white, r.nirWhite, r.visWhite) != 0) {
-    std::fprintf(stderr, "orvane-cli %s: cannot read white reference %s\n", command, o.white.c_str());
+  if (!ReadReference(command, o.white, true, r.nirWhite, r.visWhite) ||
+      !ReadReference(command, o.dark, false, r.nirDark, r.visDark))
     return false;
-  }
-  if (ReadReferenceFile(o.dark, r.nirDark, r.visDark) != 0) {
-    std::fprintf(stderr, "orvane-cli %s: cannot read dark reference %s\n", command, o.dark.c_str());
-    return false;
-  }
   reference = r;
   return true;
 }
+
+// The folder whose nm/ wavelength files give the band tables (the current one by default).
+fs::path ProgramFolder(const Options& o) { return o.programFolder.empty() ? fs::path(".") : fs::path(o.programFolder); }
 
 std::vector<const SampleRecord*> Pointers(const std::vector<SampleRecord>& samples) {
   std::vector<const SampleRecord*> out;
   for (const SampleRecord& s : samples) out.push_back(&s);
   return out;
+}
+
+bool SameFile(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  return fs::equivalent(a, b, ec);
+}
+
+// An output that would replace one of the inputs (the sample file lost) is refused.
+bool RefuseOverwritingInput(const fs::path& target, const Options& o) {
+  for (const std::string& input : o.files) {
+    if (SameFile(target, input)) {
+      std::fprintf(stderr, "orvane-cli export: %s would replace the input %s; choose another --out\n",
+                   target.c_str(), input.c_str());
+      return true;
+    }
+  }
+  for (const std::string& reference : {o.white, o.dark}) {
+    if (!reference.empty() && SameFile(target, reference)) {
+      std::fprintf(stderr, "orvane-cli export: %s would replace the reference %s; choose another --out\n",
+                   target.c_str(), reference.c_str());
+      return true;
+    }
+  }
+  return false;
+}
+
+// Format 0: every file is formatted and checked before the first is written, so a name without
+// a code page 932 form or a clash of names leaves nothing behind.
+int ExportRaw(const std::vector<SampleRecord>& samples, const ExportContext& context, const Options& o) {
+  const bool custom = context.customReference != nullptr;
+  std::vector<fs::path> targets(samples.size());
+  std::vector<std::string> contents(samples.size());
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const SampleRecord s = custom ? WithCustomReference(samples[i], *context.customReference, context) : samples[i];
+    targets[i] = fs::path(o.out) / RawExportFileName(s, custom, o.equalInterval);
+    if (!FormatRawExport(s, o.equalInterval, contents[i])) {
+      std::fprintf(stderr, "orvane-cli export: cannot write %s: %s\n", targets[i].c_str(), Reason(kErrorNotCp932).c_str());
+      return kBadInput;
+    }
+    if (RefuseOverwritingInput(targets[i], o)) return kBadInput;
+    for (size_t j = 0; j < i; ++j) {
+      if (targets[j] == targets[i] && !SameFile(o.files[i], o.files[j])) {
+        std::fprintf(stderr, "orvane-cli export: %s and %s would both be written to %s\n", o.files[j].c_str(),
+                     o.files[i].c_str(), targets[i].c_str());
+        return kBadInput;
+      }
+    }
+  }
+  std::error_code ec;
+  fs::create_directories(o.out, ec);
+  if (ec || !fs::is_directory(o.out)) {
+    std::fprintf(stderr, "orvane-cli export: cannot make the folder %s: %s\n", o.out.c_str(),
+                 ec ? ec.message().c_str() : "a file of that name exists");
+    return kBadInput;
+  }
+  for (size_t i = 0; i < samples.size(); ++i) {
+    if (int error = WriteFileAtomic(targets[i], contents[i]); error != 0) {
+      std::fprintf(stderr, "orvane-cli export: cannot write %s: %s\n", targets[i].c_str(), Reason(error).c_str());
+      return kBadInput;
+    }
+    std::printf("%s\n", targets[i].c_str());
+  }
+  return kOk;
 }
 
 }  // namespace
@@ -118,7 +266,7 @@ int RunShow(const Args& args) {
   if (!ParseOptions("show", args, false, o) || !ReadSamples("show", o.files, samples) ||
       !ReadCustomReference("show", o, reference))
     return kBadInput;
-  const std::filesystem::path programFolder = ".";
+  const fs::path programFolder = ProgramFolder(o);
   const BandInts bandPixel = ComputeBandPixels(programFolder);
   for (SampleRecord& s : samples) {
     if (reference) {
@@ -147,28 +295,26 @@ int RunExport(const Args& args) {
   if (!ReadSamples("export", o.files, samples) || !ReadCustomReference("export", o, reference)) return kBadInput;
 
   ExportContext context;
-  context.programFolder = o.programFolder;
-  context.bandPixel = ComputeBandPixels(o.programFolder);
+  context.programFolder = ProgramFolder(o);
+  context.bandPixel = ComputeBandPixels(context.programFolder);
   context.customReference = reference ? &*reference : nullptr;
-  LoadWavelengthFiles(o.programFolder, context.nirWavelengths, context.visWavelengths);
+  LoadWavelengthFiles(context.programFolder, context.nirWavelengths, context.visWavelengths);
   ChooseJoinIndices(context.nirWavelengths, context.visWavelengths, context.visJoinIndex, context.nirJoinIndex);
 
-  if (o.format == "raw") {
-    for (const SampleRecord& s : samples) {
-      std::filesystem::path written;
-      if (WriteRawExport(s, context, o.equalInterval, o.out, written) != 0) {
-        std::fprintf(stderr, "orvane-cli export: cannot write %s\n", written.c_str());
-        return kBadInput;
-      }
-      std::printf("%s\n", written.c_str());
-    }
-    return kOk;
+  if (o.format == "raw") return ExportRaw(samples, context, o);
+
+  std::error_code ec;
+  if (fs::is_directory(o.out, ec)) {
+    std::fprintf(stderr, "orvane-cli export: --out %s is a folder; the %s list is one file\n", o.out.c_str(),
+                 o.format.c_str());
+    return kBadInput;
   }
+  if (RefuseOverwritingInput(o.out, o)) return kBadInput;
   const int error = o.format == "reflectance"
                         ? WriteReflectanceList(Pointers(samples), context, o.equalInterval, o.out)
                         : WriteLabList(Pointers(samples), context, o.out);
   if (error != 0) {
-    std::fprintf(stderr, "orvane-cli export: cannot write %s\n", o.out.c_str());
+    std::fprintf(stderr, "orvane-cli export: cannot write %s: %s\n", o.out.c_str(), Reason(error).c_str());
     return kBadInput;
   }
   return kOk;

@@ -21,6 +21,10 @@ constexpr const char* kColourHeader = "X,Y,Z,L*,a*,b*,R,G,B";
 constexpr const char* kColourRowFormat = "%.4f,%.4f,%.4f,%.2f,%.2f,%.2f,%d,%d,%d";
 constexpr const char* kPixelRowFormat = "%.4f,%.4f,%d,%d,%d,%.4f,%.4f,%d,%d,%d";
 
+// Lines of the fixed layout (up to the joined-spectrum header); a whole sample file has at least
+// these, a shorter one was cut or is not a sample file.
+constexpr size_t kSampleFileFixedLines = 275;
+
 // Error code of the writers when a text (usually the name) has no code page 932 form.
 // Such a file is refused rather than written with "?" in place of the characters.
 constexpr int kErrorNotCp932 = EILSEQ;

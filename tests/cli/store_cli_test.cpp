@@ -135,6 +135,14 @@ TEST_F(StoreCli, ExportRawWritesIntoTheOutFolder) {
 TEST_F(StoreCli, BadInputNamesTheFileAndWritesNothing) {
   std::string out = (temp.path() / "out.csv").string();
   std::string missing = (temp.path() / "missing.csv").string();
+  std::string bytes;
+  ASSERT_TRUE(ReadFileBytes(fileA, bytes));
+  std::string cut = (temp.path() / "cut.csv").string();
+  ASSERT_EQ(WriteFileAtomic(cut, bytes.substr(0, bytes.size() / 3)), 0);
+  std::string index = (temp.path() / "DataList.csv").string();
+  ASSERT_EQ(WriteFileAtomic(index, SampleFileName(a) + "\r\n"), 0);
+  std::string empty = (temp.path() / "empty.csv").string();
+  ASSERT_EQ(WriteFileAtomic(empty, ""), 0);
   struct Case {
     std::vector<std::string> args;
     std::string named;  // must appear on stderr
@@ -147,6 +155,16 @@ TEST_F(StoreCli, BadInputNamesTheFileAndWritesNothing) {
       {{"export", "--format", "lab", fileA}, "--out"},
       {{"show", fileA, missing}, missing},
       {{"show"}, "no sample file"},
+      // Files that are not whole sample or reference files: the readers would take them as
+      // zeros and the command would print or write a plausible-looking result.
+      {{"show", fileA, cut}, cut},
+      {{"show", index}, index},
+      {{"export", "--format", "lab", "--out", out, fileA, empty}, empty},
+      {{"export", "--format", "lab", "--white", dark, "--dark", white, "--out", out, fileA}, dark},
+      {{"export", "--format", "lab", "--white", fileB, "--dark", dark, "--out", out, fileA}, fileB},
+      {{"show", "--white", white, "--dark", (temp.path() / "in").string(), fileA}, (temp.path() / "in").string()},
+      {{"export", "--format", "lab", "--out", out, "--out", out, fileA}, "--out given twice"},
+      {{"export", "--format", "lab", "--out", (temp.path() / "in").string(), fileA}, "is a folder"},
   };
   for (const Case& c : cases) {
     CliResult run = RunCli(temp.path(), c.args);
@@ -155,6 +173,59 @@ TEST_F(StoreCli, BadInputNamesTheFileAndWritesNothing) {
     EXPECT_EQ(run.out, "") << c.named;
     EXPECT_FALSE(std::filesystem::exists(out)) << c.named;
   }
+}
+
+TEST_F(StoreCli, ExportNeverReplacesAnInputFile) {
+  // A raw file of a sample without options carries the sample file's own name, so exporting
+  // into the samples' folder would overwrite the samples with their exports.
+  std::string before;
+  ASSERT_TRUE(ReadFileBytes(fileA, before));
+  std::filesystem::path other = temp.path() / "other";
+  std::filesystem::create_directories(other);
+  std::filesystem::copy_file(fileA, other / SampleFileName(a));
+  const std::string in = (temp.path() / "in").string();
+  const std::string raw = (temp.path() / "raw").string();
+  const std::vector<std::string> cases[] = {
+      {"export", "--format", "raw", "--out", in, fileA, fileB},
+      {"export", "--format", "raw", "--out", in + "/../in", fileA},
+      {"export", "--format", "lab", "--out", fileA, fileA, fileB},
+      {"export", "--format", "reflectance", "--out", fileB, fileA, fileB},
+      {"export", "--format", "lab", "--white", white, "--dark", dark, "--out", dark, fileA},
+      // Two samples that export to one file name: the second would silently replace the first.
+      {"export", "--format", "raw", "--out", raw, fileA, (other / SampleFileName(a)).string()},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    CliResult run = RunCli(temp.path(), args);
+    EXPECT_EQ(run.status, 2) << args[4];
+    EXPECT_NE(run.err.find("would"), std::string::npos) << run.err;
+    std::string after;
+    ASSERT_TRUE(ReadFileBytes(fileA, after));
+    EXPECT_EQ(after, before) << args[4];
+  }
+  EXPECT_FALSE(std::filesystem::exists(raw));
+  std::vector<std::string> darkLines = ReadLines(dark);
+  ASSERT_EQ(darkLines.size(), 260u);
+  EXPECT_EQ(darkLines[3], kDarkReferenceHeader);
+
+  // The same file given twice exports once, without complaint.
+  CliResult run = RunCli(temp.path(), {"export", "--format", "raw", "--out", raw, fileA, fileA});
+  EXPECT_EQ(run.status, 0) << run.err;
+}
+
+TEST_F(StoreCli, ShowTakesTheBandTablesFromTheProgramFolder) {
+  PixelFloats vis = DefaultVisWavelengths();
+  for (float& w : vis) w += 6.0f;  // another instrument's calibration moves the band pixels
+  std::filesystem::path program = temp.path() / "program";
+  ASSERT_EQ(WriteWavelengthFile(program, kVisChannelName, "id", vis), 0);
+  SampleRecord s;
+  ASSERT_TRUE(ReadSampleFile(s, fileB));
+  ComputeColourOwn(s, program, ComputeBandPixels(program));
+  const std::string expected = s.name + "," + s.dateTime + "," + FormatColourLine(s) + "\n";
+
+  CliResult run = RunCli(temp.path(), {"show", "--program-folder", program.string(), fileB});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, expected);
+  EXPECT_NE(run.out, ShowLine(b, false));
 }
 
 }  // namespace
