@@ -1,5 +1,7 @@
-// The commands of orvane-cli. Each returns the process exit status: 0 success, 2 bad input,
-// 3 no instrument, 4 link failure. Messages go to standard error, results to standard output.
+// The commands of orvane-cli. Each returns the process exit status: 0 success, 2 bad input
+// (arguments, input files, or an output or program folder that cannot be written), 3 no
+// instrument within the time-out, 4 link failure. Messages go to standard error, results to
+// standard output.
 #pragma once
 
 #include <string>

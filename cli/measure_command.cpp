@@ -1,10 +1,18 @@
 // orvane-cli measure: the device link without a window. Connects with the same worker the GUI
 // uses, runs the connection sequence, then measures samples (or a reference, or copies, moves
 // or clears the instrument's memory) and stores them as the GUI would.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/settings.h"
 #include "app/text_io.h"
@@ -29,8 +37,14 @@ struct MeasureOptions {
   std::string where;  // for messages
   Action action = Action::Measure;
   long count = 1;
+  bool countGiven = false;
   double timeoutSeconds = 10;
 };
+
+// Bounds that keep a typo from turning into a job that never ends (or a deadline that overflows
+// into the past and reports no instrument at once).
+constexpr long kMaxCount = 1000000;
+constexpr double kMaxTimeoutSeconds = 86400;
 
 bool ParseTcpTarget(const std::string& text, LinkTarget& target) {
   std::string host = text;
@@ -53,57 +67,135 @@ bool ParseTcpTarget(const std::string& text, LinkTarget& target) {
   return true;
 }
 
+// A whole decimal number of seconds ("2", "0.5"); trailing text is an error, not ignored.
+bool ParseSeconds(const std::string& text, double& seconds) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, seconds, std::chars_format::fixed);
+  return ec == std::errc() && ptr == end && std::isfinite(seconds);
+}
+
+bool Fail(const std::string& message) {
+  std::fprintf(stderr, "orvane-cli measure: %s\n", message.c_str());
+  return false;
+}
+
 bool ParseOptions(const Args& args, MeasureOptions& options) {
-  bool haveLink = false;
-  int actions = 0;
+  bool haveLink = false, haveFolder = false, haveTimeout = false;
+  std::string actionName;
   options.target.programFolder = std::filesystem::current_path();
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& name = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) return false;
-      out = args[++i];
+    std::string v;
+    auto value = [&](bool given) {
+      if (given) return Fail((name == "--tcp" || name == "--serial" ? "--tcp or --serial" : name) + " given twice");
+      if (i + 1 >= args.size() || args[i + 1].empty()) return Fail(name + " needs a value");
+      v = args[++i];
       return true;
     };
-    std::string v;
-    if (name == "--tcp" && value(v) && !haveLink) {
-      if (!ParseTcpTarget(v, options.target)) {
-        std::fprintf(stderr, "orvane-cli measure: --tcp needs an IPv4 address[:port], not \"%s\"\n",
-                     v.c_str());
-        return false;
-      }
+    if (name == "--tcp") {
+      if (!value(haveLink)) return false;
+      if (!ParseTcpTarget(v, options.target))
+        return Fail("--tcp needs an IPv4 address[:port] with a port 1..65535, not \"" + v + "\"");
       options.where = options.target.address + ":" + std::to_string(options.target.port);
       haveLink = true;
-    } else if (name == "--serial" && value(v) && !haveLink && !v.empty()) {
+    } else if (name == "--serial") {
+      if (!value(haveLink)) return false;
       options.target.connectionType = 0;
       options.target.serialDevice = v;
       options.where = v;
       haveLink = true;
-    } else if (name == "--program-folder" && value(v) && !v.empty()) {
+    } else if (name == "--program-folder") {
+      if (!value(haveFolder)) return false;
       options.target.programFolder = std::filesystem::absolute(v);
-    } else if (name == "--count" && value(v) &&
-               v.find_first_not_of("0123456789") == std::string::npos && !v.empty()) {
-      options.count = ParseLongPrefix(v);
-      if (options.count < 1) return false;
-    } else if (name == "--timeout" && value(v)) {
-      options.timeoutSeconds = ParseDoublePrefix(v);
-      if (!(options.timeoutSeconds > 0)) return false;
+      haveFolder = true;
+    } else if (name == "--count") {
+      if (!value(options.countGiven)) return false;
+      options.countGiven = true;
+      options.count = v.size() <= 7 && v.find_first_not_of("0123456789") == std::string::npos
+                          ? ParseLongPrefix(v)
+                          : 0;
+      if (options.count < 1 || options.count > kMaxCount)
+        return Fail("--count must be a whole number from 1 to " + std::to_string(kMaxCount) + ", not \"" + v + "\"");
+    } else if (name == "--timeout") {
+      if (!value(haveTimeout)) return false;
+      haveTimeout = true;
+      if (!ParseSeconds(v, options.timeoutSeconds) || !(options.timeoutSeconds > 0) ||
+          options.timeoutSeconds > kMaxTimeoutSeconds)
+        return Fail("--timeout must be seconds above 0 and at most 86400, not \"" + v + "\"");
     } else if (name == "--white" || name == "--dark" || name == "--copy" || name == "--move" ||
                name == "--clear") {
-      ++actions;
+      if (!actionName.empty())
+        return Fail("give at most one of --white, --dark, --copy, --move, --clear (" + actionName + " and " + name + ")");
+      actionName = name;
       options.action = name == "--white"  ? Action::White
                        : name == "--dark" ? Action::Dark
                        : name == "--copy" ? Action::Copy
                        : name == "--move" ? Action::Move
                                           : Action::Clear;
     } else {
-      std::fprintf(stderr, "orvane-cli measure: bad or unknown argument \"%s\"\n", name.c_str());
-      return false;
+      return Fail("unknown argument \"" + name + "\"");
     }
   }
-  if (!haveLink) std::fprintf(stderr, "orvane-cli measure: give --tcp or --serial (once)\n");
-  if (actions > 1) std::fprintf(stderr, "orvane-cli measure: give at most one action\n");
-  return haveLink && actions <= 1;
+  if (!haveLink) return Fail("give --tcp HOST[:PORT] or --serial DEVICE");
+  if (options.countGiven && options.action != Action::Measure)
+    return Fail("--count applies to measuring samples, not to " + actionName);
+  return true;
 }
+
+// A serial device that exists but is no terminal would only fail again and again until the
+// time-out and then be reported as a silent instrument. A missing device is waited for (it
+// may be plugged in).
+bool CheckSerialDevice(const std::string& device) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(device, ec);
+  if (ec || !std::filesystem::exists(status)) return true;
+  if (!std::filesystem::is_character_file(status))
+    return Fail("--serial " + device + " is not a serial device (not a character device)");
+  const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return true;  // busy or not permitted yet: the link reports it by its time-out
+  const bool terminal = ::isatty(fd) == 1;
+  ::close(fd);
+  if (!terminal) return Fail("--serial " + device + " is not a serial device (not a terminal)");
+  return true;
+}
+
+// The folders this run writes into must take a file before the instrument is touched: a move
+// deletes the records from the instrument's memory whether or not they could be stored.
+bool CheckWritableFolder(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec || !std::filesystem::is_directory(folder, ec))
+    return Fail("cannot store into " + folder.string() + ": " + (ec ? ec.message() : "a file of that name exists"));
+  std::string probe = (folder / ".orvane-cli-XXXXXX").string();
+  const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+  if (fd < 0) return Fail("cannot store into " + folder.string() + ": " + std::strerror(errno));
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
+
+bool CheckFolders(const MeasureOptions& options) {
+  const std::filesystem::path& program = options.target.programFolder;
+  if (!CheckWritableFolder(program)) return false;
+  if (options.action == Action::Measure) return CheckWritableFolder(program / kDataBaseFolder);
+  if (options.action == Action::Copy || options.action == Action::Move)
+    return CheckWritableFolder(program / kBackUpFolder);
+  return true;
+}
+
+// Keeps the names of the records StoreSample could not write, for the exit status.
+class CliStoreWindow : public DirectStoreWindow {
+ public:
+  using DirectStoreWindow::DirectStoreWindow;
+  std::vector<std::string> StoreReceivedRecords(const std::vector<SampleRecord>& records,
+                                                SampleFolder folder) override {
+    std::vector<std::string> names = DirectStoreWindow::StoreReceivedRecords(records, folder);
+    unwritten.insert(unwritten.end(), names.begin(), names.end());
+    return names;
+  }
+  // Written by the worker during a command; read after the slot is idle or the worker ended.
+  std::vector<std::string> unwritten;
+};
 
 // The window's state at start: wavelength files, joining indices, band pixels, sample lists.
 void PrepareWindowState(const std::filesystem::path& programFolder, DeviceState& state,
@@ -147,9 +239,19 @@ bool RunCommand(DeviceLink& link, const char* text) {
 
 }  // namespace
 
+// After "sht": the reference file must hold what was measured (the exchange writes it
+// silently, and a file that could not be written would leave an older reference in its place).
+bool ReferenceWritten(const std::filesystem::path& path, const PixelInts& nir, const PixelInts& vis) {
+  PixelInts fileNir{}, fileVis{};
+  return ReadReferenceFile(path, fileNir, fileVis) == 0 && fileNir == nir && fileVis == vis;
+}
+
 int RunMeasure(const Args& args) {
   MeasureOptions options;
   if (!ParseOptions(args, options)) return kExitBadInput;
+  if (options.target.connectionType == 0 && !CheckSerialDevice(options.target.serialDevice))
+    return kExitBadInput;
+  if (!CheckFolders(options)) return kExitBadInput;
   const std::filesystem::path& programFolder = options.target.programFolder;
 
   DeviceState state;
@@ -161,8 +263,8 @@ int RunMeasure(const Args& args) {
   StoreContext store{programFolder, state.nirWavelengths, state.visWavelengths, bandPixel,
                      lists,         currentSample,        view};
 
-  DirectStoreWindow window(store, [](SampleFolder, const std::string& fileName,
-                                     const SampleRecord& sample) {
+  CliStoreWindow window(store, [](SampleFolder, const std::string& fileName,
+                                  const SampleRecord& sample) {
     std::printf("%s,%s\n", fileName.c_str(), FormatColourLine(sample).c_str());
     std::fflush(stdout);
   });
@@ -175,13 +277,18 @@ int RunMeasure(const Args& args) {
 
   if (!Connect(link, notifier, options)) {
     link.Stop();
-    std::fprintf(stderr, "orvane-cli measure: no instrument answered at %s within %g s\n",
-                 options.where.c_str(), options.timeoutSeconds);
+    std::error_code ec;
+    const bool missing = options.target.connectionType == 0 &&
+                         !std::filesystem::exists(options.target.serialDevice, ec);
+    std::fprintf(stderr, "orvane-cli measure: no instrument answered at %s within %g s%s\n",
+                 options.where.c_str(), options.timeoutSeconds, missing ? " (no such device)" : "");
     return kExitNoInstrument;
   }
+  std::string stage = "the connection sequence";
   auto linkFailed = [&] {
     link.Stop();
-    std::fprintf(stderr, "orvane-cli measure: the link to the instrument failed\n");
+    std::fprintf(stderr, "orvane-cli measure: the link to the instrument at %s failed during %s\n",
+                 options.where.c_str(), stage.c_str());
     return kExitLinkFailure;
   };
   if (RunConnectionSequence(link, state, programFolder, bandPixel,
@@ -190,33 +297,53 @@ int RunMeasure(const Args& args) {
   }
 
   bool ok = true;
+  std::filesystem::path reference;
   switch (options.action) {
     case Action::Measure:
-      for (long i = 0; i < options.count && ok; ++i) ok = RunCommand(link, "meas");
+      for (long i = 0; i < options.count && ok; ++i) {
+        stage = "measurement " + std::to_string(i + 1) + " of " + std::to_string(options.count);
+        ok = RunCommand(link, "meas");
+      }
       break;
     case Action::White:
     case Action::Dark:
+      stage = options.action == Action::White ? "the white reference" : "the dark reference";
       (options.action == Action::White ? state.whitePending : state.darkPending) = true;
+      reference = programFolder / (options.action == Action::White ? kWhiteReferenceFileName
+                                                                   : kDarkReferenceFileName);
       ok = RunCommand(link, "sht");
-      if (ok) {
-        std::printf("%s\n", (programFolder / (options.action == Action::White ? "white.csv"
-                                                                              : "dark.csv"))
-                                .string()
-                                .c_str());
-      }
       break;
     case Action::Copy:
     case Action::Move:
+      stage = options.action == Action::Copy ? "the copy of the memory" : "the move of the memory";
       state.uploadManual = true;
       state.uploadCopy = options.action == Action::Copy;
       ok = RunCommand(link, "dcnt");
       break;
     case Action::Clear:
+      stage = "the memory clear";
       ok = RunCommand(link, "mclr");
       break;
   }
   if (!ok) return linkFailed();
   link.Stop();
+
+  if (!window.unwritten.empty()) {
+    std::fprintf(stderr, "orvane-cli measure: %zu sample(s) received but not stored in %s:\n",
+                 window.unwritten.size(), programFolder.c_str());
+    for (const std::string& name : window.unwritten) std::fprintf(stderr, "  %s\n", name.c_str());
+    return kExitBadInput;
+  }
+  if (!reference.empty()) {
+    const bool white = options.action == Action::White;
+    if (!ReferenceWritten(reference, white ? state.nirWhite : state.nirDark,
+                          white ? state.visWhite : state.visDark)) {
+      std::fprintf(stderr, "orvane-cli measure: the measured reference could not be written to %s\n",
+                   reference.c_str());
+      return kExitBadInput;
+    }
+    std::printf("%s\n", reference.c_str());
+  }
   return kExitOk;
 }
 

@@ -113,5 +113,70 @@ TEST_F(MeasureCli, ExitCodesForBadArgumentsNoInstrumentAndLinkFailure) {
   EXPECT_EQ(FileCount(program / "DataBase"), 0u);
 }
 
+TEST_F(MeasureCli, BadArgumentsAreNamedBeforeAnyConnection) {
+  // Nothing listens on port 1 of the loopback; every case must fail before connecting.
+  const std::string nowhere = "127.0.0.1:1";
+  const std::string plain = (temp.path() / "plain").string();
+  ASSERT_EQ(WriteFileAtomic(plain, "x"), 0);
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;  // must appear on stderr
+  } cases[] = {
+      {{"--tcp", nowhere, "--count", "0"}, "\"0\""},
+      {{"--tcp", nowhere, "--count", "99999999999999999999"}, "--count"},
+      {{"--tcp", nowhere, "--count"}, "--count needs a value"},
+      {{"--tcp", nowhere, "--timeout", "0"}, "--timeout"},
+      {{"--tcp", nowhere, "--timeout", "abc"}, "\"abc\""},
+      {{"--tcp", nowhere, "--timeout", "5xyz"}, "\"5xyz\""},
+      {{"--tcp", nowhere, "--timeout", "inf"}, "\"inf\""},  // used to overflow the deadline: exit 3 at once
+      {{"--tcp", nowhere, "--tcp", nowhere}, "given twice"},
+      {{"--tcp", nowhere, "--white", "--count", "2"}, "--count"},
+      {{"--tcp", nowhere, "--copy", "--move"}, "--copy and --move"},
+      {{"--tcp", "127.0.0.1:65536"}, "65536"},
+      {{"--tcp", nowhere, "--verbose"}, "--verbose"},
+      {{"--serial", plain}, plain},
+      {{"--serial", "/dev/null"}, "not a terminal"},
+      {{"--tcp", nowhere, "--program-folder", plain}, plain},
+  };
+  for (const Case& c : cases) {
+    CliRun run = RunMeasure(temp.path(), c.args);
+    EXPECT_EQ(run.status, 2) << c.named << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty()) << c.named;
+  }
+
+  CliRun missing = RunMeasure(temp.path(), {"--serial", (temp.path() / "ttyNone").string(), "--timeout", "0.2",
+                                            "--program-folder", program.string()});
+  EXPECT_EQ(missing.status, 3);
+  EXPECT_NE(missing.err.find("no such device"), std::string::npos) << missing.err;
+}
+
+TEST_F(MeasureCli, NothingIsTakenFromTheInstrumentThatCannotBeStored) {
+  testing::SimProcess sim(temp.path(), {"--records", "3"});
+  ASSERT_TRUE(sim.ready());
+  // A file where the sample folder should be: the move used to erase the instrument's memory
+  // and end with success although no record was stored.
+  std::filesystem::create_directories(program);
+  ASSERT_EQ(WriteFileAtomic(program / "BackUp", ""), 0);
+  ASSERT_EQ(WriteFileAtomic(program / "DataBase", ""), 0);
+  for (const char* action : {"--move", "--copy"}) {
+    CliRun run = RunMeasure(temp.path(), {"--serial", sim.linkPath(), "--program-folder", program.string(), action});
+    EXPECT_EQ(run.status, 2) << action;
+    EXPECT_NE(run.err.find((program / "BackUp").string()), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(sim.Control("count"), "ok count 3");
+  CliRun measure = RunMeasure(temp.path(), {"--tcp", Tcp(sim), "--program-folder", program.string()});
+  EXPECT_EQ(measure.status, 2);
+  EXPECT_NE(measure.err.find((program / "DataBase").string()), std::string::npos) << measure.err;
+  EXPECT_TRUE(measure.out.empty());
+
+  // A reference that cannot replace white.csv (a folder of that name) is not reported as written.
+  std::filesystem::create_directories(program / "white.csv");
+  CliRun white = RunMeasure(temp.path(), {"--tcp", Tcp(sim), "--program-folder", program.string(), "--white"});
+  EXPECT_EQ(white.status, 2) << white.err;
+  EXPECT_NE(white.err.find("white.csv"), std::string::npos) << white.err;
+  EXPECT_TRUE(white.out.empty()) << white.out;
+}
+
 }  // namespace
 }  // namespace orvane
