@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -35,7 +36,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   for (const Command& c : kCommands) {
-    if (std::strcmp(argv[1], c.name) == 0) return c.run(orvane::cli::Args(argv + 2, argv + argc));
+    if (std::strcmp(argv[1], c.name) != 0) continue;
+    int status = c.run(orvane::cli::Args(argv + 2, argv + argc));
+    // Results on a full disk or a closed pipe are lost: not a success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      std::fprintf(stderr, "orvane-cli %s: cannot write standard output: %s\n", c.name, std::strerror(errno));
+      if (status == 0) status = 2;
+    }
+    return status;
   }
   std::fprintf(stderr, "orvane-cli: unknown command \"%s\"\n", argv[1]);
   PrintUsage();

@@ -218,6 +218,30 @@ bool RefuseOverwritingInput(const fs::path& target, const Options& o) {
   return false;
 }
 
+// Where an output file goes. The atomic rename puts a new regular file in the place of the
+// name, so an existing device, FIFO or folder there (--out /dev/null) is refused, and a
+// symbolic link is followed to its file (the link stays).
+bool ResolveOutput(const fs::path& path, fs::path& target) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  target = path;
+  if (!fs::exists(status)) return true;
+  if (!fs::is_regular_file(status)) {
+    std::fprintf(stderr, "orvane-cli export: %s exists and is not a regular file (%s)\n", path.c_str(),
+                 fs::is_directory(status) ? "a folder" : "a device, FIFO or socket");
+    return false;
+  }
+  if (fs::is_symlink(fs::symlink_status(path, ec))) target = fs::canonical(path, ec);
+  if (ec) {
+    std::fprintf(stderr, "orvane-cli export: cannot follow the link %s: %s\n", path.c_str(), ec.message().c_str());
+    return false;
+  }
+  return true;
+}
+
+// The longest file name the usual Linux file systems take, in bytes.
+constexpr size_t kMaxFileNameBytes = 255;
+
 // Format 0: every file is formatted and checked before the first is written, so a name without
 // a code page 932 form or a clash of names leaves nothing behind.
 int ExportRaw(const std::vector<SampleRecord>& samples, const ExportContext& context, const Options& o) {
@@ -231,7 +255,12 @@ int ExportRaw(const std::vector<SampleRecord>& samples, const ExportContext& con
       std::fprintf(stderr, "orvane-cli export: cannot write %s: %s\n", targets[i].c_str(), Reason(kErrorNotCp932).c_str());
       return kBadInput;
     }
-    if (RefuseOverwritingInput(targets[i], o)) return kBadInput;
+    if (targets[i].filename().native().size() > kMaxFileNameBytes) {
+      std::fprintf(stderr, "orvane-cli export: the file name for %s is longer than %zu bytes (the sample name)\n",
+                   o.files[i].c_str(), kMaxFileNameBytes);
+      return kBadInput;
+    }
+    if (RefuseOverwritingInput(targets[i], o) || !ResolveOutput(targets[i], targets[i])) return kBadInput;
     for (size_t j = 0; j < i; ++j) {
       if (targets[j] == targets[i] && !SameFile(o.files[i], o.files[j])) {
         std::fprintf(stderr, "orvane-cli export: %s and %s would both be written to %s\n", o.files[j].c_str(),
@@ -309,10 +338,11 @@ int RunExport(const Args& args) {
                  o.format.c_str());
     return kBadInput;
   }
-  if (RefuseOverwritingInput(o.out, o)) return kBadInput;
+  fs::path target;
+  if (RefuseOverwritingInput(o.out, o) || !ResolveOutput(o.out, target)) return kBadInput;
   const int error = o.format == "reflectance"
-                        ? WriteReflectanceList(Pointers(samples), context, o.equalInterval, o.out)
-                        : WriteLabList(Pointers(samples), context, o.out);
+                        ? WriteReflectanceList(Pointers(samples), context, o.equalInterval, target)
+                        : WriteLabList(Pointers(samples), context, target);
   if (error != 0) {
     std::fprintf(stderr, "orvane-cli export: cannot write %s: %s\n", o.out.c_str(), Reason(error).c_str());
     return kBadInput;

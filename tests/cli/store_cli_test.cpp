@@ -1,5 +1,6 @@
 // orvane-cli show and export, run as a script would run them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -226,6 +227,57 @@ TEST_F(StoreCli, ShowTakesTheBandTablesFromTheProgramFolder) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, expected);
   EXPECT_NE(run.out, ShowLine(b, false));
+}
+
+TEST_F(StoreCli, OutputsThatAreNoPlainFileAreLeftAlone) {
+  // The atomic rename used to put a regular file in place of whatever had the name: a FIFO
+  // here, /dev/null for an operator discarding the list.
+  const std::filesystem::path fifo = temp.path() / "pipe.csv";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::filesystem::path raw = temp.path() / "raw";
+  std::filesystem::create_directories(raw);
+  ASSERT_EQ(::mkfifo((raw / SampleFileName(a)).c_str(), 0600), 0);
+  SampleRecord longName = a;
+  longName.name = std::string(300, 'L');
+  std::string longBytes;
+  ASSERT_TRUE(FormatSampleFile(longName, longBytes));
+  const std::string longFile = (temp.path() / "long.csv").string();
+  ASSERT_EQ(WriteFileAtomic(longFile, longBytes), 0);
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;
+  } cases[] = {
+      {{"export", "--format", "lab", "--out", fifo.string(), fileA}, fifo.string()},
+      {{"export", "--format", "raw", "--out", raw.string(), fileB, fileA}, (raw / SampleFileName(a)).string()},
+      // Checked before the first file is written, so the batch is not left half done.
+      {{"export", "--format", "raw", "--out", (temp.path() / "raw2").string(), fileA, longFile}, longFile},
+  };
+  for (const Case& c : cases) {
+    CliResult run = RunCli(temp.path(), c.args);
+    EXPECT_EQ(run.status, 2) << c.named;
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_TRUE(std::filesystem::is_fifo(raw / SampleFileName(a)));
+  EXPECT_FALSE(std::filesystem::exists(raw / SampleFileName(b)));
+  EXPECT_FALSE(std::filesystem::exists(temp.path() / "raw2"));
+
+  // A symbolic link is written through; the link stays.
+  const std::filesystem::path link = temp.path() / "link.csv";
+  ASSERT_EQ(WriteFileAtomic(temp.path() / "target.csv", "old"), 0);
+  std::filesystem::create_symlink("target.csv", link);
+  CliResult run = RunCli(temp.path(), {"export", "--format", "lab", "--out", link.string(), fileA});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadLines(temp.path() / "target.csv").size(), 2u);
+}
+
+TEST_F(StoreCli, ResultsThatCannotBeWrittenToStandardOutputFail) {
+  if (!std::filesystem::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::string show = "'" ORVANE_BUILD_DIR "/orvane-cli' show '" + fileA + "' >/dev/full 2>/dev/null";
+  int raw = std::system(show.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 2);
 }
 
 }  // namespace
