@@ -147,6 +147,18 @@ void CORVANEDlg::EnableDeviceControls(bool on) {
   for (int number : {kWhiteButton, kDarkButton, kMeasureButton}) {
     m_pictureButtons[number]->ShowDisabledPicture(!on);
   }
+  constexpr int kDeviceControls[] = {IDC_WHITE_SAVE_AS,       IDC_DARK_SAVE_AS,
+                                     IDC_AUTO_MEASURE,        IDC_CLEAR_DEVICE_MEMORY,
+                                     IDC_SET_CLOCK,           IDC_COPY_DEVICE_DATA,
+                                     IDC_MOVE_DEVICE_DATA};
+  // A control that loses its focus by being disabled would hand it on to the next one in the
+  // tab order, often a read-only result field, which then shows its value selected: the
+  // window keeps the focus instead.
+  if (!on) {
+    for (int id : kDeviceControls) {
+      if (m_controls[id]->hasFocus()) setFocus(Qt::OtherFocusReason);
+    }
+  }
   for (int id : {IDC_WHITE_SAVE_AS, IDC_DARK_SAVE_AS, IDC_AUTO_MEASURE, IDC_CLEAR_DEVICE_MEMORY,
                  IDC_SET_CLOCK}) {
     m_controls[id]->setEnabled(on);

@@ -2,8 +2,12 @@
 // comparison sample.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <algorithm>
 #include <filesystem>
 #include <limits>
@@ -29,10 +33,40 @@ constexpr const char* kWhiteMissingText = "リファレンスの参照先が存�
 constexpr const char* kDarkMissingText = "ダークの参照先が存在しません";
 constexpr const char* kCsvFilter = "CSV Files (*.csv)|*.csv||";
 
+// The width an edit has for its text: its contents rectangle less the text margins, the
+// edit's own fixed side margins of 2 pixels and the cursor.
+int TextRoomOf(const QLineEdit* edit) {
+  QStyleOptionFrame option;
+  option.initFrom(edit);
+  option.rect = edit->rect();
+  option.lineWidth =
+      edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+  const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+  const QMargins margins = edit->textMargins();
+  constexpr int kSideMargins = 2 * 2;
+  constexpr int kCursorWidth = 1;
+  return contents.width() - margins.left() - margins.right() - kSideMargins - kCursorWidth;
+}
+
 // A read-only edit shows the start of a text that is wider than itself, as the path of a
 // chosen file or a note such as "(比較先ファイルを選択)" would otherwise lose its beginning.
+// A text that fits at a slightly smaller size gets it (the Japanese notes are a little wider
+// than these edits in the fonts at hand and would lose their end); a longer text keeps the
+// window's size, shows its start and gives the whole of it as the edit's tool tip.
 void ShowFromStart(QLineEdit* edit, const std::string& text) {
-  edit->setText(QString::fromStdString(text));
+  constexpr int kSmallestPixels = 9;
+  const QString shown = QString::fromStdString(text);
+  const QFont normal = edit->parentWidget()->font();
+  QFont font = normal;
+  const int room = TextRoomOf(edit);
+  for (int pixels = QFontInfo(normal).pixelSize(); pixels >= kSmallestPixels; --pixels) {
+    font.setPixelSize(pixels);
+    if (QFontMetrics(font).horizontalAdvance(shown) <= room) break;
+  }
+  const bool fits = QFontMetrics(font).horizontalAdvance(shown) <= room;
+  edit->setFont(fits ? font : normal);
+  edit->setToolTip(fits ? QString() : shown);  // the whole text under the mouse
+  edit->setText(shown);
   edit->setCursorPosition(0);
 }
 

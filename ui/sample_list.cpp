@@ -47,7 +47,10 @@ SampleList::SampleList(QWidget* parent) : QTableWidget(0, 2, parent) {
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
-  setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+  // A name is edited after a click on the selected row, F2, or a double click (a double click on
+  // the check box only toggles it: the delegate takes that click first).
+  setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+                  QAbstractItemView::DoubleClicked);
   setShowGrid(false);
   setWordWrap(false);
   setItemDelegateForColumn(kNameColumn, new RenameDelegate(this));
