@@ -29,6 +29,10 @@ constexpr const char* kDarkMeasured = "Darkを測定しました。";
 constexpr const char* kDarkMeasuredSavedAs = "Darkを測定・別名保存しました。";
 constexpr const char* kWhiteMeasured = "リファレンスを測定しました。";
 constexpr const char* kWhiteMeasuredSavedAs = "リファレンスを測定・別名保存しました。";
+// Shown instead of the two texts above when the reference file could not be written; the
+// file's path follows.
+constexpr const char* kDarkNotSaved = "Darkを測定しましたが、ファイルに保存できませんでした：\n";
+constexpr const char* kWhiteNotSaved = "リファレンスを測定しましたが、ファイルに保存できませんでした：\n";
 constexpr const char* kNoDeviceData = "本体メモリに測定データがありません";
 constexpr const char* kClearFailed = "本体のメモリのクリアに失敗しました";
 constexpr const char* kCleared = "本体のメモリをクリアしました";

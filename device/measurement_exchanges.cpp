@@ -17,18 +17,19 @@ struct ReferenceKind {
   std::string_view header;
   const char* measuredText;
   const char* savedAsText;
+  const char* notSavedText;
 };
 
 const ReferenceKind kDark{"meas d", &DeviceState::nirDark, &DeviceState::visDark,
                           &DeviceState::darkPending, &DeviceState::darkSaveAs,
                           &DeviceState::darkSaveAsPath, kDarkReferenceFileName,
                           kDarkReferenceHeader, device_text::kDarkMeasured,
-                          device_text::kDarkMeasuredSavedAs};
+                          device_text::kDarkMeasuredSavedAs, device_text::kDarkNotSaved};
 const ReferenceKind kWhite{"meas w", &DeviceState::nirWhite, &DeviceState::visWhite,
                            &DeviceState::whitePending, &DeviceState::whiteSaveAs,
                            &DeviceState::whiteSaveAsPath, kWhiteReferenceFileName,
                            kWhiteReferenceHeader, device_text::kWhiteMeasured,
-                           device_text::kWhiteMeasuredSavedAs};
+                           device_text::kWhiteMeasuredSavedAs, device_text::kWhiteNotSaved};
 
 // Blocks alternate NIR, VIS from the start of the reply.
 void ReadReferenceBlocks(const std::string& reply, PixelInts& nir, PixelInts& vis) {
@@ -52,9 +53,14 @@ int MeasureReference(CommandContext& context, const ReferenceKind& kind) {
   const bool savedAs = state.*kind.saveAs;
   std::filesystem::path path = savedAs ? std::filesystem::path(state.*kind.saveAsPath)
                                        : context.programFolder / kind.defaultFile;
-  WriteReferenceFile(path, LocalDateTimeText(), state.temperature, state.humidity, kind.header,
-                     state.*kind.nir, state.*kind.vis);
-  context.prompt.Ask(savedAs ? kind.savedAsText : kind.measuredText, PromptButtons::Ok);
+  // A file that could not be written is not announced as saved (the operator chose it, or
+  // relies on white.csv / dark.csv): the message names it instead.
+  if (WriteReferenceFile(path, LocalDateTimeText(), state.temperature, state.humidity,
+                         kind.header, state.*kind.nir, state.*kind.vis) != 0) {
+    context.prompt.Ask(std::string(kind.notSavedText) + path.string(), PromptButtons::Ok);
+  } else {
+    context.prompt.Ask(savedAs ? kind.savedAsText : kind.measuredText, PromptButtons::Ok);
+  }
   state.*kind.pending = false;
   return 0;
 }

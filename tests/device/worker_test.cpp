@@ -171,6 +171,15 @@ TEST_P(WorkerTest, ReferenceMeasurementsDarkFirstThenWhiteAndSaveAs) {
   EXPECT_EQ(shown[0], device_text::kDarkMeasured);
   EXPECT_EQ(shown[1], device_text::kWhiteMeasured);
   EXPECT_EQ(shown[2], device_text::kDarkMeasuredSavedAs);
+
+  // A chosen file that cannot be written is named in the message, not announced as saved.
+  state.darkSaveAsPath = (folder.path() / "no such folder" / "dark.csv").string();
+  state.darkPending = true;
+  ASSERT_TRUE(Run("sht"));
+  EXPECT_FALSE(fs::exists(state.darkSaveAsPath));
+  shown = prompt.Shown();
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(shown[3], std::string(device_text::kDarkNotSaved) + state.darkSaveAsPath);
 }
 
 TEST_P(WorkerTest, NewRecordsAreTakenOverOneAtATime) {
