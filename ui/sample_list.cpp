@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QMetaProperty>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 namespace orvane {
@@ -10,8 +11,10 @@ namespace {
 
 constexpr int kNameColumn = 0;
 constexpr int kDateColumn = 1;
-constexpr int kNameColumnWidth = 80;
-constexpr int kDateColumnWidth = 120;
+// The date column is as wide as a date-time text needs in the list's font; the name column
+// takes the rest of the list's width (fixed widths of 80 and 120 pixels, made for a narrower
+// font, cut every name from "Sample10" on to "Sampl…").
+constexpr const char* kWidestDateTime = "0000/00/00 00:00:00";
 
 // Hands the edited name to the list's renameRequested instead of writing it into the model.
 class RenameDelegate : public QStyledItemDelegate {
@@ -41,8 +44,11 @@ SampleList::SampleList(QWidget* parent) : QTableWidget(0, 2, parent) {
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   horizontalHeader()->setStretchLastSection(false);
   horizontalHeader()->setHighlightSections(false);
-  setColumnWidth(kNameColumn, kNameColumnWidth);
-  setColumnWidth(kDateColumn, kDateColumnWidth);
+  const int cellPadding = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+  horizontalHeader()->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
+  horizontalHeader()->setSectionResizeMode(kDateColumn, QHeaderView::Fixed);
+  setColumnWidth(kDateColumn,
+                 fontMetrics().horizontalAdvance(QString::fromLatin1(kWidestDateTime)) + cellPadding + 2);
   verticalHeader()->hide();
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -68,6 +74,7 @@ SampleList::SampleList(QWidget* parent) : QTableWidget(0, 2, parent) {
 
 void SampleList::SetRowItems(int row, const std::string& name, const std::string& dateTime) {
   auto* nameItem = new QTableWidgetItem(ToQ(name));
+  nameItem->setToolTip(ToQ(name));  // the whole name, also when the column cuts it
   nameItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable |
                      Qt::ItemIsEditable);
   nameItem->setCheckState(Qt::Unchecked);
@@ -102,6 +109,7 @@ void SampleList::SetRowName(int row, const std::string& name) {
   if (QTableWidgetItem* cell = item(row, kNameColumn)) {
     filling_ = true;
     cell->setText(ToQ(name));
+    cell->setToolTip(ToQ(name));
     filling_ = false;
   }
 }

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
 
 #include "app/ini_file.h"
 #include "tests/common/sim_process.h"
@@ -73,6 +75,26 @@ TEST_F(MainWindowTest, DoubleClickOnANameStartsItsEdit) {
     }
     return false;
   }));
+}
+
+TEST_F(MainWindowTest, ListShowsTwoDigitSampleNamesAndDatesWhole) {
+  std::vector<SampleRecord> samples;
+  for (int i = 1; i <= 30; ++i) samples.push_back(MakeSample("Sample" + std::to_string(60 + i), i));
+  WriteDataBase(samples);
+  CORVANEDlg& w = OpenWindow();
+  w.show();
+  SampleList* list = w.sampleList();
+  ASSERT_TRUE(list->verticalScrollBar()->isVisible());  // the narrowest the columns get
+  QStyleOptionViewItem option;
+  option.initFrom(list->viewport());
+  option.font = list->font();
+  for (int column : {0, 1}) {
+    const QModelIndex index = list->model()->index(29, column);
+    const int needed = list->itemDelegateForIndex(index)->sizeHint(option, index).width();
+    EXPECT_LE(needed, list->columnWidth(column)) << index.data().toString().toStdString();
+  }
+  EXPECT_LE(list->columnWidth(0) + list->columnWidth(1), list->viewport()->width());
+  EXPECT_EQ(list->model()->index(29, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("Sample90"));
 }
 
 TEST_F(MainWindowTest, DisablingTheFocusedDeviceControlLeavesNoFieldSelected) {
