@@ -188,6 +188,23 @@ bool ReadCustomReference(const char* command, const Options& o, std::optional<Cu
 // The folder whose nm/ wavelength files give the band tables (the current one by default).
 fs::path ProgramFolder(const Options& o) { return o.programFolder.empty() ? fs::path(".") : fs::path(o.programFolder); }
 
+// The recomputed values depend on the instrument's wavelength files (VIS for the band pixels,
+// both for the joined axis); without them the default tables give other values, which is worth
+// a warning.
+void WarnWithoutWavelengthFiles(const char* command, const fs::path& programFolder, bool bothChannels) {
+  for (std::string_view channel : {kVisChannelName, kNirChannelName}) {
+    if (channel == kNirChannelName && !bothChannels) break;
+    const fs::path file = WavelengthFilePath(programFolder, channel);
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+      std::fprintf(stderr,
+                   "orvane-cli %s: warning: no wavelength file %s, the default table is used "
+                   "(--program-folder names the folder that holds nm/)\n",
+                   command, file.c_str());
+    }
+  }
+}
+
 std::vector<const SampleRecord*> Pointers(const std::vector<SampleRecord>& samples) {
   std::vector<const SampleRecord*> out;
   for (const SampleRecord& s : samples) out.push_back(&s);
@@ -296,6 +313,7 @@ int RunShow(const Args& args) {
       !ReadCustomReference("show", o, reference))
     return kBadInput;
   const fs::path programFolder = ProgramFolder(o);
+  WarnWithoutWavelengthFiles("show", programFolder, false);
   const BandInts bandPixel = ComputeBandPixels(programFolder);
   for (SampleRecord& s : samples) {
     if (reference) {
@@ -325,6 +343,8 @@ int RunExport(const Args& args) {
 
   ExportContext context;
   context.programFolder = ProgramFolder(o);
+  if (o.format == "reflectance" || reference)
+    WarnWithoutWavelengthFiles("export", context.programFolder, o.format == "reflectance");
   context.bandPixel = ComputeBandPixels(context.programFolder);
   context.customReference = reference ? &*reference : nullptr;
   LoadWavelengthFiles(context.programFolder, context.nirWavelengths, context.visWavelengths);

@@ -226,7 +226,14 @@ TEST_F(StoreCli, ShowTakesTheBandTablesFromTheProgramFolder) {
   CliResult run = RunCli(temp.path(), {"show", "--program-folder", program.string(), fileB});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, expected);
+  EXPECT_EQ(run.err, "");
   EXPECT_NE(run.out, ShowLine(b, false));
+
+  // Without the folder the defaults give other values: said on stderr, naming the file missing.
+  run = RunCli(temp.path(), {"show", fileB});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("warning"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("vis.nm"), std::string::npos) << run.err;
 }
 
 TEST_F(StoreCli, OutputsThatAreNoPlainFileAreLeftAlone) {
