@@ -2,6 +2,7 @@
 // uses, runs the connection sequence, then measures samples (or a reference, or copies, moves
 // or clears the instrument's memory) and stores them as the GUI would.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -183,6 +184,40 @@ bool CheckFolders(const MeasureOptions& options) {
   return true;
 }
 
+// Two runs storing into one program folder at once each rewrite DataList.csv from their own
+// list, so the index loses the other run's samples (and numbers may collide). A run holds an
+// exclusive lock on a file in the folder for its whole length; the kernel releases it when the
+// process ends, however it ends.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::filesystem::path& folder)
+      : path_(folder / ".orvane-cli.lock"),
+        fd_(::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    if (fd_ < 0) {
+      error_ = errno;
+    } else if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      error_ = errno;
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  bool Held(const std::filesystem::path& folder) const {
+    if (error_ == 0) return true;
+    if (error_ == EWOULDBLOCK)
+      return Fail("another orvane-cli measure is storing into " + folder.string() + " (lock " + path_.string() + ")");
+    return Fail("cannot lock " + path_.string() + ": " + std::strerror(error_));
+  }
+
+ private:
+  std::filesystem::path path_;
+  int fd_;
+  int error_ = 0;
+};
+
 // Keeps the names of the records StoreSample could not write, for the exit status.
 class CliStoreWindow : public DirectStoreWindow {
  public:
@@ -253,6 +288,8 @@ int RunMeasure(const Args& args) {
     return kExitBadInput;
   if (!CheckFolders(options)) return kExitBadInput;
   const std::filesystem::path& programFolder = options.target.programFolder;
+  const FolderLock lock(programFolder);
+  if (!lock.Held(programFolder)) return kExitBadInput;
 
   DeviceState state;
   BandInts bandPixel{};

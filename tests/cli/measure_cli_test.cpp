@@ -1,7 +1,10 @@
 // orvane-cli measure against the simulator, over TCP and the pseudo-terminal, as a batch job
 // would run it: exit codes, the printed lines and the files left behind.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -176,6 +179,24 @@ TEST_F(MeasureCli, NothingIsTakenFromTheInstrumentThatCannotBeStored) {
   EXPECT_EQ(white.status, 2) << white.err;
   EXPECT_NE(white.err.find("white.csv"), std::string::npos) << white.err;
   EXPECT_TRUE(white.out.empty()) << white.out;
+}
+
+TEST_F(MeasureCli, OneRunAtATimeStoresIntoAProgramFolder) {
+  // Two runs at once each rewrote DataList.csv from their own list: the index lost samples.
+  // The lock is held here as a second run would hold it.
+  std::filesystem::create_directories(program);
+  const int fd = ::open((program / ".orvane-cli.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  CliRun run = RunMeasure(temp.path(), {"--tcp", "127.0.0.1:1", "--program-folder", program.string()});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("another orvane-cli measure"), std::string::npos) << run.err;
+  ::close(fd);
+
+  testing::SimProcess sim(temp.path(), {});
+  ASSERT_TRUE(sim.ready());
+  run = RunMeasure(temp.path(), {"--tcp", Tcp(sim), "--program-folder", program.string()});
+  EXPECT_EQ(run.status, 0) << run.err;
 }
 
 }  // namespace
