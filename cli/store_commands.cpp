@@ -124,6 +124,25 @@ bool ReadRegularFile(const fs::path& path, std::string& bytes, std::string& why)
   return true;
 }
 
+// The file is read by line position, so a line added or removed by hand above the joined
+// spectrum shifts every value after it into the wrong field (and yields "nan" colour values
+// without an error). Two header lines at fixed positions show whether the layout holds.
+bool CheckFixedLayout(const char* command, const std::string& file, std::string_view bytes) {
+  constexpr size_t kColourHeaderLine = 7;
+  const std::vector<std::string_view> lines = SplitLines(bytes);
+  const struct {
+    size_t number;
+    std::string_view text;
+  } fixed[] = {{kColourHeaderLine, kColourHeader}, {kSampleFileFixedLines, kJoinedHeader}};
+  for (const auto& f : fixed) {
+    if (Cp932ToUtf8(lines[f.number - 1]) == f.text) continue;
+    std::fprintf(stderr, "orvane-cli %s: %s is not laid out as a sample file: line %zu is not \"%.*s\" (lines added or removed above it?)\n",
+                 command, file.c_str(), f.number, static_cast<int>(f.text.size()), f.text.data());
+    return false;
+  }
+  return true;
+}
+
 // Every input is read before anything is written, so bad input leaves nothing behind.
 bool ReadSamples(const char* command, const std::vector<std::string>& files, std::vector<SampleRecord>& samples) {
   samples.resize(files.size());
@@ -139,6 +158,7 @@ bool ReadSamples(const char* command, const std::vector<std::string>& files, std
                    command, files[i].c_str(), lines, kSampleFileFixedLines);
       return false;
     }
+    if (!CheckFixedLayout(command, files[i], bytes)) return false;
     ParseSampleFile(bytes, samples[i]);
   }
   return true;

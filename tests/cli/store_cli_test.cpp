@@ -144,6 +144,11 @@ TEST_F(StoreCli, BadInputNamesTheFileAndWritesNothing) {
   ASSERT_EQ(WriteFileAtomic(index, SampleFileName(a) + "\r\n"), 0);
   std::string empty = (temp.path() / "empty.csv").string();
   ASSERT_EQ(WriteFileAtomic(empty, ""), 0);
+  // A line added by hand shifts every value after it (the colour came out as "nan").
+  std::string shifted = (temp.path() / "shifted.csv").string();
+  std::string shiftedBytes = bytes;
+  shiftedBytes.insert(SplitLines(bytes)[3].data() - bytes.data(), "note\r\n");
+  ASSERT_EQ(WriteFileAtomic(shifted, shiftedBytes), 0);
   struct Case {
     std::vector<std::string> args;
     std::string named;  // must appear on stderr
@@ -160,6 +165,7 @@ TEST_F(StoreCli, BadInputNamesTheFileAndWritesNothing) {
       // zeros and the command would print or write a plausible-looking result.
       {{"show", fileA, cut}, cut},
       {{"show", index}, index},
+      {{"show", fileA, shifted}, shifted},
       {{"export", "--format", "lab", "--out", out, fileA, empty}, empty},
       {{"export", "--format", "lab", "--white", dark, "--dark", white, "--out", out, fileA}, dark},
       {{"export", "--format", "lab", "--white", fileB, "--dark", dark, "--out", out, fileA}, fileB},
