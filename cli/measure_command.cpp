@@ -83,7 +83,7 @@ bool Fail(const std::string& message) {
 bool ParseOptions(const Args& args, MeasureOptions& options) {
   bool haveLink = false, haveFolder = false, haveTimeout = false;
   std::string actionName;
-  options.target.programFolder = std::filesystem::current_path();
+  std::string folder;  // "" for the current folder
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& name = args[i];
     std::string v;
@@ -107,7 +107,7 @@ bool ParseOptions(const Args& args, MeasureOptions& options) {
       haveLink = true;
     } else if (name == "--program-folder") {
       if (!value(haveFolder)) return false;
-      options.target.programFolder = std::filesystem::absolute(v);
+      folder = v;
       haveFolder = true;
     } else if (name == "--count") {
       if (!value(options.countGiven)) return false;
@@ -138,6 +138,12 @@ bool ParseOptions(const Args& args, MeasureOptions& options) {
     }
   }
   if (!haveLink) return Fail("give --tcp HOST[:PORT] or --serial DEVICE");
+  // The worker gets an absolute folder; a current folder that was removed has no path at all
+  // (the throwing overloads used to abort the tool here).
+  std::error_code ec;
+  options.target.programFolder =
+      folder.empty() ? std::filesystem::current_path(ec) : std::filesystem::absolute(folder, ec);
+  if (ec) return Fail("cannot resolve the program folder \"" + (folder.empty() ? "." : folder) + "\": " + ec.message());
   if (options.countGiven && options.action != Action::Measure)
     return Fail("--count applies to measuring samples, not to " + actionName);
   return true;

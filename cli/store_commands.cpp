@@ -308,7 +308,7 @@ int ExportRaw(const std::vector<SampleRecord>& samples, const ExportContext& con
   }
   std::error_code ec;
   fs::create_directories(o.out, ec);
-  if (ec || !fs::is_directory(o.out)) {
+  if (ec || !fs::is_directory(o.out, ec)) {
     std::fprintf(stderr, "orvane-cli export: cannot make the folder %s: %s\n", o.out.c_str(),
                  ec ? ec.message().c_str() : "a file of that name exists");
     return kBadInput;

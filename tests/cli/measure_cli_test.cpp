@@ -148,6 +148,15 @@ TEST_F(MeasureCli, BadArgumentsAreNamedBeforeAnyConnection) {
     EXPECT_TRUE(run.out.empty()) << c.named;
   }
 
+  // Started in a folder that was removed meanwhile: the current path cannot be had (this
+  // used to abort with an uncaught exception, status 134).
+  const std::string gone = (temp.path() / "gone").string();
+  const std::string inGone = "mkdir '" + gone + "' && cd '" + gone + "' && rmdir '" + gone + "' && '" ORVANE_BUILD_DIR
+                             "/orvane-cli' measure --tcp 127.0.0.1:1 2>/dev/null";
+  const int raw = std::system(inGone.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 2);
+
   CliRun missing = RunMeasure(temp.path(), {"--serial", (temp.path() / "ttyNone").string(), "--timeout", "0.2",
                                             "--program-folder", program.string()});
   EXPECT_EQ(missing.status, 3);
