@@ -24,6 +24,7 @@ constexpr size_t kDateTimeLine = 1, kTemperatureLine = 2, kHumidityLine = 3, kMo
                  kNameLine = 6, kColourLine = 8, kBandReflectanceLine = 10, kBandWhiteLine = 11,
                  kBandDarkLine = 12, kBandPixelLine = 15, kFirstPixelLine = 17,
                  kJoinIndexLine = 274, kLastFixedLine = 275;
+static_assert(kLastFixedLine == kSampleFileFixedLines);
 
 // Exact powers of ten up to 1e22 (all representable in a double).
 constexpr std::array<double, 23> kPowersOfTen = {
