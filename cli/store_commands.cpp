@@ -289,7 +289,8 @@ int ExportRaw(const std::vector<SampleRecord>& samples, const ExportContext& con
     const SampleRecord s = custom ? WithCustomReference(samples[i], *context.customReference, context) : samples[i];
     targets[i] = fs::path(o.out) / RawExportFileName(s, custom, o.equalInterval);
     if (!FormatRawExport(s, o.equalInterval, contents[i])) {
-      std::fprintf(stderr, "orvane-cli export: cannot write %s: %s\n", targets[i].c_str(), Reason(kErrorNotCp932).c_str());
+      std::fprintf(stderr, "orvane-cli export: cannot write %s: %s (in %s)\n", targets[i].c_str(),
+                   Reason(kErrorNotCp932).c_str(), o.files[i].c_str());
       return kBadInput;
     }
     if (targets[i].filename().native().size() > kMaxFileNameBytes) {
@@ -385,6 +386,12 @@ int RunExport(const Args& args) {
                         : WriteLabList(Pointers(samples), context, target);
   if (error != 0) {
     std::fprintf(stderr, "orvane-cli export: cannot write %s: %s\n", o.out.c_str(), Reason(error).c_str());
+    if (error == kErrorNotCp932) {
+      for (size_t i = 0; i < samples.size(); ++i) {
+        if (!IsCp932Representable(samples[i].name) || !IsCp932Representable(samples[i].dateTime))
+          std::fprintf(stderr, "  in the name or date-time of %s\n", o.files[i].c_str());
+      }
+    }
     return kBadInput;
   }
   return kOk;

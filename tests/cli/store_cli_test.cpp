@@ -149,6 +149,12 @@ TEST_F(StoreCli, BadInputNamesTheFileAndWritesNothing) {
   std::string shiftedBytes = bytes;
   shiftedBytes.insert(SplitLines(bytes)[3].data() - bytes.data(), "note\r\n");
   ASSERT_EQ(WriteFileAtomic(shifted, shiftedBytes), 0);
+  // A name byte that code page 932 cannot decode has no form to be written back in.
+  std::string badName = (temp.path() / "badname.csv").string();
+  std::string badNameBytes = bytes;
+  const std::string_view nameLine = SplitLines(bytes)[5];
+  badNameBytes.replace(nameLine.data() - bytes.data(), nameLine.size(), "N\xFF\xFE");
+  ASSERT_EQ(WriteFileAtomic(badName, badNameBytes), 0);
   struct Case {
     std::vector<std::string> args;
     std::string named;  // must appear on stderr
@@ -166,6 +172,7 @@ TEST_F(StoreCli, BadInputNamesTheFileAndWritesNothing) {
       {{"show", fileA, cut}, cut},
       {{"show", index}, index},
       {{"show", fileA, shifted}, shifted},
+      {{"export", "--format", "lab", "--out", out, fileA, badName}, badName},
       {{"export", "--format", "lab", "--out", out, fileA, empty}, empty},
       {{"export", "--format", "lab", "--white", dark, "--dark", white, "--out", out, fileA}, dark},
       {{"export", "--format", "lab", "--white", fileB, "--dark", dark, "--out", out, fileA}, fileB},
