@@ -243,6 +243,7 @@ class CORVANEDlg : public QDialog {
   bool m_drainScheduled = false;
   bool m_pollTickPending = false;
   bool m_autoTickPending = false;
+  bool m_ending = false;  // EndProgram is running
   std::deque<std::function<void()>> m_deferred;
   std::deque<std::function<void()>> m_deferredRequests;
 

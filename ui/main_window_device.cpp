@@ -33,6 +33,49 @@ namespace {
 constexpr int kBusyCheckMs = 10;
 constexpr const char* kIntervalTooSmallText = "時間を1以上で指定してください。";
 
+bool IsOperatorInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// While the window waits for the worker, the operator's input to the window is set aside,
+// except on the exit and close pictures: a calibration read from an instrument that stopped
+// answering takes minutes (one time-out per address and try), and the operator must still be
+// able to end the program. Message boxes and dialogs opened meanwhile are windows of their
+// own and get their input as usual.
+class WaitInputFilter : public QObject {
+ public:
+  WaitInputFilter(QWidget* window, std::initializer_list<QWidget*> passing)
+      : window_(window), passing_(passing) {}
+
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (!IsOperatorInput(event->type()) || !receiver->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(receiver);
+    if (widget != window_ && !window_->isAncestorOf(widget)) return false;
+    for (QWidget* passing : passing_) {
+      if (widget == passing) return false;
+    }
+    return true;
+  }
+
+ private:
+  QWidget* window_;
+  std::vector<QWidget*> passing_;
+};
+
 }  // namespace
 
 CORVANEDlg::BlockScope::BlockScope(CORVANEDlg& window) : window_(window) {
@@ -116,7 +159,10 @@ void CORVANEDlg::WaitFor(const std::function<bool()>& done) {
   });
   check.start();
   if (dispatcher) dispatcher->wakeUp();
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  WaitInputFilter filter(this, {m_controls.at(IDC_EXIT_PICTURE), m_controls.at(IDC_CLOSE_PICTURE)});
+  qApp->installEventFilter(&filter);
+  loop.exec();
+  qApp->removeEventFilter(&filter);
 }
 
 bool CORVANEDlg::WaitWhileBusy() {
@@ -312,6 +358,9 @@ std::vector<std::string> CORVANEDlg::StoreRecords(const std::vector<SampleRecord
 }
 
 void CORVANEDlg::EndProgram() {
+  // The exit and close pictures stay usable while the window waits, also for this wait.
+  if (m_ending) return;
+  m_ending = true;
   if (m_connected) {
     m_app.StopRequested = true;
     DeviceLink& link = m_bridge->link();

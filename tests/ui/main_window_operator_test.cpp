@@ -2,15 +2,19 @@
 // click on a name starts its in-place edit, and a device control that is disabled while it has
 // the focus leaves no result field with its value selected.
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QStyleOptionViewItem>
 
 #include "app/ini_file.h"
+#include "device/device_link.h"
 #include "tests/common/sim_process.h"
 #include "tests/ui/main_window_fixture.h"
 #include "ui/main_window_ids.h"
+#include "ui/picture_button.h"
 #include "ui/sample_list.h"
 
 namespace orvane::testing {
@@ -119,6 +123,39 @@ TEST_F(MainWindowTest, DisablingTheFocusedDeviceControlLeavesNoFieldSelected) {
     EXPECT_FALSE(edit->hasFocus() && edit->hasSelectedText()) << edit->objectName().toStdString();
   }
   w.EndProgram();
+}
+
+// An instrument that answers its identity but no calibration byte keeps the window in the
+// connection sequence for minutes; meanwhile a press on the measurement picture is set aside
+// and the exit picture still ends the program.
+TEST_F(MainWindowTest, ExitPictureEndsTheProgramWhileTheWindowWaitsForTheWorker) {
+  if (!std::filesystem::exists(ORVANE_BUILD_DIR "/orvane-sim")) GTEST_SKIP() << "no orvane-sim";
+  TempFolder simFolder;
+  SimProcess sim(simFolder.path(), {});
+  ASSERT_TRUE(sim.ready());
+  ASSERT_EQ(sim.Control("fault fram silent always"), "ok fault fram silent always");
+  app.Port = sim.port();
+  CORVANEDlg& w = OpenWindow();
+  std::vector<std::string> placed;
+  w.SetCommandObserver([&](const std::string& text) { placed.push_back(text); });
+  w.show();
+
+  // Runs inside the window's wait: the link is up and the sequence is reading the calibration.
+  bool clicked = false;
+  QTimer clicker;
+  clicker.setInterval(20);
+  QObject::connect(&clicker, &QTimer::timeout, [&] {
+    if (clicked || !w.connected() || !w.deviceLink().busy()) return;
+    clicked = true;
+    QTest::mouseClick(w.Control(IDC_MEASURE_PICTURE), Qt::LeftButton);
+    QTest::mouseClick(w.Control(IDC_EXIT_PICTURE), Qt::LeftButton);
+  });
+  clicker.start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return clicked && !w.isVisible(); }, 60000));
+  EXPECT_EQ(w.result(), QDialog::Rejected);
+  EXPECT_EQ(w.connectionSequencesRun(), 0);
+  EXPECT_FALSE(w.deviceLink().running());
+  EXPECT_EQ(std::count(placed.begin(), placed.end(), "meas"), 0);
 }
 
 }  // namespace
