@@ -53,10 +53,13 @@ int HandleCalibrationRead(CommandContext& context, const std::string& reply) {
     int code = RunNestedExchange(
         context, FormatC("fram 1 %x", address),
         [](const ExchangeResult& r) { return r.reply.find("OK") != std::string::npos; }, result);
-    // A byte that never arrives, or that the instrument refuses with the error reply, leaves
-    // the text short, so the default tables are used; a broken link ends the command.
+    // A byte that the instrument refuses with the error reply leaves the text short, so the
+    // default tables are used. A broken link, a silent serial line, or a TCP peer that gave no
+    // "OK" in all its tries ends the command: otherwise an instrument that stopped answering
+    // would hold the worker for a quarter of an hour (96 addresses, 10 tries of 1 s each).
+    const bool tcp = context.transport.kind() == LinkKind::Tcp;
     if (code != 0 && result.status != ExchangeStatus::ErrorReply &&
-        (IsLinkFailure(result.status) || IsSilentSerialReply(result, context.transport.kind()))) {
+        (tcp || IsLinkFailure(result.status) || IsSilentSerialReply(result, context.transport.kind()))) {
       return code;
     }
     collected += RemoveOkMarkers(result.reply);

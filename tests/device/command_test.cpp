@@ -237,6 +237,22 @@ TEST(CalibrationRead, RefusedAddressGivesTheDefaultTables) {
   EXPECT_EQ(run.state.visWavelengths, DefaultVisWavelengths());
 }
 
+// Over TCP an address that never brings its "OK" ends the read after its tries (link rebuilt),
+// instead of going on address after address; over serial the text is just short.
+TEST(CalibrationRead, AddressWithoutOkEndsTheReadOverTcpOnly) {
+  for (LinkKind kind : {LinkKind::Tcp, LinkKind::Serial}) {
+    std::map<std::string, std::string> answers;
+    for (int address = 0; address < 0x60; ++address) {
+      answers[FormatC("fram 1 %x", address)] = "59OK\r\n";
+    }
+    answers["fram 1 3"] = "zz\r\n";
+    CommandRun run(kind, answers);
+    const bool tcp = kind == LinkKind::Tcp;
+    EXPECT_EQ(run.Run("fram 1 0"), tcp ? 3 : 0);
+    EXPECT_EQ(run.state.framRead, !tcp);
+  }
+}
+
 TEST(ReferenceBlocks, MeasWAndMeasDFillTheDeviceReference) {
   CommandRun run(LinkKind::Serial, {{"meas w", Block('1') + Block('2')},
                                     {"meas d", Block('3') + Block('4')}});
