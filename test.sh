@@ -8,6 +8,14 @@ scripts/setup-deps.sh gui
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
+# Layers run one way and Qt stays in ui/; the checker ships with the shared material beside
+# the checkout, so a checkout without it skips this step.
+if [[ -f ../shared/tools/layering.py ]]; then
+  layering=$(python3 ../shared/tools/layering.py --qt-folders ui)
+  echo "$layering"
+  [[ "$(tail -n1 <<<"$layering")" == "layering: 0 folder cycles, 0 Qt includes outside ui" ]]
+fi
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/text_io.h"
+#include "foundation/text_io.h"
 #include "spectral/spectral.h"
 #include "tests/common/temp_folder.h"
 

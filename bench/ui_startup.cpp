@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.h"
-#include "app/operator_prompt.h"
-#include "app/text_io.h"
+#include "core/app_context.h"
+#include "foundation/operator_prompt.h"
+#include "foundation/text_io.h"
 #include "store/sample_file.h"
 #include "store/sample_folders.h"
 #include "tests/common/sim_process.h"

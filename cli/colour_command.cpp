@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/text_io.h"
+#include "foundation/text_io.h"
 #include "cli/commands.h"
 #include "spectral/band_tables.h"
 #include "spectral/colorimetry.h"

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/settings.h"
-#include "app/text_io.h"
+#include "foundation/settings.h"
+#include "foundation/text_io.h"
 #include "cli/commands.h"
 #include "device/device.h"
 #include "device/direct_window.h"

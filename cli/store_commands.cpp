@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/text_io.h"
+#include "foundation/text_io.h"
 #include "cli/commands.h"
 #include "spectral/colorimetry.h"
 #include "spectral/reference_file.h"

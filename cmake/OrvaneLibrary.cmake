@@ -1,16 +1,23 @@
-# orvane_folder_library(name [DEPENDS ...] [SUBDIRS ...]): a static library from every .cpp of
-# the calling folder (and the named subfolders). New files need no CMake edit.
+# orvane_folder_library(name [DEPENDS ...] [SUBDIRS ...] [EXCLUDE file.cpp ...] [QT]): a static
+# library from every .cpp of the calling folder (and the named subfolders), linked with exactly
+# the libraries named. QT turns on the meta-object compiler. New files need no CMake edit.
 function(orvane_folder_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;SUBDIRS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "DEPENDS;SUBDIRS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(sub IN LISTS ARG_SUBDIRS)
     file(GLOB more CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
     list(APPEND sources ${more})
   endforeach()
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+    if(ARG_QT)
+      set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})

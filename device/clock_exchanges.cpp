@@ -1,7 +1,7 @@
 // "rtc" (read and set the instrument's clock) and the calibration read "fram 1 0".
 #include <ctime>
 
-#include "app/text_io.h"
+#include "foundation/text_io.h"
 #include "device/command_handlers.h"
 #include "spectral/wavelength_tables.h"
 

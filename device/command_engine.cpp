@@ -3,7 +3,7 @@
 
 #include <thread>
 
-#include "app/text_io.h"
+#include "foundation/text_io.h"
 #include "device/command_handlers.h"
 
 namespace orvane {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/operator_prompt.h"
+#include "foundation/operator_prompt.h"
 #include "device/device_state.h"
 #include "device/exchange.h"
 #include "device/window_link.h"

@@ -6,7 +6,6 @@
 
 #include <memory>
 
-#include "app/app_context.h"
 #include "device/command_engine.h"
 #include "device/transport/transport.h"
 
@@ -22,16 +21,6 @@ void LowerThreadPriority() {
 }
 
 }  // namespace
-
-LinkTarget LinkTargetOf(const AppContext& context) {
-  LinkTarget target;
-  target.connectionType = context.ConnectionType;
-  target.serialDevice = context.ComPortName;
-  target.address = context.Address;
-  target.port = context.Port;
-  target.programFolder = context.ProgramFolder;
-  return target;
-}
 
 bool CommandSlot::TryPlace(std::string_view text) {
   {

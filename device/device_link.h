@@ -18,13 +18,11 @@
 #include <string>
 #include <thread>
 
-#include "app/operator_prompt.h"
+#include "foundation/operator_prompt.h"
 #include "device/device_state.h"
 #include "device/window_link.h"
 
 namespace orvane {
-
-struct AppContext;
 
 // Where the instrument is; read once when a worker starts.
 struct LinkTarget {
@@ -34,8 +32,6 @@ struct LinkTarget {
   int port = 16384;
   std::filesystem::path programFolder;
 };
-
-LinkTarget LinkTargetOf(const AppContext& context);
 
 // The one-command hand-off between the window and the worker. The text is written under the
 // slot's lock (by the window only while busy is false; by a worker taking the slot for its

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <optional>
 
-#include "app/operator_prompt.h"
+#include "foundation/operator_prompt.h"
 #include "device/window_link.h"
 #include "store/store_sample.h"
 

@@ -1,5 +1,5 @@
 // "meas" and "sht" with the reference measurements "meas w" / "meas d" it runs.
-#include "app/text_io.h"
+#include "foundation/text_io.h"
 #include "device/command_handlers.h"
 #include "spectral/reference_file.h"
 

@@ -1,6 +1,6 @@
 // The instrument's memory: "dcnt" with the automatic and the ordered uploads, the stored
 // references "upld 0 1" / "upld 0 2", and "mclr".
-#include "app/text_io.h"
+#include "foundation/text_io.h"
 #include "device/command_handlers.h"
 #include "spectral/reference_file.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/text_io.h"
+#include "foundation/text_io.h"
 
 namespace orvane {
 namespace {

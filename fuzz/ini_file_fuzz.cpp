@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/ini_file.h"
+#include "foundation/ini_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   orvane::IniDocument doc(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/text_io.h"
+#include "foundation/text_io.h"
 #include "spectral/cie_tables.h"
 #include "spectral/wavelength_tables.h"
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <system_error>
 
-#include "app/ini_file.h"
-#include "app/text_io.h"
+#include "foundation/ini_file.h"
+#include "foundation/text_io.h"
 
 namespace orvane {
 namespace {

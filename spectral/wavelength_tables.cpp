@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "app/text_io.h"
+#include "foundation/text_io.h"
 #include "spectral/record_decoding.h"
 
 namespace orvane {

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "app/ini_file.h"
+#include "foundation/ini_file.h"
 #include "store/sample_file.h"
 
 namespace orvane {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "app/text_io.h"
+#include "foundation/text_io.h"
 #include "spectral/colorimetry.h"
 #include "spectral/reflectance.h"
 #include "store/sample_file.h"

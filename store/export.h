@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/operator_prompt.h"
+#include "foundation/operator_prompt.h"
 #include "spectral/reference_file.h"
 #include "spectral/sample_record.h"
 #include "store/file_dialogs.h"

@@ -4,7 +4,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/text_io.h"
+#include "foundation/text_io.h"
 #include "store/sample_file.h"
 
 namespace orvane {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/operator_prompt.h"
+#include "foundation/operator_prompt.h"
 #include "store/sample_folders.h"
 #include "store/sample_list_view.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <system_error>
 
-#include "app/text_io.h"
+#include "foundation/text_io.h"
 #include "store/fixed_format.h"
 
 namespace orvane {

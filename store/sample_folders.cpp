@@ -5,7 +5,7 @@
 #include <memory>
 #include <system_error>
 
-#include "app/text_io.h"
+#include "foundation/text_io.h"
 #include "store/sample_file.h"
 #include "store/sample_list_view.h"
 

@@ -1,6 +1,6 @@
 #include "store/store_sample.h"
 
-#include "app/text_io.h"
+#include "foundation/text_io.h"
 #include "spectral/band_tables.h"
 #include "spectral/colorimetry.h"
 #include "spectral/reflectance.h"

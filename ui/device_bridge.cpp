@@ -3,7 +3,7 @@
 #include <QThread>
 #include <future>
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "store/store_sample.h"
 #include "ui/main_window.h"
 

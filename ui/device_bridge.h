@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/operator_prompt.h"
+#include "foundation/operator_prompt.h"
 #include "device/device_link.h"
 #include "device/window_link.h"
 

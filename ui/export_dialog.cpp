@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/operator_prompt.h"
+#include "foundation/operator_prompt.h"
 #include "ui/dialog_units.h"
 
 namespace orvane {

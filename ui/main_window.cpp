@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "spectral/reflectance.h"
 #include "spectral/wavelength_tables.h"
 #include "ui/artwork.h"

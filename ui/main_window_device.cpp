@@ -14,9 +14,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/app_context.h"
-#include "app/operator_prompt.h"
-#include "app/text_io.h"
+#include "core/app_context.h"
+#include "foundation/operator_prompt.h"
+#include "foundation/text_io.h"
 #include "device/connection_sequence.h"
 #include "store/sample_file.h"
 #include "store/store_sample.h"

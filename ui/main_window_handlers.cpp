@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <limits>
 
-#include "app/app_context.h"
-#include "app/operator_prompt.h"
-#include "app/text_io.h"
+#include "core/app_context.h"
+#include "foundation/operator_prompt.h"
+#include "foundation/text_io.h"
 #include "ui/main_window.h"
 #include "ui/picture_button.h"
 #include "ui/sample_list.h"

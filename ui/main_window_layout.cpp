@@ -11,7 +11,7 @@
 #include <QRegion>
 #include <QRegularExpressionValidator>
 
-#include "app/text_io.h"
+#include "foundation/text_io.h"
 #include "ui/dialog_units.h"
 #include "ui/main_window.h"
 #include "ui/artwork.h"

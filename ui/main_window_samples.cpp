@@ -1,6 +1,6 @@
 // The main window's samples: loading the folders, the selection rule and the result fields,
 // renaming, deleting and exporting.
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "spectral/colorimetry.h"
 #include "store/sample_edit.h"
 #include "ui/export_dialog.h"

@@ -2,7 +2,7 @@
 // a call from another thread blocks until the GUI thread has shown the box and it was answered.
 #pragma once
 
-#include "app/operator_prompt.h"
+#include "foundation/operator_prompt.h"
 
 class QWidget;
 

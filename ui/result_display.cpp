@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "app/text_io.h"
+#include "foundation/text_io.h"
 
 namespace orvane {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/text_io.h"
+#include "foundation/text_io.h"
 
 namespace orvane {
 namespace {

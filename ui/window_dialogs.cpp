@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "app/connect_sel_dlg.h"
+#include "ui/connect_sel_dlg.h"
 
 namespace orvane {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/text_io.h"
+#include "foundation/text_io.h"
 #include "tests/common/temp_folder.h"
 
 namespace orvane {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/text_io.h"
+#include "foundation/text_io.h"
 #include "store/sample_file.h"
 #include "tests/common/temp_folder.h"
 #include "tests/common/sim_process.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/text_io.h"
+#include "foundation/text_io.h"
 #include "spectral/colorimetry.h"
 #include "spectral/reference_file.h"
 #include "spectral/wavelength_tables.h"

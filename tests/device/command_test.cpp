@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "app/text_io.h"
+#include "foundation/text_io.h"
 #include "device/command_engine.h"
 #include "device/direct_window.h"
 #include "spectral/wavelength_tables.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/text_io.h"
+#include "foundation/text_io.h"
 #include "spectral/cie_tables.h"
 #include "spectral/reflectance.h"
 #include "spectral/wavelength_tables.h"

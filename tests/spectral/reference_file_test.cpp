@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/text_io.h"
+#include "foundation/text_io.h"
 #include "tests/common/temp_folder.h"
 
 namespace orvane {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/text_io.h"
+#include "foundation/text_io.h"
 #include "tests/common/temp_folder.h"
 
 namespace orvane {

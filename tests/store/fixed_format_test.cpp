@@ -6,7 +6,7 @@
 #include <limits>
 #include <random>
 
-#include "app/text_io.h"
+#include "foundation/text_io.h"
 
 namespace orvane {
 namespace {

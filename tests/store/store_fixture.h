@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/text_io.h"
+#include "foundation/text_io.h"
 #include "spectral/reflectance.h"
 #include "spectral/sample_record.h"
 #include "spectral/wavelength_tables.h"

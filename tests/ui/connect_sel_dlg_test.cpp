@@ -8,12 +8,12 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "app/app_context.h"
-#include "app/connect_sel_dlg.h"
-#include "app/ini_file.h"
-#include "app/operator_prompt.h"
-#include "app/settings.h"
-#include "app/text_io.h"
+#include "core/app_context.h"
+#include "ui/connect_sel_dlg.h"
+#include "foundation/ini_file.h"
+#include "foundation/operator_prompt.h"
+#include "foundation/settings.h"
+#include "foundation/text_io.h"
 #include "tests/common/temp_folder.h"
 #include "ui/dialog_units.h"
 

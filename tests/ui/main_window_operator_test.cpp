@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QStyleOptionViewItem>
 
-#include "app/ini_file.h"
+#include "foundation/ini_file.h"
 #include "device/device_link.h"
 #include "tests/common/sim_process.h"
 #include "tests/ui/main_window_fixture.h"

@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/single_instance.h"
+#include "ui/single_instance.h"
 #include "tests/common/temp_folder.h"
 
 namespace orvane {

@@ -1,4 +1,4 @@
-#include "app/text_io.h"
+#include "foundation/text_io.h"
 
 #include <fcntl.h>
 #include <iconv.h>

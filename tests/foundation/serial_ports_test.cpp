@@ -1,6 +1,6 @@
 // The serial port list from a fake /sys/class/tty: only ttys with a bound device driver, in
 // name order with numbers compared by value.
-#include "app/serial_ports.h"
+#include "foundation/serial_ports.h"
 
 #include <gtest/gtest.h>
 

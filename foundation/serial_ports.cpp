@@ -1,4 +1,4 @@
-#include "app/serial_ports.h"
+#include "foundation/serial_ports.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "foundation/settings.h"
 
 #include <arpa/inet.h>
 #include <unistd.h>
@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "app/ini_file.h"
-#include "app/text_io.h"
+#include "foundation/ini_file.h"
+#include "foundation/text_io.h"
 
 namespace orvane {
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/app_context.h"
-#include "app/settings.h"
-#include "app/single_instance.h"
+#include "core/app_context.h"
+#include "foundation/settings.h"
+#include "ui/single_instance.h"
 #include "ui/artwork.h"
 #include "ui/main_window.h"
 

@@ -1,10 +1,10 @@
-#include "app/ini_file.h"
+#include "foundation/ini_file.h"
 
 #include <strings.h>
 
 #include <climits>
 
-#include "app/text_io.h"
+#include "foundation/text_io.h"
 
 namespace orvane {
 namespace {

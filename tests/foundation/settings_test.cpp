@@ -1,9 +1,9 @@
-#include "app/settings.h"
+#include "foundation/settings.h"
 
 #include <gtest/gtest.h>
 
-#include "app/ini_file.h"
-#include "app/text_io.h"
+#include "foundation/ini_file.h"
+#include "foundation/text_io.h"
 #include "tests/common/temp_folder.h"
 
 namespace orvane {

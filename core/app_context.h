@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/settings.h"
+#include "foundation/settings.h"
+#include "device/device_link.h"
 #include "device/device_state.h"
 
 namespace orvane {
@@ -38,6 +39,17 @@ inline void ApplySettings(AppContext& context, const AppSettings& settings) {
   context.ComPortName = settings.comPort;
   context.Address = settings.address;
   context.Port = settings.port;
+}
+
+// Where the worker connects to, from the connection settings.
+inline LinkTarget LinkTargetOf(const AppContext& context) {
+  LinkTarget target;
+  target.connectionType = context.ConnectionType;
+  target.serialDevice = context.ComPortName;
+  target.address = context.Address;
+  target.port = context.Port;
+  target.programFolder = context.ProgramFolder;
+  return target;
 }
 
 }  // namespace orvane

@@ -1,4 +1,4 @@
-#include "app/connect_sel_dlg.h"
+#include "ui/connect_sel_dlg.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/app_context.h"
-#include "app/serial_ports.h"
-#include "app/settings.h"
+#include "core/app_context.h"
+#include "foundation/serial_ports.h"
+#include "foundation/settings.h"
 #include "ui/dialog_units.h"
 #include "ui/qt_operator_prompt.h"
 
