@@ -48,11 +48,15 @@ bool StoreSample(const SampleRecord& incoming, std::string_view folderName, Stor
   // The file first: an index line must never name a file that was not written. A file whose
   // index line could not be written is a failed store too (the list would lose it at the next
   // start); the file stays on disk, the lists and the view stay as they were.
-  if (WriteSampleFile(s, folder) != 0) return false;
+  if (int error = WriteSampleFile(s, folder); error != 0) {
+    context.lastWriteError = error;
+    return false;
+  }
   std::vector<std::string>& files = toDataBase ? context.lists.dataBaseFiles : context.lists.backUpFiles;
   files.push_back(SampleFileName(s));
-  if (WriteDataList(context.programFolder, folderName, files) != 0) {
+  if (int error = WriteDataList(context.programFolder, folderName, files); error != 0) {
     files.pop_back();
+    context.lastWriteError = error;
     return false;
   }
   if (toDataBase) {

@@ -28,6 +28,8 @@ struct StoreContext {
   SampleRecord& currentSample;        // left holding the stored sample
   SampleListView& view;
   std::function<std::string()> now = LocalDateTimeNow;  // "%04d/%02d/%02d %02d:%02d:%02d"
+  // Why the last StoreSample that returned false failed: kErrorNotCp932 or an errno value.
+  int lastWriteError = 0;
 
   static std::string LocalDateTimeNow();
 };
