@@ -131,6 +131,26 @@ TEST_F(EditFixture, RefusedRenamesChangeNothing) {
   EXPECT_EQ(RenameSample(1, "Sample1", temp.path(), lists, view, prompt), RenameOutcome::Refused);
 }
 
+// Characters that code page 932 writes as a look-alike: the index line would no longer name the
+// file on disk, and the sample would vanish from the list at the next start.
+TEST_F(EditFixture, NamesThatWouldNotReadBackAreRefusedWithTheStoreMessage) {
+  Populate(1);
+  const std::string index = ReadBytes(Index());
+  for (const char* oneWay : {"〜", "¥", "—", "−", "‖", "¢", "£", "¬", "‾"}) {
+    prompt.asked.clear();
+    EXPECT_EQ(RenameSample(0, std::string("葉") + oneWay + "B", temp.path(), lists, view, prompt),
+              RenameOutcome::Refused)
+        << oneWay;
+    EXPECT_EQ(prompt.asked, std::vector<std::string>{kNameNotCp932Text});
+  }
+  EXPECT_EQ(ReadBytes(Index()), index);
+  EXPECT_EQ(FilesOnDisk(), 2u);
+  EXPECT_EQ(RenameSample(0, "葉～B", temp.path(), lists, view, prompt), RenameOutcome::Renamed);
+  SampleLists reloaded;
+  LoadDataBaseNames(temp.path(), reloaded);
+  EXPECT_EQ(reloaded.dataBaseFiles, std::vector<std::string>{"20240501090801_葉～B.csv"});
+}
+
 TEST_F(EditFixture, ANewFileThatCannotBeWrittenUndoesTheRename) {
   Populate(1);
   const std::string index = ReadBytes(Index());
