@@ -74,11 +74,18 @@ bool ForEachShortLine(const std::filesystem::path& path, size_t maxLine, OnLine 
 // The index lines that name an existing file of folder, in order, each file once (a second
 // line naming the same file would make a delete or rename of one entry take the other's file).
 void ReadIndexNames(const std::filesystem::path& folder, std::vector<std::string>& names) {
+  // One scan of the folder answers "is there such a file" for every line: an index of millions
+  // of lines costs a hash look-up per line, not a system call.
+  std::unordered_set<std::string> present;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+  if (!dir) return;
+  while (const dirent* entry = readdir(dir.get()))
+    if (entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) present.insert(entry->d_name);
   std::unordered_set<std::string> seen(names.begin(), names.end());
   std::string name;
   ForEachShortLine(folder / kDataListFileName, kMaxIndexLineBytes, [&](std::string_view line) {
     std::error_code ec;
-    if (!IndexLineName(line, name) || seen.count(name) != 0) return;
+    if (!IndexLineName(line, name) || present.count(name) == 0 || seen.count(name) != 0) return;
     if (!std::filesystem::is_regular_file(folder / name, ec)) return;
     seen.insert(name);
     names.push_back(name);
