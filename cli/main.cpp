@@ -23,20 +23,39 @@ constexpr Command kCommands[] = {
      "                [--timeout S] [--white | --dark | --copy | --move | --clear]"},
 };
 
-void PrintUsage() {
-  std::fprintf(stderr, "usage: orvane-cli COMMAND [ARGS]\n");
-  for (const Command& c : kCommands) std::fprintf(stderr, "  orvane-cli %s\n", c.usage);
+void PrintUsage(std::FILE* to) {
+  std::fprintf(to, "usage: orvane-cli COMMAND [ARGS]\n");
+  for (const Command& c : kCommands) std::fprintf(to, "  orvane-cli %s\n", c.usage);
+}
+
+bool IsHelp(const char* arg) {
+  return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "help") == 0;
+}
+
+// The usage asked for (on standard output, exit 0), or -1 when none was asked for.
+int PrintAskedUsage(const Command& c, int argc, char** argv) {
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") != 0 && !(i == 2 && std::strcmp(argv[i], "-h") == 0)) continue;
+    std::printf("usage: orvane-cli %s\n", c.usage);
+    return std::fflush(stdout) == 0 ? 0 : 2;
+  }
+  return -1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    PrintUsage();
+    PrintUsage(stderr);
     return 2;
+  }
+  if (IsHelp(argv[1])) {
+    PrintUsage(stdout);
+    return std::fflush(stdout) == 0 ? 0 : 2;
   }
   for (const Command& c : kCommands) {
     if (std::strcmp(argv[1], c.name) != 0) continue;
+    if (int status = PrintAskedUsage(c, argc, argv); status >= 0) return status;
     int status = c.run(orvane::cli::Args(argv + 2, argv + argc));
     // Results on a full disk or a closed pipe are lost: not a success.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
@@ -46,6 +65,6 @@ int main(int argc, char** argv) {
     return status;
   }
   std::fprintf(stderr, "orvane-cli: unknown command \"%s\"\n", argv[1]);
-  PrintUsage();
+  PrintUsage(stderr);
   return 2;
 }

@@ -224,19 +224,46 @@ class FolderLock {
   int error_ = 0;
 };
 
-// Keeps the names of the records StoreSample could not write, for the exit status.
+// One record StoreSample could not store: its sample file (folder/name) and why.
+struct Unstored {
+  std::string file;
+  int error = 0;
+};
+
+// Keeps the records StoreSample could not store, for the message and the exit status.
 class CliStoreWindow : public DirectStoreWindow {
  public:
-  using DirectStoreWindow::DirectStoreWindow;
+  CliStoreWindow(StoreContext& store, StoredCallback onStored)
+      : DirectStoreWindow(store, std::move(onStored)), store_(store) {}
   std::vector<std::string> StoreReceivedRecords(const std::vector<SampleRecord>& records,
                                                 SampleFolder folder) override {
     std::vector<std::string> names = DirectStoreWindow::StoreReceivedRecords(records, folder);
-    unwritten.insert(unwritten.end(), names.begin(), names.end());
+    for (const std::string& name : names)
+      unwritten.push_back({std::string(FolderName(folder)) + "/" + name, store_.lastWriteError});
     return names;
   }
   // Written by the worker during a command; read after the slot is idle or the worker ended.
-  std::vector<std::string> unwritten;
+  std::vector<Unstored> unwritten;
+
+ private:
+  StoreContext& store_;
 };
+
+// A sample file whose index line could not be written is on disk but not in the list: it is
+// kept (never deleted) and named so that the operator can take it back.
+void ReportUnstored(const std::filesystem::path& programFolder, const std::vector<Unstored>& unstored) {
+  std::fprintf(stderr, "orvane-cli measure: %zu sample(s) received but not stored in %s:\n", unstored.size(),
+               programFolder.c_str());
+  for (const Unstored& u : unstored) {
+    std::error_code ec;
+    const bool kept = std::filesystem::is_regular_file(programFolder / u.file, ec);
+    const std::string why = u.error == kErrorNotCp932 ? "a text has no code page 932 form" : std::strerror(u.error);
+    std::fprintf(stderr, "  %s: %s (%s)\n", u.file.c_str(),
+                 kept ? "written, but DataList.csv could not be updated; the file is kept, not listed"
+                      : "not written",
+                 why.c_str());
+  }
+}
 
 // The window's state at start: wavelength files, joining indices, band pixels, sample lists.
 void PrepareWindowState(const std::filesystem::path& programFolder, DeviceState& state,
@@ -245,7 +272,9 @@ void PrepareWindowState(const std::filesystem::path& programFolder, DeviceState&
   std::error_code ignored;
   std::filesystem::create_directories(programFolder, ignored);  // the GUI's folder always exists
   LoadDataBaseNames(programFolder, lists);
-  LoadDataBaseSamples(programFolder, lists);
+  for (const std::string& name : LoadDataBaseSamples(programFolder, lists))
+    std::fprintf(stderr, "orvane-cli measure: warning: %s/%s could not be read (missing, unreadable or larger "
+                 "than %zu bytes); its entry in DataList.csv is kept\n", kDataBaseFolder, name.c_str(), kMaxSampleFileBytes);
   ShowSampleList(lists, view);
   LoadBackUpNames(programFolder, lists);
   LoadWavelengthFiles(programFolder, state.nirWavelengths, state.visWavelengths);
@@ -372,9 +401,7 @@ int RunMeasure(const Args& args) {
   link.Stop();
 
   if (!window.unwritten.empty()) {
-    std::fprintf(stderr, "orvane-cli measure: %zu sample(s) received but not stored in %s:\n",
-                 window.unwritten.size(), programFolder.c_str());
-    for (const std::string& name : window.unwritten) std::fprintf(stderr, "  %s\n", name.c_str());
+    ReportUnstored(programFolder, window.unwritten);
     return kExitBadInput;
   }
   if (!reference.empty()) {

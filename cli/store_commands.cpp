@@ -101,7 +101,7 @@ bool ParseOptions(const char* command, const Args& args, bool isExport, Options&
 
 // The bytes of a regular file, or false with the reason (a FIFO would block the reader, a
 // folder reads as nothing).
-bool ReadRegularFile(const fs::path& path, std::string& bytes, std::string& why) {
+bool ReadRegularFile(const fs::path& path, std::string& bytes, std::string& why, size_t maxBytes = SIZE_MAX) {
   std::error_code ec;
   fs::file_status status = fs::status(path, ec);
   if (ec || !fs::exists(status)) {
@@ -117,8 +117,9 @@ bool ReadRegularFile(const fs::path& path, std::string& bytes, std::string& why)
     return false;
   }
   errno = 0;
-  if (!ReadFileBytes(path, bytes)) {
-    why = Reason(errno ? errno : EIO);
+  if (!ReadFileBytes(path, bytes, maxBytes)) {
+    why = errno == EFBIG ? "larger than " + std::to_string(maxBytes) + " bytes, too large for this kind of file"
+                         : Reason(errno ? errno : EIO);
     return false;
   }
   return true;
@@ -129,7 +130,9 @@ bool ReadRegularFile(const fs::path& path, std::string& bytes, std::string& why)
 // without an error). Two header lines at fixed positions show whether the layout holds.
 bool CheckFixedLayout(const char* command, const std::string& file, std::string_view bytes) {
   constexpr size_t kColourHeaderLine = 7;
-  const std::vector<std::string_view> lines = SplitLines(bytes);
+  std::vector<std::string_view> lines;  // the fixed layout only
+  LineCursor cursor(bytes);
+  for (std::string_view line; lines.size() < kSampleFileFixedLines && cursor.Next(line);) lines.push_back(line);
   const struct {
     size_t number;
     std::string_view text;
@@ -148,11 +151,13 @@ bool ReadSamples(const char* command, const std::vector<std::string>& files, std
   samples.resize(files.size());
   std::string bytes, why;
   for (size_t i = 0; i < files.size(); ++i) {
-    if (!ReadRegularFile(files[i], bytes, why)) {
+    if (!ReadRegularFile(files[i], bytes, why, kMaxSampleFileBytes)) {
       std::fprintf(stderr, "orvane-cli %s: cannot read sample file %s: %s\n", command, files[i].c_str(), why.c_str());
       return false;
     }
-    const size_t lines = SplitLines(bytes).size();
+    size_t lines = 0;
+    LineCursor cursor(bytes);
+    for (std::string_view line; lines < kSampleFileFixedLines && cursor.Next(line);) ++lines;
     if (lines < kSampleFileFixedLines) {
       std::fprintf(stderr, "orvane-cli %s: %s is not a whole sample file (%zu lines, at least %zu expected)\n",
                    command, files[i].c_str(), lines, kSampleFileFixedLines);
@@ -169,7 +174,8 @@ bool ReadSamples(const char* command, const std::vector<std::string>& files, std
 bool ReadReference(const char* command, const std::string& path, bool white, PixelInts& nir, PixelInts& vis) {
   const char* kind = white ? "white" : "dark";
   std::string bytes, why;
-  if (!ReadRegularFile(path, bytes, why)) {
+  // A reference file is smaller than a sample file; the same bound keeps a huge file out.
+  if (!ReadRegularFile(path, bytes, why, kMaxSampleFileBytes)) {
     std::fprintf(stderr, "orvane-cli %s: cannot read %s reference %s: %s\n", command, kind, path.c_str(), why.c_str());
     return false;
   }

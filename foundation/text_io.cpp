@@ -1,7 +1,9 @@
 #include "foundation/text_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <locale.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <fstream>
 #include <memory>
 
@@ -85,6 +88,16 @@ bool IsAscii(std::string_view text) {
   return true;
 }
 
+Converter& ToCp932() {
+  thread_local Converter converter("CP932", "UTF-8");
+  return converter;
+}
+
+Converter& FromCp932() {
+  thread_local Converter converter("UTF-8", "CP932");
+  return converter;
+}
+
 }  // namespace
 
 bool Utf8ToCp932(std::string_view utf8, std::string& out) {
@@ -92,16 +105,26 @@ bool Utf8ToCp932(std::string_view utf8, std::string& out) {
     out.assign(utf8);
     return true;
   }
-  thread_local Converter converter("CP932", "UTF-8");
-  return converter.Run(utf8, out, true, {});
+  if (!ToCp932().Run(utf8, out, true, {})) return false;
+  // Some characters map one way only ("〜" U+301C is written as 0x8160, which reads back as
+  // "～" U+FF5E): such a text would not read back as what was written, so it has no form.
+  std::string back;
+  return FromCp932().Run(out, back, true, {}) && back == utf8;
 }
 
 std::string Cp932ToUtf8(std::string_view cp932) {
   if (IsAscii(cp932)) return std::string(cp932);
-  thread_local Converter converter("UTF-8", "CP932");
   std::string out;
-  converter.Run(cp932, out, false, "\xEF\xBF\xBD");
+  FromCp932().Run(cp932, out, false, "\xEF\xBF\xBD");
   return out;
+}
+
+bool Cp932ToUtf8Strict(std::string_view cp932, std::string& utf8) {
+  if (IsAscii(cp932)) {
+    utf8.assign(cp932);
+    return true;
+  }
+  return FromCp932().Run(cp932, utf8, true, {});
 }
 
 bool IsCp932Representable(std::string_view utf8) {
@@ -180,6 +203,15 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
   return lines;
 }
 
+bool LineCursor::Next(std::string_view& line) {
+  if (rest_.empty()) return false;
+  size_t lf = rest_.find('\n');
+  size_t end = lf == std::string_view::npos ? rest_.size() : lf;
+  line = rest_.substr(0, end > 0 && rest_[end - 1] == '\r' ? end - 1 : end);
+  rest_.remove_prefix(lf == std::string_view::npos ? rest_.size() : lf + 1);
+  return true;
+}
+
 std::vector<std::string_view> SplitFields(std::string_view line, char separator) {
   std::vector<std::string_view> fields;
   size_t start = 0;
@@ -194,49 +226,119 @@ std::vector<std::string_view> SplitFields(std::string_view line, char separator)
   }
 }
 
-bool ReadFileBytes(const std::filesystem::path& path, std::string& out) {
+bool ReadFileBytes(const std::filesystem::path& path, std::string& out, size_t maxBytes) {
   out.clear();
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<uintmax_t>(info.st_size) > maxBytes) {
+    ::close(fd);
+    errno = EFBIG;
+    return false;
+  }
   char buffer[65536];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
+      int error = errno;
       ::close(fd);
+      errno = error;
       return false;
     }
     if (n == 0) break;
+    // A file that grows while it is read (or a device) is cut off at the limit, not followed.
+    if (static_cast<size_t>(n) > maxBytes - out.size()) {
+      ::close(fd);
+      out.clear();
+      errno = EFBIG;
+      return false;
+    }
     out.append(buffer, static_cast<size_t>(n));
   }
   ::close(fd);
   return true;
 }
 
-int WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
-  std::string tmp = path.string() + ".tmpXXXXXX";
-  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) return errno ? errno : EIO;
+namespace {
+
+std::function<int(const std::filesystem::path&)>& WriteFault() {
+  static std::function<int(const std::filesystem::path&)> fault;
+  return fault;
+}
+
+// "<name>.orvane-tmp.XXXXXX": mkostemp fills the six characters from [A-Za-z0-9].
+constexpr std::string_view kTempMarker = ".orvane-tmp.";
+constexpr size_t kTempRandomChars = 6;
+
+bool IsTempNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+int WriteAll(int fd, std::string_view bytes) {
   const char* p = bytes.data();
   size_t left = bytes.size();
-  int error = 0;
   while (left > 0) {
     ssize_t n = ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      error = errno;
-      break;
+      return errno;
     }
     p += n;
     left -= static_cast<size_t>(n);
   }
+  return 0;
+}
+
+}  // namespace
+
+void SetWriteFaultForTesting(std::function<int(const std::filesystem::path& target)> fault) {
+  WriteFault() = std::move(fault);
+}
+
+bool IsTemporaryFileName(std::string_view name) {
+  if (name.size() <= kTempMarker.size() + kTempRandomChars) return false;
+  const size_t marker = name.size() - kTempRandomChars - kTempMarker.size();
+  if (name.substr(marker, kTempMarker.size()) != kTempMarker) return false;
+  for (char c : name.substr(name.size() - kTempRandomChars))
+    if (!IsTempNameChar(c)) return false;
+  return true;
+}
+
+int WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
+  std::string tmp = path.string() + std::string(kTempMarker) + std::string(kTempRandomChars, 'X');
+  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+  if (fd < 0) return errno ? errno : EIO;
+  // Held until the file is renamed or removed: the start-up clean-up leaves a temporary file
+  // alone while its writer lives, and the kernel drops the lock of a killed writer.
+  ::flock(fd, LOCK_EX | LOCK_NB);
+  int error = WriteFault() ? WriteFault()(path) : 0;
+  if (!error) error = WriteAll(fd, bytes);
   // mkostemp creates 0600; files of the program are ordinary user files.
   if (!error && ::fchmod(fd, 0644) != 0) error = errno;
   if (!error && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && !error) error = errno;
   if (!error && ::rename(tmp.c_str(), path.c_str()) != 0) error = errno;
   if (error) ::unlink(tmp.c_str());
+  if (::close(fd) != 0 && !error) error = errno;
   return error;
+}
+
+int RemoveLeftTemporaryFiles(const std::filesystem::path& folder) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+  if (!dir) return 0;
+  int removed = 0;
+  while (const dirent* entry = readdir(dir.get())) {
+    if (!IsTemporaryFileName(entry->d_name)) continue;
+    const int fd = ::openat(dirfd(dir.get()), entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat info {};
+    // A live writer holds the lock; only a regular file whose writer is gone is removed.
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::unlinkat(dirfd(dir.get()), entry->d_name, 0) == 0)
+      ++removed;
+    ::close(fd);
+  }
+  return removed;
 }
 
 void Cp932TextWriter::Line(std::string_view utf8) {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,11 +16,15 @@ namespace orvane {
 // --- code page 932 <-> UTF-8 (texts are UTF-8 in memory) ---------------------------------
 
 // Converts UTF-8 text to code page 932. Returns false (and leaves out unspecified) when a
-// character has no code page 932 form or the input is not valid UTF-8.
+// character has no code page 932 form that reads back as the same character (iconv writes
+// "〜" U+301C, "¥", "—" U+2014, "−" U+2212, "‖", "¢", "£", "¬", "‾" as codes that read back as
+// other characters), or the input is not valid UTF-8.
 bool Utf8ToCp932(std::string_view utf8, std::string& out);
 // Converts code page 932 bytes to UTF-8; undecodable bytes become U+FFFD.
 std::string Cp932ToUtf8(std::string_view cp932);
-// True when every character of the UTF-8 text has a code page 932 form.
+// The same, but false when a byte sequence is not code page 932.
+bool Cp932ToUtf8Strict(std::string_view cp932, std::string& utf8);
+// True when the UTF-8 text has a code page 932 form that reads back as the same text.
 bool IsCp932Representable(std::string_view utf8);
 
 // --- numbers in the C locale -------------------------------------------------------------
@@ -43,17 +49,40 @@ constexpr std::string_view kLineEnd = "\r\n";
 // Splits file contents into lines: a line ends at LF, a CR before the LF is dropped; a last
 // line without LF counts; a trailing line end does not make an extra empty line.
 std::vector<std::string_view> SplitLines(std::string_view bytes);
+// Walks the lines of file contents by SplitLines' rules without storing them (a file of
+// millions of lines costs no memory beyond its bytes).
+class LineCursor {
+ public:
+  explicit LineCursor(std::string_view bytes) : rest_(bytes) {}
+  // The next line without its line end; false after the last.
+  bool Next(std::string_view& line);
+  // The bytes not walked yet.
+  std::string_view rest() const { return rest_; }
+
+ private:
+  std::string_view rest_;
+};
 // Splits a line at every separator (no quoting); an empty line gives one empty field.
 std::vector<std::string_view> SplitFields(std::string_view line, char separator = ',');
 
 // --- files -------------------------------------------------------------------------------
 
-// Reads a whole file. Returns false when it cannot be opened or read.
-bool ReadFileBytes(const std::filesystem::path& path, std::string& out);
+// Reads a whole file. Returns false when it cannot be opened or read, or (errno EFBIG) when it
+// holds more than maxBytes; nothing beyond maxBytes is ever read into memory.
+bool ReadFileBytes(const std::filesystem::path& path, std::string& out, size_t maxBytes = SIZE_MAX);
 
-// Writes bytes to a temporary file in the same folder, flushes it and renames it over path,
-// so a failure never destroys the previous file. Returns 0 on success, errno otherwise.
+// Writes bytes to a temporary file "<name>.orvane-tmp.XXXXXX" in the same folder, flushes it
+// and renames it over path, so a failure never destroys the previous file. Returns 0 on
+// success, errno otherwise (the temporary file is removed then).
 int WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+// True for a name of WriteFileAtomic's temporary pattern.
+bool IsTemporaryFileName(std::string_view name);
+// Removes the temporary files a killed writer left in folder (only regular files of the
+// pattern whose writer is gone; nothing else). Returns how many were removed.
+int RemoveLeftTemporaryFiles(const std::filesystem::path& folder);
+// Test seam standing in for a full or read-only disk: while set, WriteFileAtomic asks it for
+// each target and fails with the errno it returns (0: write normally). Empty to clear.
+void SetWriteFaultForTesting(std::function<int(const std::filesystem::path& target)> fault);
 
 // Collects the lines of a code page 932 text file: each line is given in UTF-8 and written
 // with CR LF. A line that code page 932 cannot represent marks the writer failed.

@@ -7,6 +7,7 @@
 #include "spectral/colorimetry.h"
 #include "spectral/reflectance.h"
 #include "store/sample_file.h"
+#include "store/write_failure.h"
 
 namespace orvane {
 namespace {
@@ -93,8 +94,8 @@ int WriteBytes(const std::filesystem::path& path, bool ok, const std::string& by
   return WriteFileAtomic(path, bytes);
 }
 
-std::string FailureText(const std::filesystem::path& path) {
-  return std::string(kExportFileFailedText) + path.string();
+std::string FailureText(const std::filesystem::path& path, int error) {
+  return std::string(kExportFileFailedText) + path.string() + "\n" + WriteFailureReason(error);
 }
 
 }  // namespace
@@ -258,8 +259,8 @@ void ExportSamples(const SampleLists& lists, const SampleListView& view, const E
   if (settings->format == ExportFormat::RawPerSample) {
     for (const SampleRecord* s : checked) {
       std::filesystem::path written;
-      if (WriteRawExport(*s, context, settings->equalInterval, folder, written) != 0) {
-        prompt.Ask(FailureText(written), PromptButtons::Ok);
+      if (int error = WriteRawExport(*s, context, settings->equalInterval, folder, written); error != 0) {
+        prompt.Ask(FailureText(written, error), PromptButtons::Ok);
         return;
       }
     }
@@ -271,7 +272,7 @@ void ExportSamples(const SampleLists& lists, const SampleListView& view, const E
   const int error = settings->format == ExportFormat::ReflectanceList
                         ? WriteReflectanceList(checked, context, settings->equalInterval, *path)
                         : WriteLabList(checked, context, *path);
-  if (error != 0) prompt.Ask(FailureText(*path), PromptButtons::Ok);
+  if (error != 0) prompt.Ask(FailureText(*path, error), PromptButtons::Ok);
 }
 
 }  // namespace orvane

@@ -6,6 +6,7 @@
 
 #include "foundation/text_io.h"
 #include "store/sample_file.h"
+#include "store/write_failure.h"
 
 namespace orvane {
 namespace {
@@ -67,17 +68,16 @@ RenameOutcome RenameSample(int row, const std::string& editedText,
   }
 
   // New file first, then the index, then the old file: a failure never loses the sample.
-  if (WriteSampleFile(renamed, folder) != 0) {
-    Tell(prompt, kRenameWriteFailedText);
+  if (int error = WriteSampleFile(renamed, folder); error != 0) {
+    Tell(prompt, std::string(kRenameWriteFailedText) + "\n" + newFile + "\n" + WriteFailureReason(error));
     return RenameOutcome::Failed;
   }
-  const std::string oldName = lists.samples[i].name;
   lists.dataBaseFiles[i] = newFile;
-  if (WriteDataList(programFolder, kDataBaseFolder, lists.dataBaseFiles) != 0) {
+  if (int error = WriteDataList(programFolder, kDataBaseFolder, lists.dataBaseFiles); error != 0) {
     lists.dataBaseFiles[i] = oldFile;
     std::error_code ec;
     if (newFile != oldFile) std::filesystem::remove(folder / newFile, ec);
-    Tell(prompt, kRenameWriteFailedText);
+    Tell(prompt, std::string(kRenameWriteFailedText) + "\n" + kDataListFileName + "\n" + WriteFailureReason(error));
     return RenameOutcome::Failed;
   }
   lists.samples[i].name = editedText;
@@ -100,26 +100,37 @@ int DeleteCheckedSamples(const std::filesystem::path& programFolder, SampleLists
     return 0;
   }
   const std::filesystem::path folder = SampleFolderPath(programFolder, kDataBaseFolder);
-  int removed = 0;
-  if (prompt.Ask(kConfirmDeleteText, PromptButtons::YesNo) == PromptAnswer::Yes) {
-    size_t j = 0;
-    for (int r = 0; r < rows; ++r) {
-      if (!checked[static_cast<size_t>(r)]) {
-        ++j;
-        continue;
-      }
-      if (j >= lists.samples.size() || j >= lists.dataBaseFiles.size()) break;  // list out of step
-      const std::string file = lists.dataBaseFiles[j];
-      lists.samples.erase(lists.samples.begin() + static_cast<std::ptrdiff_t>(j));
-      lists.dataBaseFiles.erase(lists.dataBaseFiles.begin() + static_cast<std::ptrdiff_t>(j));
-      std::error_code ec;
-      std::filesystem::remove(folder / file, ec);  // a file that stays is not reported
-      ++removed;
-    }
-    view.ReplaceRows(lists.samples);
-    view.ClearResultDisplay();
+  if (prompt.Ask(kConfirmDeleteText, PromptButtons::YesNo) != PromptAnswer::Yes) {
+    RewriteDataListInPlace(folder, lists.dataBaseFiles);
+    return 0;
   }
-  RewriteDataListInPlace(folder, lists.dataBaseFiles);
+  const size_t entries = std::min(lists.samples.size(), lists.dataBaseFiles.size());
+  auto doomed = [&checked](size_t r) { return r < checked.size() && checked[r]; };
+  std::vector<std::string> keptFiles;
+  for (size_t r = 0; r < entries; ++r)
+    if (!doomed(r)) keptFiles.push_back(lists.dataBaseFiles[r]);
+  // The index first, then the files: the index never names a removed file, and an index that
+  // could not be written leaves every sample, file and row as it was.
+  if (int error = RewriteDataListInPlace(folder, keptFiles); error != 0) {
+    Tell(prompt, std::string(kDeleteIndexFailedText) + "\n" + WriteFailureReason(error));
+    return 0;
+  }
+  int removed = 0;
+  size_t kept = 0;
+  for (size_t r = 0; r < entries; ++r) {
+    if (!doomed(r)) {
+      if (kept != r) lists.samples[kept] = std::move(lists.samples[r]);
+      ++kept;
+      continue;
+    }
+    std::error_code ec;
+    std::filesystem::remove(folder / lists.dataBaseFiles[r], ec);  // a file that stays is not reported
+    ++removed;
+  }
+  lists.samples.resize(kept);
+  lists.dataBaseFiles = std::move(keptFiles);
+  view.ReplaceRows(lists.samples);
+  view.ClearResultDisplay();
   return removed;
 }
 

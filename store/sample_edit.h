@@ -20,6 +20,8 @@ constexpr const char* kNameTakenText =
     "同じ日時に測定された同じ名称のデータが既に存在します。\n別の名称を入力してください。";
 constexpr const char* kRenameWriteFailedText =
     "新しい名称でデータを保存できませんでした。\n名称は変更されていません。";
+constexpr const char* kDeleteIndexFailedText =
+    "データ一覧(DataList.csv)を書き込めなかったため、データは削除されていません。";
 constexpr const char* kOldFileNotRemovedText = "変更前のファイルを削除できませんでした。\n";  // + file name
 constexpr const char* kNothingToDeleteText =
     "削除するデータが選択されていません。\n削除するデータを選択してください。";
@@ -37,15 +39,17 @@ enum class RenameOutcome {
 };
 
 // Renames the sample of row to editedText. The new file and the index are written before the
-// old file is removed; a failure undoes the rename and tells the operator. A new file name
+// old file is removed; a failure undoes the rename and tells the operator which file was not
+// written and why. A new file name
 // that another file of DataBase already has is refused, never overwritten.
 RenameOutcome RenameSample(int row, const std::string& editedText,
                            const std::filesystem::path& programFolder, SampleLists& lists,
                            SampleListView& view, OperatorPrompt& prompt);
 
 // Asks, then removes the checked rows' samples, files and index lines. The index is
-// rewritten whatever the answer (but not when no row is checked). Returns the number of
-// samples removed.
+// rewritten whatever the answer (but not when no row is checked), and before any file is
+// removed: when it cannot be written nothing is removed and the operator is told why.
+// Returns the number of samples removed.
 int DeleteCheckedSamples(const std::filesystem::path& programFolder, SampleLists& lists,
                          SampleListView& view, OperatorPrompt& prompt);
 

@@ -1,5 +1,6 @@
 #include "store/sample_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <system_error>
@@ -60,9 +61,22 @@ double ParseReal(std::string_view text) {
 
 float ParseRealF(std::string_view text) { return static_cast<float>(ParseReal(text)); }
 
-// The value of field i of a line, or an empty text when the line has fewer fields.
-std::string_view Field(const std::vector<std::string_view>& fields, size_t i) {
-  return i < fields.size() ? fields[i] : std::string_view{};
+// The first N fields of a line (empty texts where the line has fewer). Fields beyond N are not
+// looked at, so a hand-edited line of millions of commas costs nothing.
+template <size_t N>
+std::array<std::string_view, N> FirstFields(std::string_view line) {
+  std::array<std::string_view, N> fields{};
+  size_t start = 0;
+  for (size_t k = 0; k < N; ++k) {
+    size_t comma = line.find(',', start);
+    if (comma == std::string_view::npos) {
+      fields[k] = line.substr(start);
+      break;
+    }
+    fields[k] = line.substr(start, comma - start);
+    start = comma + 1;
+  }
+  return fields;
 }
 
 template <size_t N>
@@ -119,8 +133,8 @@ void BuildSampleFile(const SampleRecord& r, Cp932TextWriter& w) {
 
 template <size_t N>
 void ParseFloatRow(std::string_view line, std::array<float, N>& out) {
-  std::vector<std::string_view> fields = SplitFields(line);
-  for (size_t k = 0; k < N; ++k) out[k] = ParseRealF(Field(fields, k));
+  const std::array<std::string_view, N> fields = FirstFields<N>(line);
+  for (size_t k = 0; k < N; ++k) out[k] = ParseRealF(fields[k]);
 }
 
 // Temperature and humidity follow a three-character label ("温度,", two double-byte
@@ -136,17 +150,17 @@ float ParseLabelledValue(std::string_view cp932Line) {
 }
 
 void ParsePixelRow(std::string_view line, SampleRecord& r, int i) {
-  std::vector<std::string_view> f = SplitFields(line);
-  r.vis.wavelength[i] = ParseRealF(Field(f, 0));
-  r.vis.reflectance[i] = ParseRealF(Field(f, 1));
-  r.vis.signal[i] = static_cast<int32_t>(ParseLongPrefix(Field(f, 2)));
-  r.vis.white[i] = static_cast<int32_t>(ParseLongPrefix(Field(f, 3)));
-  r.vis.dark[i] = static_cast<int32_t>(ParseLongPrefix(Field(f, 4)));
-  r.nir.wavelength[i] = ParseRealF(Field(f, 5));
-  r.nir.reflectance[i] = ParseRealF(Field(f, 6));
-  r.nir.signal[i] = static_cast<int32_t>(ParseLongPrefix(Field(f, 7)));
-  r.nir.white[i] = static_cast<int32_t>(ParseLongPrefix(Field(f, 8)));
-  r.nir.dark[i] = static_cast<int32_t>(ParseLongPrefix(Field(f, 9)));
+  const std::array<std::string_view, 10> f = FirstFields<10>(line);
+  r.vis.wavelength[i] = ParseRealF(f[0]);
+  r.vis.reflectance[i] = ParseRealF(f[1]);
+  r.vis.signal[i] = static_cast<int32_t>(ParseLongPrefix(f[2]));
+  r.vis.white[i] = static_cast<int32_t>(ParseLongPrefix(f[3]));
+  r.vis.dark[i] = static_cast<int32_t>(ParseLongPrefix(f[4]));
+  r.nir.wavelength[i] = ParseRealF(f[5]);
+  r.nir.reflectance[i] = ParseRealF(f[6]);
+  r.nir.signal[i] = static_cast<int32_t>(ParseLongPrefix(f[7]));
+  r.nir.white[i] = static_cast<int32_t>(ParseLongPrefix(f[8]));
+  r.nir.dark[i] = static_cast<int32_t>(ParseLongPrefix(f[9]));
 }
 
 }  // namespace
@@ -210,39 +224,41 @@ int WriteSampleFile(const SampleRecord& record, const std::filesystem::path& fol
 }
 
 void ParseSampleFile(std::string_view bytes, SampleRecord& r) {
-  std::vector<std::string_view> lines = SplitLines(bytes);
-  auto line = [&lines](size_t number) {
-    return number <= lines.size() ? lines[number - 1] : std::string_view{};
-  };
+  // The fixed layout by position; the joined rows after it are taken one by one as they come.
+  LineCursor cursor(bytes);
+  std::array<std::string_view, kLastFixedLine> fixed{};
+  for (std::string_view& text : fixed)
+    if (!cursor.Next(text)) break;
+  auto line = [&fixed](size_t number) { return fixed[number - 1]; };
   r.dateTime = Cp932ToUtf8(line(kDateTimeLine));
   r.temperature = ParseLabelledValue(line(kTemperatureLine));
   r.humidity = ParseLabelledValue(line(kHumidityLine));
   r.modeText = Cp932ToUtf8(line(kModeLine));
   r.name = Cp932ToUtf8(line(kNameLine));
 
-  std::vector<std::string_view> colour = SplitFields(line(kColourLine));
+  const std::array<std::string_view, 9> colour = FirstFields<9>(line(kColourLine));
   float* reals[] = {&r.x, &r.y, &r.z, &r.lStar, &r.aStar, &r.bStar};
-  for (size_t k = 0; k < 6; ++k) *reals[k] = ParseRealF(Field(colour, k));
+  for (size_t k = 0; k < 6; ++k) *reals[k] = ParseRealF(colour[k]);
   uint8_t* bytesOut[] = {&r.red, &r.green, &r.blue};
-  for (size_t k = 0; k < 3; ++k) *bytesOut[k] = static_cast<uint8_t>(ParseLongPrefix(Field(colour, 6 + k)));
+  for (size_t k = 0; k < 3; ++k) *bytesOut[k] = static_cast<uint8_t>(ParseLongPrefix(colour[6 + k]));
 
   ParseFloatRow(line(kBandReflectanceLine), r.bandReflectance);
   ParseFloatRow(line(kBandWhiteLine), r.bandWhite);
   ParseFloatRow(line(kBandDarkLine), r.bandDark);
-  std::vector<std::string_view> pixels = SplitFields(line(kBandPixelLine));
-  for (size_t k = 0; k < BandCount; ++k) r.bandPixel[k] = static_cast<int32_t>(ParseLongPrefix(Field(pixels, k)));
+  const std::array<std::string_view, BandCount> pixels = FirstFields<BandCount>(line(kBandPixelLine));
+  for (size_t k = 0; k < BandCount; ++k) r.bandPixel[k] = static_cast<int32_t>(ParseLongPrefix(pixels[k]));
 
   for (int i = 0; i < PixelCount; ++i) ParsePixelRow(line(kFirstPixelLine + i), r, i);
 
-  std::vector<std::string_view> join = SplitFields(line(kJoinIndexLine));
-  r.visJoinIndex = static_cast<int32_t>(ParseLongPrefix(Field(join, 0)));
-  r.nirJoinIndex = static_cast<int32_t>(ParseLongPrefix(Field(join, 1)));
+  const std::array<std::string_view, 2> join = FirstFields<2>(line(kJoinIndexLine));
+  r.visJoinIndex = static_cast<int32_t>(ParseLongPrefix(join[0]));
+  r.nirJoinIndex = static_cast<int32_t>(ParseLongPrefix(join[1]));
 
-  size_t extra = lines.size() > kLastFixedLine ? lines.size() - kLastFixedLine : 0;
-  r.joinedWavelength.reserve(r.joinedWavelength.size() + extra);
-  r.joinedReflectance.reserve(r.joinedReflectance.size() + extra);
-  for (size_t n = kLastFixedLine + 1; n <= lines.size(); ++n) {
-    std::string_view text = lines[n - 1];
+  const std::string_view rest = cursor.rest();
+  const size_t rows = static_cast<size_t>(std::count(rest.begin(), rest.end(), '\n')) + 1;
+  r.joinedWavelength.reserve(r.joinedWavelength.size() + rows);
+  r.joinedReflectance.reserve(r.joinedReflectance.size() + rows);
+  for (std::string_view text; cursor.Next(text);) {
     size_t comma = text.find(',');
     bool hasComma = comma != std::string_view::npos;
     r.joinedWavelength.push_back(hasComma ? ParseRealF(text.substr(0, comma)) : 0.0f);
@@ -253,7 +269,7 @@ void ParseSampleFile(std::string_view bytes, SampleRecord& r) {
 bool ReadSampleFile(SampleRecord& record, const std::filesystem::path& path, std::string& buffer) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return false;
-  if (!ReadFileBytes(path, buffer)) return false;
+  if (!ReadFileBytes(path, buffer, kMaxSampleFileBytes)) return false;
   ParseSampleFile(buffer, record);
   return true;
 }

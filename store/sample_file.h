@@ -25,6 +25,12 @@ constexpr const char* kPixelRowFormat = "%.4f,%.4f,%d,%d,%d,%.4f,%.4f,%d,%d,%d";
 // these, a shorter one was cut or is not a sample file.
 constexpr size_t kSampleFileFixedLines = 275;
 
+// The largest file read as a sample file. A whole sample file is about 30 KB (275 lines and the
+// joined spectrum of at most 512 points); the limit keeps a huge or endless file (a 2 GiB
+// file, a 500 MB line) from taking the program's memory, and bounds the joined rows a
+// hand-edited file can add (at most 8 bytes of memory per byte of file).
+constexpr size_t kMaxSampleFileBytes = size_t{8} << 20;
+
 // Error code of the writers when a text (usually the name) has no code page 932 form.
 // Such a file is refused rather than written with "?" in place of the characters.
 constexpr int kErrorNotCp932 = EILSEQ;
@@ -53,8 +59,8 @@ int WriteSampleFile(const SampleRecord& record, const std::filesystem::path& fol
 // Fills record from file contents by line position. Joined points are appended, so the
 // record should be empty; a file cut short reads as empty texts and zeros from the cut on.
 void ParseSampleFile(std::string_view bytes, SampleRecord& record);
-// Reads the file at path into record. A missing or unreadable file leaves the record as it
-// was and returns false.
+// Reads the file at path into record. A missing or unreadable file, or one larger than
+// kMaxSampleFileBytes, leaves the record as it was and returns false.
 bool ReadSampleFile(SampleRecord& record, const std::filesystem::path& path);
 // The same with a caller-owned buffer for the file bytes (loading many files).
 bool ReadSampleFile(SampleRecord& record, const std::filesystem::path& path, std::string& buffer);

@@ -1,11 +1,15 @@
 #include "store/sample_folders.h"
 
 #include <dirent.h>
+#include <limits.h>
 
+#include <cstdio>
 #include <memory>
 #include <system_error>
+#include <unordered_set>
 
 #include "foundation/text_io.h"
+#include "spectral/wavelength_tables.h"
 #include "store/sample_file.h"
 #include "store/sample_list_view.h"
 
@@ -22,18 +26,77 @@ bool EndsWithNoCase(std::string_view text, std::string_view lowerSuffix) {
   return true;
 }
 
-// The index lines that name an existing file of folder, in order.
-void ReadIndexNames(const std::filesystem::path& folder, std::vector<std::string>& names) {
-  std::string bytes;
-  if (!ReadFileBytes(folder / kDataListFileName, bytes)) return;
-  std::error_code ec;
-  for (std::string_view line : SplitLines(bytes)) {
-    // Only plain file names of the folder itself: a line such as "../x" must never make a
-    // later delete or rename reach outside it.
-    if (line.empty() || line == "." || line == ".." || line.find('/') != std::string_view::npos) continue;
-    std::string name = Cp932ToUtf8(line);
-    if (std::filesystem::is_regular_file(folder / name, ec)) names.push_back(std::move(name));
+// A line longer than this cannot name a file of the folder (its code page 932 form is at most as
+// long as the name on disk, and a name on disk is at most NAME_MAX bytes).
+constexpr size_t kMaxIndexLineBytes = NAME_MAX + 1;  // + the CR of the line end
+
+// The file name a line of the index names, or false when it names nothing the loaders may
+// take: an empty line, "." or "..", a path ("../x", "/etc/x") that would make a later delete or
+// rename reach outside the folder, a NUL byte (the system would see only the text before it, so
+// "DataList.csv\0.csv" would name the index), the index itself, or bytes that are not code page
+// 932 (the name could not be written back, and every later store would fail on it).
+bool IndexLineName(std::string_view line, std::string& name) {
+  if (line.empty() || line == "." || line == ".." || line.find('/') != std::string_view::npos ||
+      line.find('\0') != std::string_view::npos || line == kDataListFileName)
+    return false;
+  return Cp932ToUtf8Strict(line, name);
+}
+
+// Calls onLine for every line of the file, read in pieces so that neither a huge file nor a
+// huge line is ever held whole; lines longer than maxLine are passed over.
+template <typename OnLine>
+bool ForEachShortLine(const std::filesystem::path& path, size_t maxLine, OnLine onLine) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rbe"), std::fclose);
+  if (!file) return false;
+  std::string line;
+  bool tooLong = false;
+  char buffer[65536];
+  auto endLine = [&] {
+    if (!tooLong) onLine(std::string_view(line).substr(0, line.size() - (!line.empty() && line.back() == '\r')));
+    line.clear();
+    tooLong = false;
+  };
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+    std::string_view chunk(buffer, n);
+    for (size_t lf; (lf = chunk.find('\n')) != std::string_view::npos; chunk.remove_prefix(lf + 1)) {
+      if (!tooLong && line.size() + lf <= maxLine) line.append(chunk.substr(0, lf));
+      else tooLong = true;
+      endLine();
+    }
+    if (!tooLong && line.size() + chunk.size() <= maxLine) line.append(chunk);
+    else tooLong = true;
   }
+  if (!line.empty() || tooLong) endLine();
+  return true;
+}
+
+// The index lines that name an existing file of folder, in order, each file once (a second
+// line naming the same file would make a delete or rename of one entry take the other's file).
+void ReadIndexNames(const std::filesystem::path& folder, std::vector<std::string>& names) {
+  // One scan of the folder answers "is there such a file" for every line: an index of millions
+  // of lines costs a hash look-up per line, not a system call.
+  std::unordered_set<std::string> present;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+  if (!dir) return;
+  while (const dirent* entry = readdir(dir.get()))
+    if (entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) present.insert(entry->d_name);
+  std::unordered_set<std::string> seen(names.begin(), names.end());
+  std::string name;
+  ForEachShortLine(folder / kDataListFileName, kMaxIndexLineBytes, [&](std::string_view line) {
+    std::error_code ec;
+    if (!IndexLineName(line, name) || present.count(name) == 0 || seen.count(name) != 0) return;
+    if (!std::filesystem::is_regular_file(folder / name, ec)) return;
+    seen.insert(name);
+    names.push_back(name);
+  });
+}
+
+void RemoveLeftTemporaryFilesOfProgram(const std::filesystem::path& programFolder) {
+  RemoveLeftTemporaryFiles(programFolder);
+  RemoveLeftTemporaryFiles(SampleFolderPath(programFolder, kDataBaseFolder));
+  RemoveLeftTemporaryFiles(SampleFolderPath(programFolder, kBackUpFolder));
+  RemoveLeftTemporaryFiles(WavelengthFilePath(programFolder, kVisChannelName).parent_path());
 }
 
 }  // namespace
@@ -66,6 +129,7 @@ int WriteDataList(const std::filesystem::path& programFolder, std::string_view f
 }
 
 void LoadDataBaseNames(const std::filesystem::path& programFolder, SampleLists& lists) {
+  RemoveLeftTemporaryFilesOfProgram(programFolder);
   std::filesystem::path folder = SampleFolderPath(programFolder, kDataBaseFolder);
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) {
@@ -75,21 +139,25 @@ void LoadDataBaseNames(const std::filesystem::path& programFolder, SampleLists& 
   ReadIndexNames(folder, lists.dataBaseFiles);
 }
 
-void LoadDataBaseSamples(const std::filesystem::path& programFolder, SampleLists& lists) {
-  if (lists.dataBaseFiles.empty()) return;
+std::vector<std::string> LoadDataBaseSamples(const std::filesystem::path& programFolder, SampleLists& lists) {
+  std::vector<std::string> unread;
+  if (lists.dataBaseFiles.empty()) return unread;
   std::filesystem::path folder = SampleFolderPath(programFolder, kDataBaseFolder);
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) {
     std::filesystem::create_directory(folder, ec);
-    return;
+    return unread;
   }
   // Reserving up front keeps the peak memory at one copy of the samples.
   lists.samples.reserve(lists.samples.size() + lists.dataBaseFiles.size());
   std::string buffer;
   for (const std::string& name : lists.dataBaseFiles) {
     SampleRecord& record = lists.samples.emplace_back();
-    ReadSampleFile(record, folder / name, buffer);  // a vanished file keeps an empty record
+    // A vanished, unreadable or oversized file keeps an empty record: its entry and its file
+    // stay, so nothing on disk is lost by the next rewrite of the index.
+    if (!ReadSampleFile(record, folder / name, buffer)) unread.push_back(name);
   }
+  return unread;
 }
 
 void ShowSampleList(const SampleLists& lists, SampleListView& view) {

@@ -40,10 +40,15 @@ int WriteDataList(const std::filesystem::path& programFolder, std::string_view f
 // The same into an existing folder only (a missing folder is an error, not created).
 int RewriteDataListInPlace(const std::filesystem::path& folder, const std::vector<std::string>& fileNames);
 
-// Start-up, in this order. DataBase is created when missing; index lines that name no
-// existing file are dropped from the lists (they stay in the file until the next rewrite).
+// Start-up, in this order. LoadDataBaseNames first removes the temporary files that killed runs
+// left in the program folder, DataBase, BackUp and nm (RemoveLeftTemporaryFiles). DataBase is
+// created when missing. Index lines that name no existing file, name it a second time, hold a
+// path, a NUL byte or bytes that are not code page 932, or name DataList.csv itself are dropped
+// from the lists (they stay in the file until the next rewrite); the index is read in pieces.
 void LoadDataBaseNames(const std::filesystem::path& programFolder, SampleLists& lists);
-void LoadDataBaseSamples(const std::filesystem::path& programFolder, SampleLists& lists);
+// Returns the listed files that could not be read (vanished, unreadable or larger than
+// kMaxSampleFileBytes); they keep their entries with empty records.
+std::vector<std::string> LoadDataBaseSamples(const std::filesystem::path& programFolder, SampleLists& lists);
 void ShowSampleList(const SampleLists& lists, SampleListView& view);
 void LoadBackUpNames(const std::filesystem::path& programFolder, SampleLists& lists);
 

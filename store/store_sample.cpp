@@ -45,20 +45,25 @@ bool StoreSample(const SampleRecord& incoming, std::string_view folderName, Stor
   s.modeText = kNormalModeText;
   context.currentSample = s;
 
-  // The file first: an index line must never name a file that was not written.
-  if (WriteSampleFile(s, folder) != 0) return false;
-
-  const std::string fileName = SampleFileName(s);
+  // The file first: an index line must never name a file that was not written. A file whose
+  // index line could not be written is a failed store too (the list would lose it at the next
+  // start); the file stays on disk, the lists and the view stay as they were.
+  if (int error = WriteSampleFile(s, folder); error != 0) {
+    context.lastWriteError = error;
+    return false;
+  }
+  std::vector<std::string>& files = toDataBase ? context.lists.dataBaseFiles : context.lists.backUpFiles;
+  files.push_back(SampleFileName(s));
+  if (int error = WriteDataList(context.programFolder, folderName, files); error != 0) {
+    files.pop_back();
+    context.lastWriteError = error;
+    return false;
+  }
   if (toDataBase) {
     const int row = context.view.RowCount();
     context.lists.samples.push_back(s);
     context.view.AppendSelectedRow(s.name, s.dateTime);
     context.view.ShowStoredSample(row);
-    context.lists.dataBaseFiles.push_back(fileName);
-    WriteDataList(context.programFolder, folderName, context.lists.dataBaseFiles);
-  } else {
-    context.lists.backUpFiles.push_back(fileName);
-    WriteDataList(context.programFolder, folderName, context.lists.backUpFiles);
   }
   context.view.Beep();
   return true;

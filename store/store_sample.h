@@ -28,15 +28,18 @@ struct StoreContext {
   SampleRecord& currentSample;        // left holding the stored sample
   SampleListView& view;
   std::function<std::string()> now = LocalDateTimeNow;  // "%04d/%02d/%02d %02d:%02d:%02d"
+  // Why the last StoreSample that returned false failed: kErrorNotCp932 or an errno value.
+  int lastWriteError = 0;
 
   static std::string LocalDateTimeNow();
 };
 
 // Completes incoming into context.currentSample and stores it into folderName (kDataBaseFolder
 // or kBackUpFolder). DataBase samples get the local time, BackUp samples keep the
-// instrument's time stamp. The sample file is written before the index line that names it;
-// when it cannot be written nothing is added to the lists, the index or the view and false is
-// returned.
+// instrument's time stamp. The sample file is written before the index line that names it.
+// Returns false when either could not be written: nothing is added to the lists, the index or
+// the view then, and a sample file already written stays on disk (SampleFileName of
+// context.currentSample names it, measured data is never deleted).
 bool StoreSample(const SampleRecord& incoming, std::string_view folderName, StoreContext& context);
 
 }  // namespace orvane

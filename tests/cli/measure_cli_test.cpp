@@ -190,6 +190,24 @@ TEST_F(MeasureCli, NothingIsTakenFromTheInstrumentThatCannotBeStored) {
   EXPECT_TRUE(white.out.empty()) << white.out;
 }
 
+// The index cannot be replaced (a folder with content in its place, which stops root too): the
+// sample file is written but not listed, so the run fails and names the file it kept.
+TEST_F(MeasureCli, ASampleWhoseIndexLineCannotBeWrittenFailsTheRunAndIsNamed) {
+  testing::SimProcess sim(temp.path(), {});
+  ASSERT_TRUE(sim.ready());
+  std::filesystem::create_directories(program / "DataBase" / "DataList.csv" / "blocker");
+  CliRun run = RunMeasure(temp.path(), {"--tcp", Tcp(sim), "--program-folder", program.string(), "--count", "1"});
+  EXPECT_EQ(run.status, 2) << run.err;
+  std::vector<std::string> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(program / "DataBase"))
+    if (entry.is_regular_file()) kept.push_back(entry.path().filename().string());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_NE(run.err.find("DataBase/" + kept[0] + ": written, but DataList.csv could not be updated"), std::string::npos)
+      << run.err;
+  SampleRecord stored;
+  EXPECT_TRUE(ReadSampleFile(stored, program / "DataBase" / kept[0]));
+}
+
 TEST_F(MeasureCli, OneRunAtATimeStoresIntoAProgramFolder) {
   // Two runs at once each rewrote DataList.csv from their own list: the index lost samples.
   // The lock is held here as a second run would hold it.

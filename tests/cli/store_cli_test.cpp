@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -298,6 +299,41 @@ TEST_F(StoreCli, ResultsThatCannotBeWrittenToStandardOutputFail) {
   int raw = std::system(show.c_str());
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 2);
+}
+
+TEST_F(StoreCli, UsageOnRequestGoesToStandardOutputAndOtherwiseIsAnError) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    bool onStdout;
+  } cases[] = {
+      {{"--help"}, 0, true},           {{"-h"}, 0, true},          {{"help"}, 0, true},
+      {{"measure", "--help"}, 0, true}, {{"show", "-h"}, 0, true}, {{"export", "--format", "raw", "--help"}, 0, true},
+      {{"bogus"}, 2, false},           {{}, 2, false},
+  };
+  for (const auto& c : cases) {
+    CliResult run = RunCli(temp.path(), c.args);
+    const std::string what = c.args.empty() ? "(none)" : c.args[0];
+    EXPECT_EQ(run.status, c.status) << what;
+    EXPECT_NE((c.onStdout ? run.out : run.err).find("usage: orvane-cli"), std::string::npos) << what;
+    EXPECT_EQ((c.onStdout ? run.err : run.out), "") << what;
+  }
+}
+
+// A file far beyond any sample file (sparse, so the test costs no disk): one line naming it,
+// not an abort for want of memory.
+TEST_F(StoreCli, AHugeFileIsRefusedWithOneLineNamingIt) {
+  const std::filesystem::path huge = temp.path() / "huge.csv";
+  testing::WriteBytes(huge, "");
+  std::filesystem::resize_file(huge, std::uintmax_t{2} << 30);
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"show", huge.string()},
+                                               {"show", "--white", huge.string(), "--dark", dark, fileA}}) {
+    CliResult run = RunCli(temp.path(), args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find(huge.string() + ": larger than"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "foundation/text_io.h"
 
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,56 @@ TEST(Cp932, RoundTripsJapaneseAndRefusesWhatItCannotHold) {
   EXPECT_FALSE(IsCp932Representable("\xFF\xFE broken utf-8"));
   EXPECT_TRUE(IsCp932Representable("Sample12"));
   EXPECT_EQ(Cp932ToUtf8("a\x81"), "a\xEF\xBF\xBD");  // a lone lead byte is not fatal
+}
+
+// iconv writes these as codes that read back as other characters ("〜" U+301C as 0x8160, which
+// reads as "～" U+FF5E): a name holding one would not name its own file after a restart.
+TEST(Cp932, CharactersThatDoNotReadBackAreRefused) {
+  for (const char* oneWay : {"〜", "¥", "—", "−", "‖", "¢", "£", "¬", "‾"}) {
+    EXPECT_FALSE(IsCp932Representable(oneWay)) << oneWay;
+    EXPECT_FALSE(IsCp932Representable(std::string("葉") + oneWay + "B")) << oneWay;
+  }
+  // Their counterparts that do read back stay accepted.
+  for (const char* exact : {"～", "\\", "―", "－", "∥", "￠", "￡", "￢", "~", "葉～B"})
+    EXPECT_TRUE(IsCp932Representable(exact)) << exact;
+}
+
+// Every character: either it has a form that reads back as exactly itself, or it is refused.
+// Every code of the code page: what it reads as is accepted and written back as that code (or
+// as the one code the page keeps for that character, for the duplicated NEC/IBM codes).
+TEST(Cp932, EveryCharacterRoundTripsExactlyOrIsRefused) {
+  int accepted = 0;
+  for (char32_t c = 1; c < 0x10000; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    std::string utf8;
+    if (c < 0x80) {
+      utf8 = static_cast<char>(c);
+    } else if (c < 0x800) {
+      utf8 = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    } else {
+      utf8 = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+              static_cast<char>(0x80 | (c & 0x3F))};
+    }
+    std::string cp932;
+    if (!Utf8ToCp932(utf8, cp932)) continue;
+    ++accepted;
+    ASSERT_EQ(Cp932ToUtf8(cp932), utf8) << "U+" << std::hex << static_cast<uint32_t>(c);
+  }
+  EXPECT_GT(accepted, 7000);  // the JIS sets, the NEC and IBM extensions, ASCII and half-width kana
+  int codes = 0;
+  for (int lead = 0x81; lead <= 0xFC; ++lead) {
+    for (int trail = 0x40; trail <= 0xFC; ++trail) {
+      const std::string code = {static_cast<char>(lead), static_cast<char>(trail)};
+      std::string utf8, back;
+      if (!Cp932ToUtf8Strict(code, utf8)) continue;
+      ++codes;
+      ASSERT_TRUE(Utf8ToCp932(utf8, back)) << std::hex << lead << trail;
+      std::string again;
+      ASSERT_TRUE(Cp932ToUtf8Strict(back, again));
+      EXPECT_EQ(again, utf8);
+    }
+  }
+  EXPECT_GT(codes, 7000);
 }
 
 TEST(NumberText, FormatsAndParsesInTheCLocaleWhateverTheProcessLocale) {
@@ -87,6 +138,34 @@ TEST(AtomicWrite, ReplacesTheFileAndKeepsTheOldOneWhenItFails) {
   }
   EXPECT_NE(WriteFileAtomic(dir.path() / "no-such-folder" / "x.csv", "x"), 0);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+// A killed writer leaves "<name>.orvane-tmp.XXXXXX" behind; the clean-up removes exactly
+// those whose writer is gone and nothing that merely looks alike.
+TEST(AtomicWrite, TemporaryFilesOfKilledWritersAreRemovedAndNothingElse) {
+  TempFolder dir;
+  const std::vector<std::string> left = {"DataList.csv.orvane-tmp.a1B2c3", "white.csv.orvane-tmp.ZZZZZZ"};
+  const std::vector<std::string> others = {"DataList.csv",           "notes.orvane-tmp.txt",
+                                           "x.orvane-tmp.abc",       "x.orvane-tmp.abcdefg",
+                                           "x.orvane-tmp.ab-def",    "x.tmpA1b2C3",
+                                           "data.orvane-tmp.abc123.csv"};
+  for (const std::string& name : left) ASSERT_EQ(WriteFileAtomic(dir.path() / name, "cut sho"), 0);
+  for (const std::string& name : others) ASSERT_EQ(WriteFileAtomic(dir.path() / name, "keep"), 0);
+  std::filesystem::create_directory(dir.path() / "folder.orvane-tmp.abcdef");
+  // A writer that still lives holds its temporary file locked.
+  const std::string live = (dir.path() / "dark.csv.orvane-tmp.XXXXXX").string();
+  std::string livePath = live;
+  const int fd = ::mkstemp(livePath.data());
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+  EXPECT_EQ(RemoveLeftTemporaryFiles(dir.path()), 2);
+  for (const std::string& name : left) EXPECT_FALSE(std::filesystem::exists(dir.path() / name)) << name;
+  for (const std::string& name : others) EXPECT_TRUE(std::filesystem::exists(dir.path() / name)) << name;
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "folder.orvane-tmp.abcdef"));
+  EXPECT_TRUE(std::filesystem::exists(livePath));
+  ::close(fd);
+  EXPECT_EQ(RemoveLeftTemporaryFiles(dir.path()), 1);  // its writer is gone now
 }
 
 TEST(Cp932TextWriter, WritesCrLfAndRefusesUnrepresentableLines) {

@@ -5,6 +5,7 @@
 #include "spectral/colorimetry.h"
 #include "spectral/reflectance.h"
 #include "store/sample_file.h"
+#include "store/write_failure.h"
 #include "tests/common/temp_folder.h"
 #include "tests/store/store_fixture.h"
 
@@ -326,7 +327,8 @@ TEST_F(ExportFixture, AFileThatCannotBeWrittenIsReportedByName) {
   ui.settings = ExportSettings{ExportFormat::RawPerSample, false};
   ExportSamples(lists, view, context, ui, prompt);
   ASSERT_EQ(prompt.asked.size(), 1u);
-  EXPECT_EQ(prompt.asked[0], std::string(kExportFileFailedText) + (Data() / "20240501090801_Sample1.csv").string());
+  EXPECT_EQ(prompt.asked[0], std::string(kExportFileFailedText) + (Data() / "20240501090801_Sample1.csv").string() +
+                                 "\n" + WriteFailureReason(EISDIR));
   EXPECT_FALSE(std::filesystem::exists(Data() / "20240501090802_Sample2.csv"));  // the export stops
   EXPECT_TRUE(ui.opened.empty());
 

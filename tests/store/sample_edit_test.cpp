@@ -1,10 +1,13 @@
 #include "store/sample_edit.h"
 
+#include <cerrno>
+
 #include <gtest/gtest.h>
 
 #include <deque>
 
 #include "store/sample_file.h"
+#include "store/write_failure.h"
 #include "tests/common/temp_folder.h"
 #include "tests/store/store_fixture.h"
 
@@ -128,12 +131,33 @@ TEST_F(EditFixture, RefusedRenamesChangeNothing) {
   EXPECT_EQ(RenameSample(1, "Sample1", temp.path(), lists, view, prompt), RenameOutcome::Refused);
 }
 
+// Characters that code page 932 writes as a look-alike: the index line would no longer name the
+// file on disk, and the sample would vanish from the list at the next start.
+TEST_F(EditFixture, NamesThatWouldNotReadBackAreRefusedWithTheStoreMessage) {
+  Populate(1);
+  const std::string index = ReadBytes(Index());
+  for (const char* oneWay : {"〜", "¥", "—", "−", "‖", "¢", "£", "¬", "‾"}) {
+    prompt.asked.clear();
+    EXPECT_EQ(RenameSample(0, std::string("葉") + oneWay + "B", temp.path(), lists, view, prompt),
+              RenameOutcome::Refused)
+        << oneWay;
+    EXPECT_EQ(prompt.asked, std::vector<std::string>{kNameNotCp932Text});
+  }
+  EXPECT_EQ(ReadBytes(Index()), index);
+  EXPECT_EQ(FilesOnDisk(), 2u);
+  EXPECT_EQ(RenameSample(0, "葉～B", temp.path(), lists, view, prompt), RenameOutcome::Renamed);
+  SampleLists reloaded;
+  LoadDataBaseNames(temp.path(), reloaded);
+  EXPECT_EQ(reloaded.dataBaseFiles, std::vector<std::string>{"20240501090801_葉～B.csv"});
+}
+
 TEST_F(EditFixture, ANewFileThatCannotBeWrittenUndoesTheRename) {
   Populate(1);
   const std::string index = ReadBytes(Index());
   const std::string longName(300, 'a');  // longer than a file name may be
   EXPECT_EQ(RenameSample(0, longName, temp.path(), lists, view, prompt), RenameOutcome::Failed);
-  EXPECT_EQ(prompt.asked, std::vector<std::string>{kRenameWriteFailedText});
+  EXPECT_EQ(prompt.asked, std::vector<std::string>{std::string(kRenameWriteFailedText) + "\n20240501090801_" +
+                                                   longName + ".csv\n" + WriteFailureReason(ENAMETOOLONG)});
   EXPECT_TRUE(OnDisk("20240501090801_Sample1.csv"));
   EXPECT_EQ(ReadBytes(Index()), index);
   EXPECT_EQ(lists.samples[0].name, "Sample1");
@@ -148,7 +172,8 @@ TEST_F(EditFixture, AnIndexThatCannotBeWrittenUndoesTheRename) {
   std::filesystem::remove(Index());
   std::filesystem::create_directories(Index() / "blocker");
   EXPECT_EQ(RenameSample(0, "Leaf", temp.path(), lists, view, prompt), RenameOutcome::Failed);
-  EXPECT_EQ(prompt.asked, std::vector<std::string>{kRenameWriteFailedText});
+  ASSERT_EQ(prompt.asked.size(), 1u);
+  EXPECT_EQ(prompt.asked[0].rfind(std::string(kRenameWriteFailedText) + "\nDataList.csv\n理由: ", 0), 0u);
   EXPECT_TRUE(OnDisk("20240501090801_Sample1.csv"));
   EXPECT_FALSE(OnDisk("20240501090801_Leaf.csv"));
   EXPECT_EQ(lists.samples[0].name, "Sample1");

@@ -145,5 +145,73 @@ TEST(StartUpLoaders, BackUpNamesStayOutOfTheSampleList) {
   EXPECT_TRUE(lists.dataBaseFiles.empty());
 }
 
+// Lines a hand-edited or damaged index may hold: none may name anything but a plain file of
+// the folder, and none may make the loaders read, keep or later remove anything else.
+TEST(StartUpLoaders, HostileIndexLinesNameNothingOutsideTheFolderAndNoFileTwice) {
+  TempFolder temp;
+  const std::filesystem::path db = temp.path() / "DataBase";
+  const SampleRecord s = MakeSample();
+  ASSERT_EQ(WriteSampleFile(s, db), 0);
+  const std::string file = SampleFileName(s);
+  Touch(temp.path() / "outside.csv");
+  Touch(db / "\xEF\xBF\xBD.csv");  // what a byte that is not code page 932 would decode to
+  const std::string lines[] = {
+      "../outside.csv",
+      (temp.path() / "outside.csv").string(),
+      std::string("DataList.csv\0.csv", 17),  // the system would see "DataList.csv"
+      "DataList.csv",
+      "\x81.csv",                              // a lead byte without its trail byte
+      std::string(100000, ','),                 // longer than any file name
+      file,
+      file,  // a second time: a delete of one entry would take the other's file
+      std::string(file) + std::string(1, '\0'),
+  };
+  std::string index;
+  for (const std::string& line : lines) index += line + "\r\n";
+  testing::WriteBytes(db / "DataList.csv", index);
+
+  SampleLists lists;
+  LoadDataBaseNames(temp.path(), lists);
+  EXPECT_TRUE(LoadDataBaseSamples(temp.path(), lists).empty());
+  EXPECT_EQ(lists.dataBaseFiles, std::vector<std::string>{file});
+  ASSERT_EQ(lists.samples.size(), 1u);
+  EXPECT_EQ(lists.samples[0].name, s.name);
+}
+
+// A name that is stored is found again by the next start, also with characters that have
+// more than one look-alike in code page 932.
+TEST(StartUpLoaders, AStoredNameSurvivesARestart) {
+  TempFolder temp;
+  std::vector<std::string> files;
+  int second = 0;
+  for (const char* name : {"葉～B", "試料－１", "∥―￢", "ｶﾀｶﾅ", "①Ⅲ㈱"}) {
+    SampleRecord s = MakeSample(name, "2024/05/01 09:08:0" + std::to_string(second++));
+    ASSERT_EQ(WriteSampleFile(s, temp.path() / "DataBase"), 0) << name;
+    files.push_back(SampleFileName(s));
+  }
+  ASSERT_EQ(WriteDataList(temp.path(), kDataBaseFolder, files), 0);
+  SampleLists lists;
+  LoadDataBaseNames(temp.path(), lists);
+  EXPECT_EQ(lists.dataBaseFiles, files);
+}
+
+TEST(StartUpLoaders, AnOversizedSampleFileKeepsItsEntryAndIsNamed) {
+  TempFolder temp;
+  const std::filesystem::path db = temp.path() / "DataBase";
+  const SampleRecord s = MakeSample();
+  ASSERT_EQ(WriteSampleFile(s, db), 0);
+  const std::string file = SampleFileName(s);
+  std::string bytes = ReadBytes(db / file);
+  bytes.resize(kMaxSampleFileBytes + 1, '\n');
+  testing::WriteBytes(db / file, bytes);
+  ASSERT_EQ(WriteDataList(temp.path(), kDataBaseFolder, {file}), 0);
+  SampleLists lists;
+  LoadDataBaseNames(temp.path(), lists);
+  EXPECT_EQ(LoadDataBaseSamples(temp.path(), lists), std::vector<std::string>{file});
+  ASSERT_EQ(lists.samples.size(), 1u);
+  EXPECT_EQ(lists.samples[0], SampleRecord{});
+  EXPECT_EQ(ReadBytes(db / file).size(), kMaxSampleFileBytes + 1);  // kept as it is
+}
+
 }  // namespace
 }  // namespace orvane

@@ -1,0 +1,175 @@
+// A full or read-only disk: every store, rename, delete, reference write and export that cannot
+// write says what was not written and why, and nothing stored before is lost or changed.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+
+#include "spectral/reference_file.h"
+#include "spectral/wavelength_tables.h"
+#include "store/export.h"
+#include "store/sample_edit.h"
+#include "store/sample_file.h"
+#include "store/store_sample.h"
+#include "store/write_failure.h"
+#include "tests/common/temp_folder.h"
+#include "tests/common/write_fault.h"
+#include "tests/store/store_fixture.h"
+
+namespace orvane {
+namespace {
+
+using testing::ReadBytes;
+using testing::ScopedWriteFault;
+
+class ScriptedPrompt : public OperatorPrompt {
+ public:
+  PromptAnswer Ask(std::string_view text, PromptButtons buttons) override {
+    asked.emplace_back(text);
+    return buttons == PromptButtons::YesNo ? PromptAnswer::Yes : PromptAnswer::Ok;
+  }
+  std::vector<std::string> asked;
+};
+
+// Every file under folder with its bytes.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) files[entry.path().lexically_relative(folder).string()] = ReadBytes(entry.path());
+  return files;
+}
+
+size_t TemporaryFiles(const std::filesystem::path& folder) {
+  size_t n = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    n += IsTemporaryFileName(entry.path().filename().string());
+  return n;
+}
+
+struct DiskFull : ::testing::Test {
+  TempFolder temp;
+  std::filesystem::path program = temp.path() / "program";
+  PixelFloats nir = DefaultNirWavelengths();
+  PixelFloats vis = DefaultVisWavelengths();
+  BandInts bandPixel{};
+  SampleLists lists;
+  SampleRecord current;
+  MemorySampleListView view;
+  ScriptedPrompt prompt;
+  int second = 0;
+  StoreContext context{program, nir, vis, bandPixel, lists, current, view,
+                       [this] { return FormatC("2024/05/01 09:08:%02d", second++ % 60); }};
+
+  void SetUp() override { std::filesystem::create_directories(program); }
+  std::filesystem::path Index(const char* folder) const { return program / folder / "DataList.csv"; }
+  void Store(int n, const char* folder) {
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(StoreSample(testing::MakeSample(), folder, context));
+  }
+};
+
+TEST_F(DiskFull, AnIndexThatCannotBeWrittenFailsTheStoreAndKeepsTheSampleFile) {
+  for (const char* folder : {kDataBaseFolder, kBackUpFolder}) {
+    Store(1, folder);
+    const std::string index = ReadBytes(Index(folder));
+    const SampleLists before = lists;
+    const size_t rows = view.rows.size();
+    {
+      ScopedWriteFault full(ENOSPC, ScopedWriteFault::Named("DataList.csv"));
+      EXPECT_FALSE(StoreSample(testing::MakeSample(), folder, context)) << folder;
+      EXPECT_EQ(full.failures(), 1);
+    }
+    EXPECT_EQ(context.lastWriteError, ENOSPC);
+    // The measured data is on disk under the name the caller reports; the list does not name it.
+    const std::filesystem::path kept = program / folder / SampleFileName(current);
+    SampleRecord read;
+    EXPECT_TRUE(ReadSampleFile(read, kept)) << kept;
+    EXPECT_EQ(read.name, current.name);
+    EXPECT_EQ(ReadBytes(Index(folder)), index) << folder;
+    EXPECT_EQ(lists.dataBaseFiles, before.dataBaseFiles);
+    EXPECT_EQ(lists.backUpFiles, before.backUpFiles);
+    EXPECT_EQ(lists.samples.size(), before.samples.size());
+    EXPECT_EQ(view.rows.size(), rows);
+  }
+  EXPECT_EQ(TemporaryFiles(program), 0u);
+}
+
+TEST_F(DiskFull, EveryWriteThatFailsSaysWhatAndWhyAndChangesNothingStored) {
+  Store(3, kDataBaseFolder);
+  Store(1, kBackUpFolder);
+  const PixelInts white{1, 2, 3};
+  ASSERT_EQ(WriteReferenceFile(program / kWhiteReferenceFileName, "2024/05/01 09:00:00", 20, 40,
+                               kWhiteReferenceHeader, white, white), 0);
+  const std::map<std::string, std::string> before = Snapshot(program);
+  const SampleLists listsBefore = lists;
+
+  for (int error : {ENOSPC, EROFS, EACCES}) {
+    SCOPED_TRACE(error);
+    prompt.asked.clear();
+    ScopedWriteFault fault(error);
+
+    EXPECT_FALSE(StoreSample(testing::MakeSample(), kDataBaseFolder, context));
+    EXPECT_EQ(context.lastWriteError, error);
+    EXPECT_FALSE(StoreSample(testing::MakeSample(), kBackUpFolder, context));
+
+    EXPECT_EQ(RenameSample(0, "Leaf", program, lists, view, prompt), RenameOutcome::Failed);
+    ASSERT_EQ(prompt.asked.size(), 1u);
+    EXPECT_EQ(prompt.asked[0], std::string(kRenameWriteFailedText) + "\n20240501090800_Leaf.csv\n" +
+                                   WriteFailureReason(error));
+
+    view.rows[1].checked = true;
+    EXPECT_EQ(DeleteCheckedSamples(program, lists, view, prompt), 0);
+    ASSERT_EQ(prompt.asked.size(), 3u);  // the confirmation, then the failure
+    EXPECT_EQ(prompt.asked[2], std::string(kDeleteIndexFailedText) + "\n" + WriteFailureReason(error));
+    view.rows[1].checked = false;
+
+    EXPECT_EQ(WriteReferenceFile(program / kWhiteReferenceFileName, "2024/05/02 09:00:00", 21, 41,
+                                 kWhiteReferenceHeader, PixelInts{}, PixelInts{}), error);
+    std::filesystem::path written;
+    ExportContext exportContext{program};
+    EXPECT_EQ(WriteRawExport(lists.samples[0], exportContext, false, program / kExportFolder, written), error);
+
+    EXPECT_EQ(Snapshot(program), before);
+    EXPECT_EQ(lists.dataBaseFiles, listsBefore.dataBaseFiles);
+    EXPECT_EQ(lists.backUpFiles, listsBefore.backUpFiles);
+    ASSERT_EQ(lists.samples.size(), 3u);
+    EXPECT_EQ(lists.samples[0].name, "Sample1");
+    EXPECT_EQ(view.rows.size(), 3u);
+    EXPECT_EQ(TemporaryFiles(program), 0u);
+  }
+}
+
+// The same on a real file system that fills up, where the system lets the test mount one.
+TEST_F(DiskFull, ARealFullFileSystemNeverLeavesAnIndexNamingAMissingOrCutFile) {
+  if (::mount("tmpfs", program.c_str(), "tmpfs", 0, "size=160k") != 0)
+    GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << "); the injected faults cover it";
+  struct Unmount {
+    std::filesystem::path at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{program};
+
+  int stored = 0;
+  while (stored < 100 && StoreSample(testing::MakeSample(), kDataBaseFolder, context)) ++stored;
+  ASSERT_LT(stored, 100);
+  EXPECT_EQ(context.lastWriteError, ENOSPC);
+  // Whatever failed, the index names exactly the listed samples, each file whole.
+  const std::string index = ReadBytes(Index(kDataBaseFolder));
+  std::vector<std::string> indexed;
+  for (std::string_view line : SplitLines(index)) indexed.emplace_back(line);
+  EXPECT_EQ(indexed, lists.dataBaseFiles);
+  EXPECT_EQ(static_cast<int>(indexed.size()), stored);
+  const std::string whole = ReadBytes(program / kDataBaseFolder / indexed.front());
+  for (const std::string& file : indexed) EXPECT_EQ(ReadBytes(program / kDataBaseFolder / file).size(), whole.size()) << file;
+  EXPECT_EQ(TemporaryFiles(program), 0u);
+
+  // Room made by deleting one sample is used again.
+  view.rows[0].checked = true;
+  EXPECT_EQ(DeleteCheckedSamples(program, lists, view, prompt), 1);
+  std::error_code ec;
+  std::filesystem::remove(program / kDataBaseFolder / SampleFileName(current), ec);  // a kept, unlisted file
+  EXPECT_TRUE(StoreSample(testing::MakeSample(), kDataBaseFolder, context));
+}
+
+}  // namespace
+}  // namespace orvane

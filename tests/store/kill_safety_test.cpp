@@ -1,0 +1,200 @@
+// A storing process killed (SIGKILL) at random moments during stores, copies into BackUp,
+// renames, deletes, reference and wavelength writes, then started again: no index line names
+// a missing or cut file, no file is cut short under its real name, and the temporary files of
+// the killed runs are gone after the start (nothing else is removed).
+// ORVANE_KILL_ITERATIONS (default 100) and ORVANE_KILL_SEED choose the run.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "spectral/reference_file.h"
+#include "spectral/wavelength_tables.h"
+#include "store/sample_edit.h"
+#include "store/sample_file.h"
+#include "store/store_sample.h"
+#include "tests/common/temp_folder.h"
+#include "tests/store/store_fixture.h"
+
+namespace orvane {
+namespace {
+
+class YesPrompt : public OperatorPrompt {
+ public:
+  PromptAnswer Ask(std::string_view, PromptButtons buttons) override {
+    return buttons == PromptButtons::YesNo ? PromptAnswer::Yes : PromptAnswer::Ok;
+  }
+};
+
+struct Program {
+  SampleLists lists;
+  MemorySampleListView view;
+  SampleRecord current;
+  BandInts bandPixel{};
+  PixelFloats nir = DefaultNirWavelengths();
+  PixelFloats vis = DefaultVisWavelengths();
+
+  // The start-up steps of the window (they remove what killed runs left).
+  explicit Program(const std::filesystem::path& folder) {
+    LoadDataBaseNames(folder, lists);
+    LoadDataBaseSamples(folder, lists);
+    ShowSampleList(lists, view);
+    LoadBackUpNames(folder, lists);
+  }
+};
+
+// The child: works on the folder until it is killed.
+[[noreturn]] void StoreForever(const std::filesystem::path& folder, unsigned seed) {
+  Program p(folder);
+  YesPrompt prompt;
+  StoreContext context{folder, p.nir, p.vis, p.bandPixel, p.lists, p.current, p.view};
+  std::mt19937 random(seed);
+  const SampleRecord sample = testing::MakeSample();
+  for (int step = 0;; ++step) {
+    switch (random() % 6) {
+      case 0:
+        StoreSample(sample, kDataBaseFolder, context);
+        break;
+      case 1:
+        StoreSample(sample, kBackUpFolder, context);  // what a copy out of the instrument does
+        break;
+      case 2:
+        if (p.view.RowCount() > 0)
+          RenameSample(static_cast<int>(random() % p.view.RowCount()), "R" + std::to_string(random() % 1000), folder,
+                       p.lists, p.view, prompt);
+        break;
+      case 3:
+        if (p.view.RowCount() > 4) {
+          for (size_t r = 2; r < p.view.rows.size(); ++r) p.view.rows[r].checked = true;
+          DeleteCheckedSamples(folder, p.lists, p.view, prompt);
+        }
+        break;
+      case 4:
+        WriteReferenceFile(folder / (step % 2 ? kWhiteReferenceFileName : kDarkReferenceFileName),
+                           "2024/05/01 09:00:00", 20, 40, step % 2 ? kWhiteReferenceHeader : kDarkReferenceHeader,
+                           sample.nir.white, sample.vis.white);
+        break;
+      case 5:
+        WriteWavelengthFile(folder, step % 2 ? kVisChannelName : kNirChannelName, "ID", p.vis);
+        break;
+    }
+  }
+}
+
+size_t LineCount(const std::filesystem::path& path) {
+  const std::string bytes = testing::ReadBytes(path);
+  if (bytes.size() < 2 || bytes.substr(bytes.size() - 2) != "\r\n") return 0;  // cut inside a line
+  return static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+}
+
+std::set<std::string> IndexLines(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  const std::string bytes = testing::ReadBytes(folder / "DataList.csv");
+  for (std::string_view line : SplitLines(bytes)) names.emplace(Cp932ToUtf8(line));
+  return names;
+}
+
+struct Findings {
+  int temporaryLeft = 0;                // by killed runs, before the next start
+  std::set<std::string> unlisted;       // sample files on disk that their index does not name
+};
+
+// Everything that must hold after a restart; adds to the findings.
+void Check(const std::filesystem::path& folder, const std::vector<std::string>& decoys, Findings& findings) {
+  const size_t sampleLines = kSampleFileFixedLines + testing::MakeSample().joinedWavelength.size();
+  for (const char* sub : {kDataBaseFolder, kBackUpFolder}) {
+    const std::filesystem::path dir = folder / sub;
+    if (!std::filesystem::exists(dir)) continue;
+    const std::set<std::string> listed = IndexLines(dir);
+    for (const std::string& name : listed) {
+      ASSERT_TRUE(std::filesystem::is_regular_file(dir / name)) << sub << "/" << name << " is listed but missing";
+      EXPECT_EQ(LineCount(dir / name), sampleLines) << sub << "/" << name << " is listed but cut";
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_FALSE(IsTemporaryFileName(name)) << name << " left after the start";
+      const std::string relative = std::string(sub) + "/" + name;
+      if (name == "DataList.csv" || IsTemporaryFileName(name) ||
+          std::find(decoys.begin(), decoys.end(), relative) != decoys.end())
+        continue;
+      EXPECT_EQ(LineCount(entry.path()), sampleLines) << relative << " is cut";
+      if (listed.count(name) == 0) findings.unlisted.insert(relative);
+    }
+  }
+  for (const auto& [file, lines] : {std::pair{folder / kWhiteReferenceFileName, 260u},
+                                    std::pair{folder / kDarkReferenceFileName, 260u},
+                                    std::pair{WavelengthFilePath(folder, kVisChannelName), 257u},
+                                    std::pair{WavelengthFilePath(folder, kNirChannelName), 257u}}) {
+    if (std::filesystem::exists(file)) EXPECT_EQ(LineCount(file), lines) << file << " is cut";
+  }
+  for (const auto& dir : {folder, folder / "nm"}) {
+    if (!std::filesystem::exists(dir)) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      EXPECT_FALSE(IsTemporaryFileName(entry.path().filename().string())) << entry.path();
+  }
+  for (const std::string& decoy : decoys) EXPECT_TRUE(std::filesystem::exists(folder / decoy)) << decoy;
+}
+
+int TemporaryFilesUnder(const std::filesystem::path& folder) {
+  int n = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    n += IsTemporaryFileName(entry.path().filename().string());
+  return n;
+}
+
+TEST(KillSafety, AKilledStoreLeavesNoCutFileAndNoIndexLineNamingOne) {
+  const char* iterationsText = std::getenv("ORVANE_KILL_ITERATIONS");
+  const char* seedText = std::getenv("ORVANE_KILL_SEED");
+  const int iterations = iterationsText ? std::atoi(iterationsText) : 100;
+  const unsigned seed = seedText ? static_cast<unsigned>(std::atol(seedText))
+                                 : static_cast<unsigned>(std::random_device{}());
+  SCOPED_TRACE("ORVANE_KILL_SEED=" + std::to_string(seed));
+  std::mt19937 random(seed);
+
+  TempFolder temp;
+  const std::filesystem::path folder = temp.path();
+  // Files that only look like temporary files, in every folder the clean-up visits.
+  const std::vector<std::string> decoys = {"notes.orvane-tmp.txt", "white.csv.tmpA1b2C3", "DataBase/x.orvane-tmp.ab",
+                                           "nm/vis.nm.bak"};
+  for (const char* sub : {"DataBase", "BackUp", "nm"}) std::filesystem::create_directories(folder / sub);
+  for (const std::string& decoy : decoys) testing::WriteBytes(folder / decoy, "keep");
+
+  Findings findings;
+  int killedAt[2] = {0, 0};  // before / after the child's first write
+  for (int i = 0; i < iterations; ++i) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) StoreForever(folder, static_cast<unsigned>(random()));
+    std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 40000));
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the storing process ended by itself";
+    const int left = TemporaryFilesUnder(folder);
+    findings.temporaryLeft += left;
+    ++killedAt[left > 0];
+
+    Program restarted(folder);
+    Check(folder, decoys, findings);
+    if (::testing::Test::HasFatalFailure()) return;
+    if (restarted.lists.backUpFiles.size() > 20) {
+      std::erase_if(findings.unlisted, [](const std::string& f) { return f.rfind("BackUp/", 0) == 0; });
+      std::filesystem::remove_all(folder / kBackUpFolder);
+    }
+  }
+  std::cout << "kill safety: " << iterations << " kills, " << findings.temporaryLeft
+            << " temporary files left by killed runs (all removed at the next start, " << killedAt[1]
+            << " kills left some), " << findings.unlisted.size()
+            << " sample files on disk not in their index at the end (stored, killed before the index)\n";
+}
+
+}  // namespace
+}  // namespace orvane
