@@ -8,4 +8,5 @@
 #include "store/sample_edit.h"       // RenameSample, IsValidSampleName, DeleteCheckedSamples
 #include "store/file_dialogs.h"      // the operator's file choice
 #include "store/export.h"            // raw, reflectance-list and L*a*b*-list export
+#include "store/cgats_export.h"      // CGATS .ti3 for colour-management tools
 #include "store/compare_sample.h"    // the comparison sample and CompareDataPath.ini
