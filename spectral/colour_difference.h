@@ -23,10 +23,7 @@ double DeltaE76(const LabValues& reference, const LabValues& sample);
 double DeltaE2000(const LabValues& reference, const LabValues& sample);
 ColourDifference ComputeColourDifference(const LabValues& reference, const LabValues& sample);
 
-// The verdict on a tolerance: within it (ΔE00 <= tolerance) passes.
-constexpr const char* kPassText = "合格";
-constexpr const char* kFailText = "不合格";
-constexpr double kDefaultTolerance = 1.0;
+// The verdict on a tolerance: within it (ΔE00 <= tolerance) passes; not a number fails.
 inline bool WithinTolerance(double dE00, double tolerance) { return dE00 <= tolerance; }
 
 }  // namespace orvane
