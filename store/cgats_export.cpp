@@ -6,6 +6,7 @@
 #include "app/text_io.h"
 #include "spectral/cie_tables.h"
 #include "spectral/reflectance.h"
+#include "store/sample_file.h"
 
 namespace orvane {
 namespace {

@@ -71,8 +71,9 @@ std::vector<const SampleRecord*> Pointers(const std::vector<SampleRecord>& sampl
 
 TEST(CgatsExport, LayoutAndSpectrumInPercentOfAPerfectReflector) {
   SampleRecord flat = testing::MakeSample("Sample \"1\"");
-  flat.joinedWavelength = {320, 500, 800};
-  flat.joinedReflectance = {1, 1, 1};
+  flat.joinedWavelength.clear();
+  for (int nm = 320; nm <= 800; ++nm) flat.joinedWavelength.push_back(static_cast<float>(nm));
+  flat.joinedReflectance.assign(flat.joinedWavelength.size(), 1.0f);
   std::string bytes;
   ASSERT_TRUE(FormatCgats({&flat}, ExportContext{}, "Mon May  6 07:08:09 2024", bytes));
   const std::vector<std::string_view> lines = SplitLines(bytes);
@@ -94,6 +95,7 @@ TEST(CgatsExport, LayoutAndSpectrumInPercentOfAPerfectReflector) {
   EXPECT_NEAR(spectrum[0], 89.5, 1e-3);   // 380 nm, held
   EXPECT_NEAR(spectrum[1], 89.5, 1e-3);   // 390 nm
   EXPECT_NEAR(spectrum[2], 89.7, 1e-3);   // 400 nm
+  EXPECT_NEAR(spectrum[12], 92.6, 1e-3);  // 500 nm
   EXPECT_NEAR(spectrum[35], 92.8, 1e-3);  // 730 nm
   EXPECT_EQ(lines.back(), "END_DATA");
 }
