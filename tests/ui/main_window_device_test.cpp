@@ -2,6 +2,7 @@
 // disables the device controls and is rebuilt with the sequence run again, and the automatic
 // measurement.
 #include <QEventLoop>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QPushButton>
