@@ -128,7 +128,7 @@ TEST_F(StoreCli, ExportListsKeepTheOrderGiven) {
   ASSERT_GT(lines.size(), 4u);
   EXPECT_EQ(lines[0], "CTI3");
   EXPECT_EQ(lines[lines.size() - 5], "NUMBER_OF_SETS 2");
-  EXPECT_EQ(lines[lines.size() - 3].substr(0, 11), "1 \"試料B\" ");
+  EXPECT_EQ(lines[lines.size() - 3].substr(0, 12), "1 \"試料B\" ");
   EXPECT_EQ(lines[lines.size() - 2].substr(0, 6), "2 \"A\" ");
 }
 
