@@ -33,8 +33,12 @@ void CORVANEDlg::UpdateColourDifference() {
 void CORVANEDlg::OnToleranceEdited() {
   const std::string text = m_difference.tolerance->text().toStdString();
   if (!text.empty() && text != ".") {
-    m_tolerance = ParseDoublePrefix(text);
-    WriteTolerance(m_app.DataFolder, m_tolerance);
+    const double tolerance = ParseDoublePrefix(text);
+    // Leaving the edit without a change writes nothing.
+    if (tolerance != m_tolerance || ReadTolerance(m_app.DataFolder) != tolerance) {
+      m_tolerance = tolerance;
+      WriteTolerance(m_app.DataFolder, m_tolerance);
+    }
   }
   m_difference.tolerance->setText(QString::fromStdString(FormatC("%.2f", m_tolerance)));
   UpdateColourDifference();
