@@ -1,5 +1,6 @@
 // Spectral data: decoding one "meas" reply into a record with its joined spectrum, and the
-// colour of a stored sample with the VIS wavelength file read as on every colour computation.
+// colour of a stored sample with the VIS wavelength file read as on every colour computation,
+// and the colour difference of one pair.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -66,6 +67,19 @@ void BM_ComputeColourOwnWithVisFile(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ComputeColourOwnWithVisFile);
+
+// All seven differences of one pair (ΔE00 is the costly part), the pair varied a little so
+// the work cannot be hoisted out of the loop.
+void BM_ColourDifferenceOnePair(benchmark::State& state) {
+  LabValues reference{50.0, 2.6772, -79.7751};
+  const LabValues sample{50.0, 0.0, -82.7485};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(reference);
+    ColourDifference d = ComputeColourDifference(reference, sample);
+    benchmark::DoNotOptimize(d);
+  }
+}
+BENCHMARK(BM_ColourDifferenceOnePair);
 
 }  // namespace
 }  // namespace orvane

@@ -1,5 +1,6 @@
 // Sample store: the start-up load of a DataBase of 10,000 samples (time and peak memory),
-// storing one more sample into it, and writing and reading one sample file.
+// storing one more sample into it, writing and reading one sample file, and the CGATS export of
+// 10,000 samples.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -163,6 +164,21 @@ void BM_ParseSampleFile(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ParseSampleFile)->Unit(benchmark::kMicrosecond);
+
+// The whole .ti3 file of 10,000 samples (390-point joined spectra), formatted and written.
+void BM_CgatsExport10000(benchmark::State& state) {
+  TempFolder folder;
+  std::vector<SampleRecord> samples(kDataBaseSamples, testing::MakeSample());
+  std::vector<const SampleRecord*> pointers;
+  for (int i = 0; i < kDataBaseSamples; ++i) {
+    samples[i].name = FormatC("Sample%d", i + 1);
+    pointers.push_back(&samples[i]);
+  }
+  for (auto _ : state) {
+    if (WriteCgats(pointers, ExportContext{}, folder.path() / "samples.ti3") != 0) state.SkipWithError("write failed");
+  }
+}
+BENCHMARK(BM_CgatsExport10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace orvane

@@ -12,6 +12,7 @@ namespace orvane::cli {
 using Args = std::vector<std::string>;  // arguments after the command name
 
 int RunColour(const Args& args);   // 31 or 36 band reflectances on stdin -> colour line
+int RunDeltaE(const Args& args);   // L*a*b* pairs on stdin -> colour differences
 int RunShow(const Args& args);     // sample files -> name, date-time, colour values
 int RunExport(const Args& args);   // sample files -> raw / reflectance / lab export
 int RunMeasure(const Args& args);  // connect to the instrument, measure, store

@@ -14,9 +14,10 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"colour", orvane::cli::RunColour, "colour < reflectances      (31 or 36 band values)"},
+    {"deltae", orvane::cli::RunDeltaE, "deltae < pairs            (lines L1,a1,b1,L2,a2,b2)"},
     {"show", orvane::cli::RunShow, "show [--white W.csv --dark D.csv] [--program-folder DIR] FILE..."},
     {"export", orvane::cli::RunExport,
-     "export --format raw|reflectance|lab [--equal-interval] [--white W.csv --dark D.csv]\n"
+     "export --format raw|reflectance|lab|cgats [--equal-interval] [--white W.csv --dark D.csv]\n"
      "                [--program-folder DIR] --out PATH FILE..."},
     {"measure", orvane::cli::RunMeasure,
      "measure (--tcp HOST[:PORT] | --serial DEVICE) [--program-folder DIR] [--count N]\n"

@@ -367,6 +367,10 @@ int RunMeasure(const Args& args) {
                             [&] { return link.WaitIdle(); }) != 0) {
     return linkFailed();
   }
+  // Only the newest record is ever taken over automatically: the operator learns what else
+  // waits on the instrument (a message, so standard output keeps one line per result).
+  std::fprintf(stderr, "orvane-cli measure: connected to %s, %d record(s) in the instrument's memory\n",
+               options.where.c_str(), state.deviceCount);
 
   bool ok = true;
   std::filesystem::path reference;

@@ -18,6 +18,7 @@
 #include "spectral/reference_file.h"
 #include "spectral/reflectance.h"
 #include "spectral/wavelength_tables.h"
+#include "store/cgats_export.h"
 #include "store/export.h"
 #include "store/sample_file.h"
 
@@ -358,8 +359,8 @@ int RunExport(const Args& args) {
   std::vector<SampleRecord> samples;
   std::optional<CustomReference> reference;
   if (!ParseOptions("export", args, true, o)) return kBadInput;
-  if (o.format != "raw" && o.format != "reflectance" && o.format != "lab") {
-    std::fprintf(stderr, "orvane-cli export: --format must be raw, reflectance or lab\n");
+  if (o.format != "raw" && o.format != "reflectance" && o.format != "lab" && o.format != "cgats") {
+    std::fprintf(stderr, "orvane-cli export: --format must be raw, reflectance, lab or cgats\n");
     return kBadInput;
   }
   if (o.out.empty()) {
@@ -387,9 +388,14 @@ int RunExport(const Args& args) {
   }
   fs::path target;
   if (RefuseOverwritingInput(o.out, o) || !ResolveOutput(o.out, target)) return kBadInput;
-  const int error = o.format == "reflectance"
-                        ? WriteReflectanceList(Pointers(samples), context, o.equalInterval, target)
-                        : WriteLabList(Pointers(samples), context, target);
+  int error = 0;
+  if (o.format == "reflectance") {
+    error = WriteReflectanceList(Pointers(samples), context, o.equalInterval, target);
+  } else if (o.format == "cgats") {
+    error = WriteCgats(Pointers(samples), context, target);
+  } else {
+    error = WriteLabList(Pointers(samples), context, target);
+  }
   if (error != 0) {
     std::fprintf(stderr, "orvane-cli export: cannot write %s: %s\n", o.out.c_str(), Reason(error).c_str());
     if (error == kErrorNotCp932) {

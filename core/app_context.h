@@ -14,7 +14,9 @@
 namespace orvane {
 
 struct AppContext {
-  std::filesystem::path ProgramFolder;  // folder of the executable, also the current directory
+  // Folder of the executable, or the user's data folder when that is not writable (an
+  // installed program); also the current directory.
+  std::filesystem::path ProgramFolder;
   std::filesystem::path DataFolder;     // $XDG_CONFIG_HOME/ORVANE, holds settings.ini
 
   // Set by the window when the operator ends the program; the worker leaves its loops on it.

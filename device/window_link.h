@@ -1,7 +1,7 @@
 // How the worker reaches the window: notifications it posts (asynchronous, in posting order)
 // and requests it makes synchronously (storing received samples, repainting, re-arming the
 // poll timer). The GUI implements both on its own thread; the command-line tool and the tests
-// serve them directly. Message boxes go through OperatorPrompt (app/operator_prompt.h).
+// serve them directly. Message boxes go through OperatorPrompt (foundation/operator_prompt.h).
 #pragma once
 
 #include <string>

@@ -3,7 +3,11 @@
 #include <arpa/inet.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <system_error>
 
 #include "foundation/ini_file.h"
@@ -18,16 +22,44 @@ std::filesystem::path ResolveProgramFolder() {
   return exe.parent_path();
 }
 
-std::filesystem::path ResolveDataFolder() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+namespace {
+
+// $variable, or $HOME/fallback when it is unset or empty, with "ORVANE" appended.
+std::filesystem::path XdgFolder(const char* variable, const char* fallback) {
+  const char* xdg = std::getenv(variable);
   std::filesystem::path base;
   if (xdg && *xdg) {
     base = xdg;
   } else {
     const char* home = std::getenv("HOME");
-    base = std::filesystem::path(home && *home ? home : "/tmp") / ".config";
+    base = std::filesystem::path(home && *home ? home : "/tmp") / fallback;
   }
   return base / "ORVANE";
+}
+
+// Whether a file can be created in the folder. Trying it is the only answer that holds for
+// read-only mounts and for root alike.
+bool CanCreateFileIn(const std::filesystem::path& folder) {
+  std::string probe = (folder / ".orvane-write-probe-XXXXXX").string();
+  const int fd = mkstemp(probe.data());
+  if (fd < 0) return false;
+  close(fd);
+  unlink(probe.c_str());
+  return true;
+}
+
+}  // namespace
+
+std::filesystem::path ResolveDataFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
+
+std::filesystem::path ResolveUserDataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
+
+std::filesystem::path ChooseProgramFolder(const std::filesystem::path& executableFolder,
+                                          const std::filesystem::path& userDataFolder) {
+  if (CanCreateFileIn(executableFolder)) return executableFolder;
+  std::error_code ec;
+  std::filesystem::create_directories(userDataFolder, ec);  // a failure shows in the first write
+  return userDataFolder;
 }
 
 std::filesystem::path SettingsPath(const std::filesystem::path& dataFolder) {
@@ -75,6 +107,24 @@ int WriteConnectionSettings(const std::filesystem::path& dataFolder, const std::
 
 int WriteAddressSetting(const std::filesystem::path& dataFolder, const std::string& address) {
   return WriteIniValue(SettingsPath(dataFolder), kSettingsSection, "Address", address);
+}
+
+double ReadTolerance(const std::filesystem::path& dataFolder) {
+  std::string contents;
+  ReadFileBytes(SettingsPath(dataFolder), contents);
+  const std::optional<std::string> text = IniDocument(contents).Get(kViewSection, kToleranceKey);
+  if (!text) return kDefaultTolerance;
+  const std::string_view trimmed = std::string_view(*text).substr(std::min(text->find_first_not_of(" \t"), text->size()));
+  const double value = ParseDoublePrefix(trimmed);
+  // Text without a number reads as 0, which would fail every sample: the default is meant.
+  const bool number = !trimmed.empty() && (std::isdigit(static_cast<unsigned char>(trimmed[0])) || trimmed[0] == '.');
+  return number && std::isfinite(value) && value >= 0 ? value : kDefaultTolerance;
+}
+
+int WriteTolerance(const std::filesystem::path& dataFolder, double tolerance) {
+  std::error_code ec;
+  std::filesystem::create_directories(dataFolder, ec);
+  return WriteIniValue(SettingsPath(dataFolder), kViewSection, kToleranceKey, FormatC("%.2f", tolerance));
 }
 
 bool IsValidIpv4Address(const std::string& text) {

@@ -8,6 +8,10 @@ namespace orvane {
 
 constexpr int kDefaultDevicePort = 16384;
 constexpr const char* kSettingsSection = "settings";
+// Display settings: the tolerance on ΔE00 against the comparison sample.
+constexpr const char* kViewSection = "View";
+constexpr const char* kToleranceKey = "Tolerance";
+constexpr double kDefaultTolerance = 1.0;
 
 struct AppSettings {
   int view = 0;
@@ -20,6 +24,13 @@ struct AppSettings {
 
 // Folder of the running executable (the program keeps its data beside it).
 std::filesystem::path ResolveProgramFolder();
+// $XDG_DATA_HOME/ORVANE, or ~/.local/share/ORVANE when XDG_DATA_HOME is unset or empty.
+std::filesystem::path ResolveUserDataFolder();
+// Where the program keeps DataBase, BackUp, Data, nm, the references and their INI files: the
+// executable's own folder when a file can be created there (a build or an unpacked copy),
+// otherwise (an installed program) userDataFolder, created when missing.
+std::filesystem::path ChooseProgramFolder(const std::filesystem::path& executableFolder,
+                                          const std::filesystem::path& userDataFolder);
 // $XDG_CONFIG_HOME/ORVANE, or ~/.config/ORVANE when XDG_CONFIG_HOME is unset or empty.
 std::filesystem::path ResolveDataFolder();
 std::filesystem::path SettingsPath(const std::filesystem::path& dataFolder);
@@ -36,6 +47,11 @@ AppSettings ReadSettings(const std::filesystem::path& dataFolder);
 int WriteConnectionSettings(const std::filesystem::path& dataFolder, const std::string& comPort,
                             int connectionType);
 int WriteAddressSetting(const std::filesystem::path& dataFolder, const std::string& address);
+
+// [View] Tolerance: a number >= 0, or kDefaultTolerance when the key is missing or is not one.
+double ReadTolerance(const std::filesystem::path& dataFolder);
+// Written with "%.2f" (the precision the differences are shown with).
+int WriteTolerance(const std::filesystem::path& dataFolder, double tolerance);
 
 // True for a dotted IPv4 address of four decimal parts 0..255 ("127.0.0.1").
 bool IsValidIpv4Address(const std::string& text);

@@ -5,7 +5,8 @@
 #   demo: gui, plus the tools the headless demo and bench/gui_program.sh drive and watch the
 #         window with (key presses, screenshot, X events)
 set -euo pipefail
-packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev)
+# argyll: spec2cie reads the CGATS export back in its test.
+packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev argyll)
 if [[ "${1:-}" == gui || "${1:-}" == demo ]]; then
   packages+=(qt6-base-dev libgl-dev xvfb xauth fonts-noto-cjk)
 fi

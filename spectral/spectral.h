@@ -8,4 +8,5 @@
 #include "spectral/cie_tables.h"         // CIE observer, D65, white plate on fine grids
 #include "spectral/band_tables.h"        // per-band tables corrected to the real wavelengths
 #include "spectral/colorimetry.h"        // X, Y, Z, L*a*b*, sRGB
+#include "spectral/colour_difference.h"  // ΔL*, Δa*, Δb*, ΔC*, ΔH*, ΔE*ab, ΔE00
 #include "spectral/record_decoding.h"    // instrument replies into records and references

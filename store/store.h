@@ -9,4 +9,5 @@
 #include "store/file_dialogs.h"      // the operator's file choice
 #include "store/export.h"            // raw, reflectance-list and L*a*b*-list export
 #include "store/write_failure.h"     // why a file could not be written, for the operator
+#include "store/cgats_export.h"      // CGATS .ti3 for colour-management tools
 #include "store/compare_sample.h"    // the comparison sample and CompareDataPath.ini

@@ -25,7 +25,7 @@ class CORVANEApp {
 
 void CORVANEApp::FixFolders() {
   std::error_code ec;
-  context_.ProgramFolder = ResolveProgramFolder();
+  context_.ProgramFolder = ChooseProgramFolder(ResolveProgramFolder(), ResolveUserDataFolder());
   std::filesystem::current_path(context_.ProgramFolder, ec);
   context_.DataFolder = ResolveDataFolder();
   // A folder that cannot be created leaves the defaults in force; later writes fail silently.

@@ -2,10 +2,12 @@
 #include "ui/main_window.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "core/app_context.h"
+#include "foundation/text_io.h"
 #include "spectral/reflectance.h"
 #include "spectral/wavelength_tables.h"
 #include "ui/artwork.h"
@@ -88,6 +90,8 @@ bool CORVANEDlg::Initialize() {
   device.darkSaveAsPath.clear();
   StartWorker();
 
+  m_tolerance = ReadTolerance(m_app.DataFolder);
+  m_difference.tolerance->setText(QString::fromStdString(FormatC("%.2f", m_tolerance)));
   LoadSampleFolders();
   RestoreCustomReference();
   RestoreCompareSample();

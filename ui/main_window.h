@@ -21,13 +21,16 @@
 #include <string>
 #include <vector>
 
+#include "foundation/settings.h"
 #include "device/window_link.h"
 #include "spectral/reference_file.h"
 #include "spectral/sample_record.h"
 #include "store/compare_sample.h"
+#include "store/cgats_export.h"
 #include "store/export.h"
 #include "store/sample_folders.h"
 #include "ui/main_window_ids.h"
+#include "ui/difference_display.h"
 #include "ui/result_display.h"
 #include "ui/window_dialogs.h"
 
@@ -38,6 +41,8 @@ class QLineEdit;
 class QPushButton;
 
 namespace orvane {
+
+constexpr const char* kCgatsExportMenuText = "CGATS (.ti3) 書き出し...";
 
 struct AppContext;
 class OperatorPrompt;
@@ -65,6 +70,7 @@ class CORVANEDlg : public QDialog {
   void OnSelectAll();                  // picture button 5
   void DeleteCheckedSamples();         // picture button 3
   void ExportSamples();                // picture button 4
+  void ExportCgats();                  // the sample list's context menu
   void RenameSample(int row, const std::string& editedText);
   void ShowSample(int row);            // with the stored or the custom reference
   void ShowSampleWith(int row, bool customReference);
@@ -91,6 +97,8 @@ class CORVANEDlg : public QDialog {
   using ExportDialogRunner = std::function<std::optional<ExportSettings>(bool useCustomReference)>;
   void SetExportDialogRunner(ExportDialogRunner runner) { m_runExportDialog = std::move(runner); }
   const CompareSampleState& compareState() const { return m_compare; }
+  const DifferenceControls& differenceControls() const { return m_difference; }
+  QLabel* memoryCountLabel() const { return m_memoryCountLabel; }
   bool useCustomReference() const { return m_useCustomReference; }
   // Called with every command text the window places into the slot (tests).
   void SetCommandObserver(std::function<void(const std::string&)> observer) {
@@ -117,6 +125,7 @@ class CORVANEDlg : public QDialog {
 
   // Layout (main_window_layout.cpp).
   void BuildControls();
+  void BuildAdditionalControls();
   void ApplyRoundedOutline();
   void FillAxisCombos();
   void ConnectHandlers();
@@ -133,6 +142,9 @@ class CORVANEDlg : public QDialog {
   void OnCustomReferenceClicked();
   void OnChooseCompare();
   void OnShowCompareClicked();
+  void OnToleranceEdited();
+  void UpdateColourDifference();
+  void ShowMemoryCount(bool known);
   void RestoreCustomReference();
   void RestoreCompareSample();
   void OnPictureButton(int number);
@@ -185,6 +197,7 @@ class CORVANEDlg : public QDialog {
   void LoadSampleFolders();
   void OnRenameRequested(int row, const QString& text);
   std::optional<ExportSettings> RunExportDialog(bool useCustomReference);
+  void OnSampleListMenu(const QPoint& position);
   ExportContext MakeExportContext() const;
 
   AppContext& m_app;
@@ -210,6 +223,8 @@ class CORVANEDlg : public QDialog {
   QLineEdit* m_whitePathEdit = nullptr;
   QLineEdit* m_darkPathEdit = nullptr;
   QLineEdit* m_comparePathEdit = nullptr;
+  QLabel* m_memoryCountLabel = nullptr;
+  DifferenceControls m_difference;
 
   // Display state.
   double m_vertMax = 1.0;
@@ -217,6 +232,9 @@ class CORVANEDlg : public QDialog {
   int m_waveMax = 1100;
   int m_waveMin = 300;
   SampleRecord m_currentSample;
+  bool m_sampleShown = false;         // the result fields show m_currentSample
+  bool m_shownWithCustom = false;     // ... computed against the custom reference
+  double m_tolerance = kDefaultTolerance;  // on ΔE00, [View] Tolerance of settings.ini
   CompareSampleState m_compare;
   SampleLists m_lists;
   std::unique_ptr<WindowSampleListView> m_listView;

@@ -233,6 +233,7 @@ void CORVANEDlg::OnDeviceMessage(DeviceMessage message) {
 void CORVANEDlg::OnLinkLost() {
   m_connected = false;
   SetStatusPicture(false);
+  ShowMemoryCount(false);
   EnableDeviceControls(false);
   // The poll timer keeps running; the new worker takes the slot over once it has connected.
   StartWorker();
@@ -248,6 +249,7 @@ void CORVANEDlg::OnConnected() {
                                            m_bandPixel, [this] { return WaitWhileBusy(); });
   QApplication::restoreOverrideCursor();
   if (result == 0) {
+    ShowMemoryCount(true);
     ++m_connectionSequences;
     m_pollTimer.start();
   }
@@ -255,6 +257,9 @@ void CORVANEDlg::OnConnected() {
 }
 
 void CORVANEDlg::OnCommandDone() {
+  // The count is read only while the slot is idle: a command placed since then may be
+  // writing it.
+  if (m_connected && !m_bridge->link().busy()) ShowMemoryCount(true);
   // After the periodic "dcnt" nothing changes, so the poll does not repaint every 800 ms.
   if (m_bridge->link().slotText() == "dcnt") return;
   EnableDeviceControls(true);

@@ -132,6 +132,9 @@ void CORVANEDlg::ConnectHandlers() {
   connect(qobject_cast<QAbstractButton*>(m_controls.at(IDC_CHOOSE_DARK)),
           &QAbstractButton::clicked, this, [this] { OnChooseReference(false); });
   connect(m_list, &SampleList::rowShown, this, &CORVANEDlg::ShowSample);
+  m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(m_list, &QWidget::customContextMenuRequested, this, &CORVANEDlg::OnSampleListMenu);
+  connect(m_difference.tolerance, &QLineEdit::editingFinished, this, &CORVANEDlg::OnToleranceEdited);
   connect(m_list, &SampleList::renameRequested, this, &CORVANEDlg::OnRenameRequested);
 }
 
@@ -289,17 +292,20 @@ void CORVANEDlg::RestoreCompareSample() {
   ShowFromStart(m_comparePathEdit, m_compare.pathText);
   m_showCompareCheck->setEnabled(m_compare.showEnabled);
   m_showCompareCheck->setChecked(false);
+  UpdateColourDifference();
 }
 
 void CORVANEDlg::OnChooseCompare() {
   if (!ChooseCompareSample(*m_dialogs, m_app.ProgramFolder, m_compare)) return;
   ShowFromStart(m_comparePathEdit, m_compare.pathText);
   m_showCompareCheck->setEnabled(m_compare.showEnabled);
+  UpdateColourDifference();
   update();
 }
 
 void CORVANEDlg::OnShowCompareClicked() {
   m_compare.showCompare = m_showCompareCheck->isChecked();
+  UpdateColourDifference();
   update();
 }
 

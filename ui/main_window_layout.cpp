@@ -15,6 +15,7 @@
 #include "ui/dialog_units.h"
 #include "ui/main_window.h"
 #include "ui/artwork.h"
+#include "ui/difference_display.h"
 #include "ui/picture_button.h"
 #include "ui/sample_list.h"
 
@@ -219,6 +220,56 @@ void CORVANEDlg::BuildControls() {
   m_showCompareCheck = check(IDC_SHOW_COMPARE, "表示", 487, 377, 30, 10);
   m_showCompareCheck->setEnabled(false);
   label("（赤いグラフ）", 485, 390, 35, 8);
+
+  BuildAdditionalControls();
+}
+
+// Controls beyond the template, in room the template leaves free: the record count of the
+// instrument's memory right of the link status picture, the colour difference against the
+// comparison sample between the measurement button and the auto-measurement group, and ΔE00
+// with its tolerance and verdict right of the save-as buttons.
+void CORVANEDlg::BuildAdditionalControls() {
+  auto label = [this](const char* text, int x, int y, int w, int h) {
+    auto* widget = new QLabel(QString::fromUtf8(text), this);
+    widget->setGeometry(DialogRect(x, y, w, h));
+    FitCaption(widget, widget->text(), 0);
+    return widget;
+  };
+  m_memoryCountLabel = label("", 50, 38, 84, 12);
+  m_memoryCountLabel->setObjectName(QStringLiteral("memoryCount"));
+
+  struct Cell {
+    const char* name;
+    int nameX, nameWidth, valueX, valueWidth, y;
+  };
+  constexpr Cell kCells[kDifferenceFieldCount] = {
+      {"ΔL*", 316, 15, 331, 22, 21},   {"Δa*", 356, 15, 371, 22, 21},  {"Δb*", 316, 15, 331, 22, 34},
+      {"ΔC*", 356, 15, 371, 22, 34},   {"ΔH*", 316, 15, 331, 22, 47},  {"ΔE*ab", 356, 15, 371, 22, 47},
+      {"ΔE00", 262, 19, 281, 24, 66}};
+  static const char* const kValueNames[kDifferenceFieldCount] = {"deltaL", "deltaA", "deltaB", "deltaC",
+                                                                 "deltaH", "deltaEab", "deltaE00"};
+  for (int i = 0; i < kDifferenceFieldCount; ++i) {
+    const Cell& c = kCells[i];
+    m_difference.names[i] = label(c.name, c.nameX, c.y, c.nameWidth, 10);
+    QLabel* value = label("", c.valueX, c.y, c.valueWidth, 10);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    value->setObjectName(QString::fromLatin1(kValueNames[i]));
+    m_difference.values[i] = value;
+  }
+  m_difference.toleranceLabel = label(kToleranceLabelText, 310, 67, 22, 9);
+  m_difference.tolerance = new QLineEdit(this);
+  m_difference.tolerance->setGeometry(DialogRect(333, 65, 24, 13));
+  m_difference.tolerance->setObjectName(QStringLiteral("tolerance"));
+  // Up to two decimals, the precision ΔE00 is shown with.
+  m_difference.tolerance->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("[0-9]{0,3}(\\.[0-9]{0,2})?")), m_difference.tolerance));
+  m_difference.verdict = label("", 360, 65, 34, 13);
+  m_difference.verdict->setObjectName(QStringLiteral("verdict"));
+  QFont bold = m_difference.verdict->font();
+  bold.setBold(true);
+  m_difference.verdict->setFont(bold);
+  m_difference.verdict->setAlignment(Qt::AlignCenter);
+  ShowDifference(m_difference, std::nullopt, m_tolerance);
 }
 
 void CORVANEDlg::ApplyRoundedOutline() {

@@ -1,5 +1,8 @@
 // The main window's samples: loading the folders, the selection rule and the result fields,
 // renaming, deleting and exporting.
+#include <QMenu>
+#include <algorithm>
+
 #include "core/app_context.h"
 #include "spectral/colorimetry.h"
 #include "store/sample_edit.h"
@@ -64,11 +67,16 @@ void CORVANEDlg::ShowSampleWith(int row, bool customReference) {
     ComputeColourOwn(m_currentSample, m_app.ProgramFolder, m_bandPixel);
   }
   ShowResultTexts(m_resultFields, FormatResultTexts(m_currentSample));
+  m_sampleShown = true;
+  m_shownWithCustom = customReference;
+  UpdateColourDifference();
   update();
 }
 
 void CORVANEDlg::ClearResultDisplay() {
   ClearResultTexts(m_resultFields);
+  m_sampleShown = false;
+  UpdateColourDifference();
   update();
 }
 
@@ -114,6 +122,31 @@ void CORVANEDlg::ExportSamples() {
   }
   WindowExportUi ui(m_runExportDialog, *m_dialogs);
   orvane::ExportSamples(m_lists, *m_listView, MakeExportContext(), ui, *m_prompt);
+}
+
+// The sample list's context menu: the checked samples as a CGATS .ti3 file for colour tools.
+void CORVANEDlg::OnSampleListMenu(const QPoint& position) {
+  QMenu menu(this);
+  QAction* cgats = menu.addAction(QString::fromUtf8(kCgatsExportMenuText));
+  if (menu.exec(m_list->viewport()->mapToGlobal(position)) == cgats) ExportCgats();
+}
+
+void CORVANEDlg::ExportCgats() {
+  SampleDataScope scope(*this);
+  std::vector<const SampleRecord*> checked;
+  const int rows = std::min(m_list->rowCount(), static_cast<int>(m_lists.samples.size()));
+  for (int row = 0; row < rows; ++row) {
+    if (m_list->IsRowChecked(row)) checked.push_back(&m_lists.samples[static_cast<size_t>(row)]);
+  }
+  if (checked.empty()) {
+    m_dialogs->ShowError(kNoExportDataText, kNoExportDataCaption);
+    return;
+  }
+  const std::optional<std::filesystem::path> path = m_dialogs->ChooseSaveFile(CgatsFileDialogOptions());
+  if (!path) return;
+  if (WriteCgats(checked, MakeExportContext(), *path) != 0) {
+    m_dialogs->ShowError(kExportFileFailedText + path->string(), kNoExportDataCaption);
+  }
 }
 
 std::optional<ExportSettings> CORVANEDlg::RunExportDialog(bool useCustomReference) {

@@ -81,12 +81,16 @@ TEST_F(MeasureCli, ReferencesAndMemoryActionsOverThePseudoTerminal) {
 
   CliRun copy = RunMeasure(temp.path(), {"--serial", sim.linkPath(), "--program-folder", program.string(), "--copy"});
   ASSERT_EQ(copy.status, 0) << copy.err;
+  EXPECT_NE(copy.err.find("3 record(s) in the instrument's memory"), std::string::npos) << copy.err;
   EXPECT_EQ(FileCount(program / "BackUp"), 3u);
   EXPECT_EQ(sim.Control("count"), "ok count 3");
 
   CliRun clear = RunMeasure(temp.path(), {"--serial", sim.linkPath(), "--program-folder", program.string(), "--clear"});
   ASSERT_EQ(clear.status, 0) << clear.err;
   EXPECT_EQ(sim.Control("count"), "ok count 0");
+  CliRun after = RunMeasure(temp.path(), {"--serial", sim.linkPath(), "--program-folder", program.string(), "--count", "1"});
+  ASSERT_EQ(after.status, 0) << after.err;
+  EXPECT_NE(after.err.find("0 record(s) in the instrument's memory"), std::string::npos) << after.err;
 }
 
 TEST_F(MeasureCli, ExitCodesForBadArgumentsNoInstrumentAndLinkFailure) {

@@ -120,6 +120,17 @@ TEST_F(StoreCli, ExportListsKeepTheOrderGiven) {
   run = RunCli(temp.path(), {"export", "--format", "reflectance", "--equal-interval", "--out", list, fileA});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadLines(list)[5].substr(0, 9), "322.0000,");  // defaults: 321.82 .. 808.98
+
+  // CGATS: one data row per file in the order given, the names quoted (code page 932).
+  std::string ti3 = (temp.path() / "samples.ti3").string();
+  run = RunCli(temp.path(), {"export", "--format", "cgats", "--out", ti3, fileB, fileA});
+  ASSERT_EQ(run.status, 0) << run.err;
+  lines = ReadLines(ti3);
+  ASSERT_GT(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "CTI3");
+  EXPECT_EQ(lines[lines.size() - 5], "NUMBER_OF_SETS 2");
+  EXPECT_EQ(lines[lines.size() - 3].substr(0, 12), "1 \"試料B\" ");
+  EXPECT_EQ(lines[lines.size() - 2].substr(0, 6), "2 \"A\" ");
 }
 
 TEST_F(StoreCli, ExportRawWritesIntoTheOutFolder) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <iterator>
+
 #include "foundation/ini_file.h"
 #include "foundation/text_io.h"
 #include "tests/common/temp_folder.h"
@@ -66,6 +69,50 @@ TEST(Settings, WritingKeysKeepsEverythingElse) {
   EXPECT_EQ(s.view, 3);
   EXPECT_EQ(s.comPort, "");
   EXPECT_EQ(s.connectionType, 1);
+}
+
+TEST(Settings, ToleranceInViewSectionWithItsDefault) {
+  TempFolder dir;
+  auto data = dir.path() / "ORVANE";
+  EXPECT_EQ(ReadTolerance(data), kDefaultTolerance);  // no folder, no file
+  PrepareDataFolder(data);
+  EXPECT_EQ(ReadTolerance(data), kDefaultTolerance);
+  ASSERT_EQ(WriteTolerance(data, 2.5), 0);
+  EXPECT_EQ(ReadText(SettingsPath(data)), "[settings]\r\nView=0\r\nCSV=0\r\n[View]\r\nTolerance=2.50\r\n");
+  EXPECT_EQ(ReadTolerance(data), 2.5);
+  EXPECT_EQ(ReadSettings(data).view, 0);  // the section [View] is not the key View
+  const struct {
+    const char* text;
+    double tolerance;
+  } cases[] = {{"0.5", 0.5}, {" 3", 3.0}, {"0", 0.0}, {".25", 0.25}, {"", kDefaultTolerance},
+               {"abc", kDefaultTolerance}, {"-1", kDefaultTolerance}, {"nan", kDefaultTolerance}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(WriteIniValue(SettingsPath(data), kViewSection, kToleranceKey, c.text), 0);
+    EXPECT_EQ(ReadTolerance(data), c.tolerance) << "\"" << c.text << "\"";
+  }
+}
+
+TEST(Settings, ProgramFolderIsTheExecutablesWhenWritableElseTheUserDataFolder) {
+  TempFolder dir;
+  const auto userData = dir.path() / "share" / "ORVANE";
+  EXPECT_EQ(ChooseProgramFolder(dir.path(), userData), dir.path());
+  EXPECT_FALSE(std::filesystem::exists(userData));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 0);  // no probe left
+  // /proc takes no new file, not even from root.
+  EXPECT_EQ(ChooseProgramFolder("/proc", userData), userData);
+  EXPECT_TRUE(std::filesystem::is_directory(userData));
+}
+
+TEST(Settings, UserDataFolderFollowsXdgDataHome) {
+  const char* saved = std::getenv("XDG_DATA_HOME");
+  const std::string keep = saved ? saved : "";
+  setenv("XDG_DATA_HOME", "/tmp/xdg-data", 1);
+  EXPECT_EQ(ResolveUserDataFolder(), std::filesystem::path("/tmp/xdg-data/ORVANE"));
+  setenv("XDG_DATA_HOME", "", 1);
+  const char* home = std::getenv("HOME");
+  EXPECT_EQ(ResolveUserDataFolder(), std::filesystem::path(home && *home ? home : "/tmp") / ".local/share/ORVANE");
+  if (saved) setenv("XDG_DATA_HOME", keep.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
 }
 
 TEST(IniFile, Utf8PathsReadBackUnchanged) {

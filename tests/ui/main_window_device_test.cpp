@@ -2,6 +2,7 @@
 // disables the device controls and is rebuilt with the sequence run again, and the automatic
 // measurement.
 #include <QEventLoop>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QPushButton>
@@ -142,6 +143,17 @@ TEST_F(MainWindowDeviceTest, PeriodicCountLeavesTheControlsAndAnyOtherCommandEna
   for (int id : kDeviceControls) EXPECT_TRUE(w.Control(id)->isEnabled()) << id;
   EXPECT_EQ(ControlAs<PictureButton>(IDC_MEASURE_PICTURE)->shownPicture(), PictureButton::Picture::Normal);
   EXPECT_EQ(w.sampleLists().samples.size(), 1u);
+}
+
+TEST_F(MainWindowDeviceTest, RecordCountOfTheInstrumentFollowsThePeriodicCount) {
+  CORVANEDlg& w = OpenConnected();
+  EXPECT_EQ(w.memoryCountLabel()->text().toStdString(), "本体メモリ: 0件");
+  // Records measured on the instrument: only the newest is taken over, the label shows them all.
+  ASSERT_EQ(sim->Control("add 3").rfind("ok", 0), 0u);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.memoryCountLabel()->text().toStdString() == "本体メモリ: 3件"; },
+                              kConnectTimeoutMs))
+      << w.memoryCountLabel()->text().toStdString();
+  EXPECT_FALSE(w.memoryCountLabel()->geometry().intersects(w.Control(IDC_STATUS_PICTURE)->geometry()));
 }
 
 // A message box of the worker that stays open a while, with its own event loop, as the
