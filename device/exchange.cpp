@@ -56,27 +56,33 @@ ExchangeStatus WaitForQuietLine(DeviceTransport& transport, const std::atomic<bo
   }
 }
 
-// Text behind the marker that completed the reply, or behind the line of a TCP count.
-bool HasSurplus(const ReplyRule& rule, const ReplyText& reply) {
+// Text behind what completed the reply: behind its last marker, behind the line of a TCP
+// count, or (other rules) text that came after completion (completeLength).
+bool HasSurplus(const ReplyRule& rule, const ReplyText& reply, size_t completeLength) {
   if (rule.expectedOk > 0) return reply.text.size() > EndOfMarker(reply.text, rule.expectedOk);
-  return reply.lines > 1 || !reply.atLineStart;
+  if (rule.endAtLineEnd) return reply.lines > 1 || !reply.atLineStart;
+  return reply.text.size() > completeLength;
 }
 
 // The reply is complete; its line end may still be on its way. Waits up to kLineEndGrace for
-// it; any text arriving meanwhile makes the reply Surplus.
+// it; any text arriving meanwhile makes the reply Surplus. Right after an unsettled exchange
+// the reply may be the late answer to the earlier command, with the true one behind it: then
+// the line must also stay quiet for kQuietLine.
 ExchangeStatus TakeLineEnd(DeviceTransport& transport, const ReplyRule& rule, ReplyText& reply,
-                           const std::atomic<bool>& stop) {
-  const Deadline graceEnd = SteadyClock::now() + kLineEndGrace;
+                           bool confirm, const std::atomic<bool>& stop) {
+  const Deadline graceEnd = SteadyClock::now() + (confirm ? kQuietLine : kLineEndGrace);
+  const size_t completeLength = reply.text.size();
   std::string piece;
-  while (reply.lastByte != '\n') {
-    if (HasSurplus(rule, reply)) return ExchangeStatus::Surplus;
+  while (reply.lastByte != '\n' || confirm) {
+    if (HasSurplus(rule, reply, completeLength)) return ExchangeStatus::Surplus;
     piece.clear();
     IoResult io = transport.ReadSome(piece, 16384, graceEnd, stop);
     if (io == IoResult::TimedOut) break;
     if (io != IoResult::Ok) return FromIo(io);
     AppendReplyPiece(reply, piece);
   }
-  return HasSurplus(rule, reply) ? ExchangeStatus::Surplus : ExchangeStatus::Complete;
+  return HasSurplus(rule, reply, completeLength) ? ExchangeStatus::Surplus
+                                                  : ExchangeStatus::Complete;
 }
 
 // Collects the reply until its rule is met, the time-out passes, or the transport fails.
@@ -123,7 +129,8 @@ ExchangeResult ExchangeCounted(DeviceTransport& transport, std::string_view text
     return result;
   }
   const ReplyRule rule = ReplyRuleFor(text, transport.kind());
-  if (transport.replySettled()) {
+  const bool confirm = !transport.replySettled();
+  if (!confirm) {
     transport.DiscardInput();
   } else {
     result.status = WaitForQuietLine(transport, stop);
@@ -142,8 +149,8 @@ ExchangeResult ExchangeCounted(DeviceTransport& transport, std::string_view text
 
   ReplyText reply;
   result.status = CollectReply(transport, rule, deadline, reply, stop);
-  if (result.status == ExchangeStatus::Complete && (rule.expectedOk > 0 || rule.endAtLineEnd)) {
-    result.status = TakeLineEnd(transport, rule, reply, stop);
+  if (result.status == ExchangeStatus::Complete) {
+    result.status = TakeLineEnd(transport, rule, reply, confirm, stop);
   }
   if (reply.text == kErrorReply) result.status = ExchangeStatus::ErrorReply;
   transport.SetReplySettled(result.status == ExchangeStatus::Complete && reply.lastByte == '\n');

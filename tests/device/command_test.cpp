@@ -3,6 +3,8 @@
 // confirm, and the reference blocks of "meas w" / "meas d".
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -11,6 +13,7 @@
 #include "app/text_io.h"
 #include "device/command_engine.h"
 #include "device/direct_window.h"
+#include "spectral/reference_file.h"
 #include "spectral/wavelength_tables.h"
 #include "tests/common/temp_folder.h"
 #include "tests/device/scripted_link.h"
@@ -281,6 +284,75 @@ TEST(ReferenceBlocks, MeasWAndMeasDFillTheDeviceReference) {
   EXPECT_EQ(run.state.nirDark[0], 0x3333);
   EXPECT_EQ(run.state.visDark[255], 0x4444);
   EXPECT_TRUE(run.prompt.Shown().empty());  // no file, no message: only "sht" writes them
+}
+
+// Replies that complete by their markers but do not have their command's shape: the command
+// fails (the link is rebuilt) and nothing decoded from them is kept, written or announced.
+TEST(MalformedReply, NothingDecodedFromItIsKept) {
+  const std::string header = "2024/05/01 09:08:07" "6666,8000\r\n";
+  const std::string garbledHeader = "BCOKBCOK09:08:07xx" "6666,8000\r\n";
+  std::string shortBlock = testing::Block('1');
+  shortBlock.erase(0, 1);  // 1023 digits
+  const std::string goodMeas = testing::MeasReply();
+  std::string measWithLetter = goodMeas;
+  measWithLetter[40] = 'G';
+  struct Case {
+    const char* command;
+    std::string reply;
+  } cases[] = {
+      {"meas", measWithLetter},
+      {"meas", header + shortBlock + testing::Block('1') + testing::Block('1') +
+                   testing::Block('1') + testing::Block('1') + testing::Block('1')},
+      {"meas", goodMeas.substr(28)},  // no header: blocks only
+      {"upld 0 1", garbledHeader + testing::Block('1') + testing::Block('2')},
+      {"upld 0 2", header + shortBlock + testing::Block('2')},
+      {"upld 0 0", "2023 OK" + testing::Block('1') + testing::Block('2')},
+      {"meas w", testing::Block('1') + shortBlock},
+  };
+  for (LinkKind kind : {LinkKind::Serial, LinkKind::Tcp}) {
+    for (const Case& c : cases) {
+      CommandRun run(kind, {{c.command, c.reply}});
+      run.state.nirWhite.fill(5);
+      run.state.nirDark.fill(5);
+      EXPECT_NE(run.Run(c.command), 0) << c.command << " " << c.reply.substr(0, 40);
+      EXPECT_TRUE(run.state.receivedRecords.empty()) << c.command;
+      EXPECT_TRUE(run.state.lastCommand.empty()) << c.command;
+      EXPECT_EQ(run.state.nirWhite[0], 5) << c.command;
+      EXPECT_EQ(run.state.nirDark[0], 5) << c.command;
+      EXPECT_FALSE(std::filesystem::exists(run.folder.path() / kWhiteReferenceFileName));
+      EXPECT_FALSE(std::filesystem::exists(run.folder.path() / kDarkReferenceFileName));
+      EXPECT_FALSE(run.state.whiteReceived || run.state.darkReceived) << c.command;
+    }
+  }
+}
+
+// A stored reference with fewer than its two blocks (an empty slot) is well formed: the
+// sequence goes on, and neither the reference file nor the device reference changes.
+TEST(ShortReferenceUpload, LeavesFileAndDeviceReferenceAsTheyWere) {
+  const std::string header = "2024/05/01 09:08:07" "6666,8000\r\n";
+  struct Case {
+    LinkKind kind;
+    const char* command;
+    std::string reply;
+    std::string_view file;
+  } cases[] = {
+      {LinkKind::Serial, "upld 0 1", header + testing::Block('1'), kWhiteReferenceFileName},
+      {LinkKind::Tcp, "upld 0 2", header, kDarkReferenceFileName},
+  };
+  for (const Case& c : cases) {
+    CommandRun run(c.kind, {{c.command, c.reply}});
+    const std::filesystem::path file = run.folder.path() / c.file;
+    { std::ofstream(file) << "previous"; }
+    run.state.nirWhite.fill(5);
+    run.state.visDark.fill(6);
+    EXPECT_EQ(run.Run(c.command), 0) << c.command;
+    EXPECT_EQ(run.state.nirWhite[0], 5) << c.command;
+    EXPECT_EQ(run.state.visDark[0], 6) << c.command;
+    EXPECT_TRUE(run.state.whiteReceived || run.state.darkReceived) << c.command;
+    std::ifstream in(file);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "previous") << c.command;
+  }
 }
 
 }  // namespace
