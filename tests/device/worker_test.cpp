@@ -1,6 +1,8 @@
 // The worker against orvane-sim over TCP (127.0.0.1, ephemeral port) and over a
 // pseudo-terminal: connection sequence, every command family, link loss and stop.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -360,6 +362,49 @@ TEST_P(WorkerTest, StopWhileNoInstrumentAnswersEndsTheWorkerSilently) {
   link.Stop();
   EXPECT_FALSE(link.running());
   EXPECT_FALSE(notifier.Next(steady_clock::now()).has_value());  // no LinkLost, no Connected
+}
+
+// A serial port that cannot be used (here a plain file: not a terminal) is tried 500 ms apart,
+// not every 100 ms. Counted by inotify over 1.2 s: opens at about 0, 0.5 and 1.0 s.
+TEST(SerialOpen, AnUnusablePortIsTriedHalfASecondApart) {
+  TempFolder folder;
+  const fs::path port = folder.path() / "ttyUSB9";
+  { std::ofstream(port) << ""; }
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  // Closes too: identical events in a row would be merged into one.
+  ASSERT_GE(::inotify_add_watch(watch, port.c_str(), IN_OPEN | IN_CLOSE), 0);
+  DeviceState state;
+  std::atomic<bool> stop{false};
+  QueuedNotifier notifier;
+  MemorySampleListView view;
+  SampleLists lists;
+  SampleRecord current;
+  BandInts bandPixel{};
+  StoreContext store{folder.path(), state.nirWavelengths, state.visWavelengths, bandPixel, lists,
+                     current, view};
+  DirectStoreWindow window(store);
+  RecordingPrompt prompt;
+  DeviceLink link(state, stop, notifier, window, prompt);
+  LinkTarget target;
+  target.serialDevice = port.string();
+  target.programFolder = folder.path();
+  link.Start(target);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  link.Stop();
+  int opens = 0;
+  alignas(inotify_event) char buffer[4096];
+  for (long n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+    for (long at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      opens += (event->mask & IN_OPEN) ? 1 : 0;
+      at += static_cast<long>(sizeof(inotify_event) + event->len);
+    }
+  }
+  ::close(watch);
+  EXPECT_GE(opens, 2);
+  EXPECT_LE(opens, 4);  // every 100 ms would be about 12
+  EXPECT_FALSE(notifier.Next(steady_clock::now()).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, WorkerTest, ::testing::Values(LinkKind::Tcp, LinkKind::Serial),
