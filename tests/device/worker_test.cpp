@@ -12,7 +12,7 @@
 #include "tests/common/temp_folder.h"
 #include "device/device.h"
 #include "device/direct_window.h"
-#include "tests/common/sim_process.h"
+#include "tests/device/worker_rig.h"
 #include "spectral/spectral.h"
 #include "store/store.h"
 
@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 using std::chrono::seconds;
 using std::chrono::steady_clock;
 
-constexpr auto kConnectWait = seconds(20);
+using testing::kConnectWait;
 
 size_t CsvFilesIn(const fs::path& folder) {
   size_t n = 0;
@@ -38,64 +38,15 @@ bool Contains(const std::vector<std::string>& texts, const std::string& text) {
   return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
-// A window without a display: the store, a prompt that answers OK, a message queue.
-class WorkerTest : public ::testing::TestWithParam<LinkKind> {
+class WorkerTest : public ::testing::TestWithParam<LinkKind>, protected testing::WorkerRig {
  protected:
-  WorkerTest()
-      : store{folder.path(), state.nirWavelengths, state.visWavelengths, bandPixel, lists,
-              current, view},
-        window(store),
-        link(state, stop, notifier, window, prompt) {
-    state.uploadCopy = true;
+  WorkerTest() : WorkerRig(GetParam()) {}
+
+  void StartSim(const std::vector<std::string>& extra = {}) {
+    ASSERT_TRUE(WorkerRig::StartSim(extra));
   }
-  ~WorkerTest() override { link.Stop(); }
-
-  void StartSim(std::vector<std::string> extra = {}) {
-    sim = std::make_unique<testing::SimProcess>(folder.path(), extra);
-    ASSERT_TRUE(sim->ready());
-  }
-
-  LinkTarget Target() const {
-    LinkTarget target;
-    target.connectionType = GetParam() == LinkKind::Tcp ? 1 : 0;
-    target.address = "127.0.0.1";
-    target.port = sim->port();
-    target.serialDevice = sim->linkPath();
-    target.programFolder = folder.path();
-    return target;
-  }
-
-  void Connect() {
-    link.Start(Target());
-    ASSERT_TRUE(notifier.WaitFor(DeviceMessage::Connected, steady_clock::now() + kConnectWait));
-    ASSERT_EQ(RunConnectionSequence(link, state, folder.path(), bandPixel,
-                                    [this] { return link.WaitIdle(); }),
-              0);
-  }
-
-  // Places a command once the slot is idle and waits for it; false when the link was lost.
-  bool Run(const char* text) {
-    EXPECT_TRUE(link.WaitIdle());
-    link.PlaceCommand(text);
-    return link.WaitIdle();
-  }
-
-  fs::path DataBase() const { return folder.path() / kDataBaseFolder; }
-  fs::path BackUp() const { return folder.path() / kBackUpFolder; }
-
-  TempFolder folder;
-  DeviceState state;
-  BandInts bandPixel{};
-  SampleLists lists;
-  MemorySampleListView view;
-  SampleRecord current;
-  StoreContext store;
-  DirectStoreWindow window;
-  RecordingPrompt prompt;
-  QueuedNotifier notifier;
-  std::atomic<bool> stop{false};
-  DeviceLink link;
-  std::unique_ptr<testing::SimProcess> sim;
+  void Connect() { ASSERT_TRUE(WorkerRig::Connect()); }
+  using WorkerRig::Run;
 };
 
 TEST_P(WorkerTest, ConnectionSequenceTakesOverCalibrationReferencesAndCount) {
@@ -374,24 +325,13 @@ TEST(SerialOpen, AnUnusablePortIsTriedHalfASecondApart) {
   ASSERT_GE(watch, 0);
   // Closes too: identical events in a row would be merged into one.
   ASSERT_GE(::inotify_add_watch(watch, port.c_str(), IN_OPEN | IN_CLOSE), 0);
-  DeviceState state;
-  std::atomic<bool> stop{false};
-  QueuedNotifier notifier;
-  MemorySampleListView view;
-  SampleLists lists;
-  SampleRecord current;
-  BandInts bandPixel{};
-  StoreContext store{folder.path(), state.nirWavelengths, state.visWavelengths, bandPixel, lists,
-                     current, view};
-  DirectStoreWindow window(store);
-  RecordingPrompt prompt;
-  DeviceLink link(state, stop, notifier, window, prompt);
+  testing::WorkerRig rig(LinkKind::Serial);
   LinkTarget target;
   target.serialDevice = port.string();
   target.programFolder = folder.path();
-  link.Start(target);
+  rig.link.Start(target);
   std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-  link.Stop();
+  rig.link.Stop();
   int opens = 0;
   alignas(inotify_event) char buffer[4096];
   for (long n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
@@ -404,7 +344,7 @@ TEST(SerialOpen, AnUnusablePortIsTriedHalfASecondApart) {
   ::close(watch);
   EXPECT_GE(opens, 2);
   EXPECT_LE(opens, 4);  // every 100 ms would be about 12
-  EXPECT_FALSE(notifier.Next(steady_clock::now()).has_value());
+  EXPECT_FALSE(rig.notifier.Next(steady_clock::now()).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, WorkerTest, ::testing::Values(LinkKind::Tcp, LinkKind::Serial),
