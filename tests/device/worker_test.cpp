@@ -71,6 +71,24 @@ TEST_P(WorkerTest, ConnectionSequenceTakesOverCalibrationReferencesAndCount) {
   EXPECT_TRUE(prompt.Shown().empty());
 }
 
+// A calibration address refused in the middle of the read fails the connection sequence: the
+// wavelength files are not written from a short read; the next connection reads the whole
+// calibration and writes it.
+TEST_P(WorkerTest, CalibrationReadCutShortWritesNoWavelengthFiles) {
+  StartSim();
+  ASSERT_EQ(sim->Control("fault fram 1 2a error"), "ok fault fram 1 2a error 1");
+  EXPECT_FALSE(WorkerRig::Connect());
+  EXPECT_FALSE(state.framRead);
+  EXPECT_FALSE(fs::exists(folder.path() / "nm" / "vis.nm"));
+  EXPECT_FALSE(fs::exists(folder.path() / "nm" / "nir.nm"));
+  Connect();
+  EXPECT_TRUE(state.framRead);
+  EXPECT_NE(state.visWavelengths, DefaultVisWavelengths());
+  PixelFloats nir{}, vis{};
+  LoadWavelengthFiles(folder.path(), nir, vis);
+  EXPECT_EQ(vis, state.visWavelengths);
+}
+
 TEST_P(WorkerTest, MeasurementIsStoredInDataBase) {
   StartSim();
   Connect();
