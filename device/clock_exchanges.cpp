@@ -50,20 +50,13 @@ int HandleCalibrationRead(CommandContext& context, const std::string& reply) {
   std::string collected = RemoveOkMarkers(reply);
   for (int address = 1; address <= kLastCalibrationAddress; ++address) {
     ExchangeResult result;
-    int code = RunNestedExchange(
-        context, FormatC("fram 1 %x", address),
-        [](const ExchangeResult& r) { return r.reply.find("OK") != std::string::npos; }, result);
-    // A byte that the instrument refuses with the error reply leaves the text short, so the
-    // default tables are used. A broken link, a silent serial line, or a TCP peer that gave no
-    // "OK" in all its tries ends the command: otherwise an instrument that stopped answering
-    // would hold the worker for a quarter of an hour (96 addresses, 10 tries of 1 s each).
-    const bool tcp = context.transport.kind() == LinkKind::Tcp;
-    if (code != 0 && result.status != ExchangeStatus::ErrorReply &&
-        (tcp || IsLinkFailure(result.status) || IsSilentSerialReply(result, context.transport.kind()))) {
-      return code;
-    }
+    // An address that timed out, was refused or came garbled ends the read and the connection
+    // sequence: the link is rebuilt and the read runs again, and the tables stay as they were.
+    int code = RunNestedExchange(context, FormatC("fram 1 %x", address), result);
+    if (code != 0) return code;
     collected += RemoveOkMarkers(result.reply);
   }
+  // Every address answered: a text of another length than 192 digits gives the defaults.
   DeviceState& state = context.state;
   DecodeWavelengthCalibration(collected, state.nirWavelengths, state.visWavelengths);
   state.framRead = true;

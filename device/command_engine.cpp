@@ -5,6 +5,7 @@
 
 #include "foundation/text_io.h"
 #include "device/command_handlers.h"
+#include "device/reply_shape.h"
 
 namespace orvane {
 namespace detail {
@@ -52,9 +53,11 @@ bool PauseUnlessStopped(const std::atomic<bool>& stop, std::chrono::milliseconds
   return false;
 }
 
-int RunNestedExchange(CommandContext& context, std::string_view text,
-                      const std::function<bool(const ExchangeResult&)>& accept,
-                      ExchangeResult& result) {
+int FailureCode(const CommandContext& context) {
+  return context.transport.kind() == LinkKind::Tcp ? 3 : -1;
+}
+
+int RunNestedExchange(CommandContext& context, std::string_view text, ExchangeResult& result) {
   const LinkKind kind = context.transport.kind();
   const int tries = NestedTries(context);
   for (int attempt = 0; attempt < tries; ++attempt) {
@@ -62,10 +65,11 @@ int RunNestedExchange(CommandContext& context, std::string_view text,
     result = ExchangeCounted(context.transport, text, context.state.deviceCount, context.stop);
     if (IsLinkFailure(result.status)) return ExchangeCode(result, kind);
     if (IsSilentSerialReply(result, kind)) return -1;
-    if (accept(result)) return 0;
+    if (IsWellFormedReply(text, result, context.state.deviceCount)) return 0;
+    // A reply that came whole but in the wrong shape is not asked for again.
+    if (result.status == ExchangeStatus::Complete) break;
   }
-  // Never accepted: the code of a receive failure.
-  return kind == LinkKind::Tcp ? 3 : -1;
+  return FailureCode(context);
 }
 
 DecodeContext DecodeContextOf(const DeviceState& state) {
@@ -97,6 +101,8 @@ int RunDeviceCommand(CommandContext& context, std::string_view text) {
     return ExchangeCode(result, kind);
   }
   if (IsSilentSerialReply(result, kind)) return -1;
+  // Nothing is taken from a reply of the wrong shape: it fails like a broken exchange.
+  if (!IsWellFormedReply(text, result, context.state.deviceCount)) return FailureCode(context);
   const std::string reply = TrimReply(text, result.reply, context.state.deviceCount);
 
   if (text == "meas" || StartsWith(text, "upld")) {

@@ -2,8 +2,6 @@
 // exchanges they run. Not part of the device link's interface.
 #pragma once
 
-#include <functional>
-
 #include "device/command_engine.h"
 #include "spectral/record_decoding.h"
 
@@ -13,12 +11,14 @@ namespace orvane::detail {
 // requested again; over serial the first reply is final.
 int NestedTries(const CommandContext& context);
 
-// Runs text until accept(result) holds, at most NestedTries times, 100 ms apart. A link
-// failure (closed, send or read error, error reply, stop) ends at once. Returns 0 with the
-// accepted result, or the failure code.
-int RunNestedExchange(CommandContext& context, std::string_view text,
-                      const std::function<bool(const ExchangeResult&)>& accept,
-                      ExchangeResult& result);
+// Runs text until its reply is well formed (IsWellFormedReply), at most NestedTries times,
+// 100 ms apart; only a reply that did not complete is asked for again. A link failure (closed,
+// send or read error, error reply, bytes beyond the reply, stop) ends at once. Returns 0 with
+// the accepted result, or the failure code.
+int RunNestedExchange(CommandContext& context, std::string_view text, ExchangeResult& result);
+
+// The code of a failed command on this transport (TCP 3, serial -1).
+int FailureCode(const CommandContext& context);
 
 // True for statuses that end a command whatever its handling would say.
 bool IsLinkFailure(ExchangeStatus status);
@@ -48,7 +48,7 @@ int HandleClockSet(CommandContext& context, const ExchangeResult& result,
 int HandleCalibrationRead(CommandContext& context, const std::string& reply);
 
 // "dcnt" inside another command: its count, after up to NestedTries tries until the reply is
-// whole (TCP, IsWholeCountReply) or any reply (serial).
+// a count.
 int RunNestedCount(CommandContext& context, int32_t& count);
 
 // Waits up to the pause unless stop is set first. Returns false on stop.

@@ -15,6 +15,7 @@
                                              // ReplyTimeout, ReplyCap, AssessReply
 #include "device/transport/transport.h"      // DeviceTransport, OpenSerialTransport, ConnectTcpTransport
 #include "device/exchange.h"                 // ExchangeCounted, ExchangeCode
+#include "device/reply_shape.h"              // IsWellFormedReply: the shape of each reply
 #include "device/window_link.h"              // DeviceNotifier (messages), DeviceWindowRequests
 #include "device/command_engine.h"           // RunDeviceCommand, ExecuteSlotCommand, operator texts
 #include "device/device_link.h"              // DeviceLink (worker), CommandSlot, LinkTarget

@@ -14,6 +14,10 @@ namespace {
 
 constexpr std::chrono::milliseconds kConnectRetryPause{100};
 constexpr std::chrono::milliseconds kTcpConnectWait{500};
+// One serial open is up to this many attempts this far apart (about 5 s), so a missing port is
+// not probed ten times a second.
+constexpr int kSerialOpenAttempts = 11;
+constexpr std::chrono::milliseconds kSerialOpenPause{500};
 
 // One step below normal priority, like the window's other background work.
 void LowerThreadPriority() {
@@ -97,10 +101,20 @@ void DeviceLink::Run(LinkTarget target) {
     slot_.WakeAll();
   };
 
+  auto openSerial = [&]() -> std::unique_ptr<DeviceTransport> {
+    for (int attempt = 0; attempt < kSerialOpenAttempts && !stopped(); ++attempt) {
+      if (attempt > 0 &&
+          slot_.WaitUntilFor(stopped, std::chrono::steady_clock::now() + kSerialOpenPause)) {
+        break;
+      }
+      if (auto opened = OpenSerialTransport(target.serialDevice)) return opened;
+    }
+    return nullptr;
+  };
   std::unique_ptr<DeviceTransport> transport;
   while (!stopped()) {
     transport = target.connectionType == 0
-                    ? OpenSerialTransport(target.serialDevice)
+                    ? openSerial()
                     : ConnectTcpTransport(target.address, target.port, kTcpConnectWait, stop_);
     if (transport) break;
     slot_.WaitUntilFor(stopped, std::chrono::steady_clock::now() + kConnectRetryPause);

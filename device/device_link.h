@@ -1,5 +1,5 @@
-// The communication worker: one thread that owns the transport, connects (retrying every
-// 100 ms), identifies the instrument with "ssid" and then runs, one at a time, the commands the
+// The communication worker: one thread that owns the transport, connects (TCP: one attempt
+// every 100 ms; serial: up to 11 opens 500 ms apart, then again after 100 ms), identifies the instrument with "ssid" and then runs, one at a time, the commands the
 // window places in the command slot. After each command it posts CommandDone, clears busy and
 // re-arms the poll timer; a failed exchange closes the transport, posts LinkLost and ends the
 // worker (the window then calls Start again).

@@ -42,6 +42,83 @@ IoResult WriteCommandLine(DeviceTransport& transport, std::string_view text,
   return written;
 }
 
+// Drops whatever still arrives until the line has been quiet for kQuietLine. A line that keeps
+// talking for kQuietLimit fails (Overflow).
+ExchangeStatus WaitForQuietLine(DeviceTransport& transport, const std::atomic<bool>& stop) {
+  const Deadline limit = SteadyClock::now() + kQuietLimit;
+  std::string sink;
+  for (;;) {
+    sink.clear();
+    IoResult io = transport.ReadSome(sink, 16384, SteadyClock::now() + kQuietLine, stop);
+    if (io == IoResult::TimedOut) return ExchangeStatus::Complete;
+    if (io != IoResult::Ok) return FromIo(io);
+    if (SteadyClock::now() >= limit) return ExchangeStatus::Overflow;
+  }
+}
+
+// Text behind what completed the reply: behind its last marker, behind the line of a TCP
+// count, or (other rules) text that came after completion (completeLength).
+bool HasSurplus(const ReplyRule& rule, const ReplyText& reply, size_t completeLength) {
+  if (rule.expectedOk > 0) return reply.text.size() > EndOfMarker(reply.text, rule.expectedOk);
+  if (rule.endAtLineEnd) return reply.lines > 1 || !reply.atLineStart;
+  return reply.text.size() > completeLength;
+}
+
+// The reply is complete; its line end may still be on its way. Waits up to kLineEndGrace for
+// it; any text arriving meanwhile makes the reply Surplus. Right after an unsettled exchange
+// the reply may be the late answer to the earlier command, with the true one behind it: then
+// the line must also stay quiet for kQuietLine.
+ExchangeStatus TakeLineEnd(DeviceTransport& transport, const ReplyRule& rule, ReplyText& reply,
+                           bool confirm, const std::atomic<bool>& stop) {
+  const Deadline graceEnd = SteadyClock::now() + (confirm ? kQuietLine : kLineEndGrace);
+  const size_t completeLength = reply.text.size();
+  std::string piece;
+  while (reply.lastByte != '\n' || confirm) {
+    if (HasSurplus(rule, reply, completeLength)) return ExchangeStatus::Surplus;
+    piece.clear();
+    IoResult io = transport.ReadSome(piece, 16384, graceEnd, stop);
+    if (io == IoResult::TimedOut) break;
+    if (io != IoResult::Ok) return FromIo(io);
+    AppendReplyPiece(reply, piece);
+  }
+  return HasSurplus(rule, reply, completeLength) ? ExchangeStatus::Surplus
+                                                  : ExchangeStatus::Complete;
+}
+
+// Collects the reply until its rule is met, the time-out passes, or the transport fails.
+ExchangeStatus CollectReply(DeviceTransport& transport, const ReplyRule& rule, Deadline deadline,
+                            ReplyText& reply, const std::atomic<bool>& stop) {
+  std::string piece;
+  ReplyMoment moment;
+  Deadline quietAt = Deadline::max();
+  for (;;) {
+    piece.clear();
+    const size_t room = std::max<size_t>(1, rule.cap - std::min(rule.cap, reply.rawBytes));
+    IoResult io = transport.ReadSome(piece, room, std::min(deadline, quietAt), stop);
+    if (io == IoResult::Ok) {
+      AppendReplyPiece(reply, piece);
+      if (rule.endWhenQuiet) quietAt = SteadyClock::now() + kSerialSettleTime;
+      moment.quiet = false;
+    } else if (io == IoResult::TimedOut && SteadyClock::now() < deadline) {
+      moment.quiet = true;  // nothing since the last byte for the settle time
+      quietAt = Deadline::max();
+    } else if (io == IoResult::TimedOut) {
+      moment.timeUp = true;
+    } else {
+      return FromIo(io);
+    }
+    switch (AssessReply(rule, reply, moment)) {
+      case ReplyState::Complete:
+        return ExchangeStatus::Complete;
+      case ReplyState::Invalid:
+        return reply.text == kErrorReply ? ExchangeStatus::ErrorReply : ExchangeStatus::Overflow;
+      case ReplyState::NeedMore:
+        if (moment.timeUp) return ExchangeStatus::TimedOut;
+        break;
+    }
+  }
+}
+
 }  // namespace
 
 ExchangeResult ExchangeCounted(DeviceTransport& transport, std::string_view text,
@@ -52,7 +129,15 @@ ExchangeResult ExchangeCounted(DeviceTransport& transport, std::string_view text
     return result;
   }
   const ReplyRule rule = ReplyRuleFor(text, transport.kind());
-  transport.DiscardInput();
+  const bool confirm = !transport.replySettled();
+  if (!confirm) {
+    transport.DiscardInput();
+  } else {
+    result.status = WaitForQuietLine(transport, stop);
+    if (result.status != ExchangeStatus::Complete) return result;
+  }
+  // Unsettled until the reply has come whole with its line end.
+  transport.SetReplySettled(false);
   IoResult written = WriteCommandLine(transport, text, stop);
   if (written != IoResult::Ok) {
     result.status = written == IoResult::Stopped ? ExchangeStatus::Stopped
@@ -62,47 +147,17 @@ ExchangeResult ExchangeCounted(DeviceTransport& transport, std::string_view text
   const Deadline deadline =
       SteadyClock::now() + std::chrono::milliseconds(ReplyTimeout(text, deviceCount));
 
-  std::string bytes;  // reply bytes without line ends, still in the instrument's code page
-  std::string piece;
-  ReplyProgress progress;
-  size_t scanFrom = 0;
-  Deadline settleAt = Deadline::max();
-  for (;;) {
-    Deadline waitUntil = std::min(deadline, settleAt);
-    piece.clear();
-    IoResult io = transport.ReadSome(piece, std::max<size_t>(1, rule.cap - std::min(rule.cap, progress.rawBytes)),
-                                     waitUntil, stop);
-    if (io == IoResult::Ok) {
-      if (progress.rawBytes == 0 && rule.endAtFirstPiece) {
-        settleAt = SteadyClock::now() + kSerialSettleTime;
-      }
-      progress.rawBytes += piece.size();
-      progress.sawCr = AppendReplyPiece(bytes, piece) || progress.sawCr;
-      progress.okCount += CountOkFrom(bytes, &scanFrom);
-    } else if (io == IoResult::TimedOut && SteadyClock::now() < deadline) {
-      progress.settled = true;  // the settle time after the first byte has passed
-    } else {
-      result.status = FromIo(io);
-      break;
-    }
-    progress.reply = bytes;
-    ReplyState state = AssessReply(rule, progress);
-    if (state == ReplyState::Complete) {
-      result.status = ExchangeStatus::Complete;
-      break;
-    }
-    if (state == ReplyState::Invalid) {
-      result.status = bytes == kErrorReply ? ExchangeStatus::ErrorReply : ExchangeStatus::Overflow;
-      break;
-    }
+  ReplyText reply;
+  result.status = CollectReply(transport, rule, deadline, reply, stop);
+  if (result.status == ExchangeStatus::Complete) {
+    result.status = TakeLineEnd(transport, rule, reply, confirm, stop);
   }
-  // Over TCP a reply that no marker ends is complete when its time-out passes.
-  if (result.status == ExchangeStatus::TimedOut && rule.expectedOk == 0 && !rule.endAtFirstPiece) {
-    result.status = ExchangeStatus::Complete;
-  }
-  if (bytes == kErrorReply) result.status = ExchangeStatus::ErrorReply;
-  result.okCount = progress.okCount;
-  result.reply = Cp932ToUtf8(bytes);
+  if (reply.text == kErrorReply) result.status = ExchangeStatus::ErrorReply;
+  transport.SetReplySettled(result.status == ExchangeStatus::Complete && reply.lastByte == '\n');
+  result.okCount = reply.okCount;
+  result.lines = reply.lines;
+  result.lineEnded = LineEnded(reply);
+  result.reply = Cp932ToUtf8(reply.text);
   return result;
 }
 

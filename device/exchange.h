@@ -13,7 +13,10 @@ enum class ExchangeStatus {
   Complete,     // the reply met its rule (markers, CR, first piece, byte cap without markers)
   TimedOut,     // the command's time-out passed; the reply holds what arrived
   ErrorReply,   // the instrument answered "ERROR: invalid command"
-  Overflow,     // the byte cap was reached before the expected markers
+  Overflow,     // the byte cap was reached before the reply completed, or the line never fell
+                // quiet before the command
+  Surplus,      // bytes other than its line end followed the complete reply: the stream is out
+                // of step (the reply may be a late answer to an earlier command)
   Closed,       // the instrument closed the connection or hung up
   WriteFailed,  // the command line could not be sent
   ReadFailed,   // the device or socket reported an error
@@ -24,11 +27,23 @@ struct ExchangeResult {
   ExchangeStatus status = ExchangeStatus::Complete;
   std::string reply;  // decoded, without CR and LF, not trimmed
   int okCount = 0;    // CountOk(reply)
+  int lines = 0;      // runs of text between line ends
+  bool lineEnded = false;  // a line end came after the last text
 };
 
-// Serial: after the first byte of a reply that no marker ends, what arrives within this time
-// still belongs to it.
+// Serial: a reply that no marker ends is complete once its line has ended and nothing more
+// arrived for this long.
 constexpr std::chrono::milliseconds kSerialSettleTime{100};
+
+// A reply completed by its markers (or a TCP count by its line end) still takes the line end
+// that follows within this time, so that it is not left for the next command.
+constexpr std::chrono::milliseconds kLineEndGrace{100};
+
+// Before the command after an unsettled exchange, the line must have been quiet this long
+// (whatever arrives meanwhile is dropped)...
+constexpr std::chrono::milliseconds kQuietLine{150};
+// ...and must fall quiet within this time, or the exchange fails.
+constexpr std::chrono::milliseconds kQuietLimit{3000};
 
 // A write of the command line gives up after this time...
 constexpr std::chrono::milliseconds kWriteTimeout{1000};
@@ -38,7 +53,9 @@ constexpr std::chrono::milliseconds kSerialWriteRetryPause{100};
 
 // Sends the command line and collects the reply by the command's rule on this transport
 // (ReplyRuleFor), bounded by ReplyTimeout measured from the write and by ReplyCap. Leftover
-// bytes of an earlier reply are dropped first.
+// bytes of an earlier reply are dropped first; after an exchange that left the line unsettled
+// the line must fall quiet first. A reply complete by its markers takes its line end within
+// kLineEndGrace; any other byte behind it fails the exchange (Surplus).
 ExchangeResult ExchangeCounted(DeviceTransport& transport, std::string_view text,
                                int32_t deviceCount, const std::atomic<bool>& stop);
 

@@ -31,25 +31,24 @@ const ReferenceKind kWhite{"meas w", &DeviceState::nirWhite, &DeviceState::visWh
                            kWhiteReferenceHeader, device_text::kWhiteMeasured,
                            device_text::kWhiteMeasuredSavedAs, device_text::kWhiteNotSaved};
 
-// Blocks alternate NIR, VIS from the start of the reply.
-void ReadReferenceBlocks(const std::string& reply, PixelInts& nir, PixelInts& vis) {
-  nir.fill(0);
-  vis.fill(0);
-  std::ptrdiff_t position = 0;
-  int blocks = 0;
-  while (position < static_cast<std::ptrdiff_t>(reply.size())) {
-    ReadDataBlock(reply, blocks % 2 == 0 ? nir : vis, position, blocks);
-  }
+// Blocks alternate NIR, VIS from the start of the reply. The arrays change only when the reply
+// held whole pairs of blocks.
+bool ReadReferenceBlocks(const std::string& reply, PixelInts& nir, PixelInts& vis) {
+  PixelInts newNir{}, newVis{};
+  if (ReadAlternatingBlocks(reply, newNir, newVis) != 0) return false;
+  nir = newNir;
+  vis = newVis;
+  return true;
 }
 
 int MeasureReference(CommandContext& context, const ReferenceKind& kind) {
   DeviceState& state = context.state;
   ExchangeResult result;
-  int code = RunNestedExchange(
-      context, kind.command, [](const ExchangeResult& r) { return r.okCount >= 2; }, result);
+  int code = RunNestedExchange(context, kind.command, result);
   if (code != 0) return code;
-  ReadReferenceBlocks(TrimReply(kind.command, result.reply, state.deviceCount), state.*kind.nir,
-                      state.*kind.vis);
+  if (!ReadReferenceBlocks(result.reply, state.*kind.nir, state.*kind.vis)) {
+    return FailureCode(context);
+  }
   const bool savedAs = state.*kind.saveAs;
   std::filesystem::path path = savedAs ? std::filesystem::path(state.*kind.saveAsPath)
                                        : context.programFolder / kind.defaultFile;
@@ -69,12 +68,14 @@ int MeasureReference(CommandContext& context, const ReferenceKind& kind) {
 
 int HandleMeasurement(CommandContext& context, const ExchangeResult& result,
                       const std::string& reply) {
-  // A reply without its six blocks is a broken exchange; nothing is decoded.
-  if (result.okCount < kMeasurementBlocks) {
-    return context.transport.kind() == LinkKind::Tcp ? 3 : -1;
-  }
+  // A reply without its one whole record is a broken exchange; nothing of it is kept.
   DeviceState& state = context.state;
-  DecodeMeasurementReply(reply, DecodeContextOf(state), state.receivedRecords);
+  if (result.okCount < kMeasurementBlocks ||
+      DecodeMeasurementReply(reply, DecodeContextOf(state), state.receivedRecords) != 0 ||
+      state.receivedRecords.size() != 1) {
+    state.receivedRecords.clear();
+    return FailureCode(context);
+  }
   state.lastCommand = "meas";
   return 0;
 }
@@ -82,7 +83,9 @@ int HandleMeasurement(CommandContext& context, const ExchangeResult& result,
 int HandleReferenceBlocks(CommandContext& context, std::string_view text,
                           const std::string& reply) {
   const ReferenceKind& kind = text == kDark.command ? kDark : kWhite;
-  ReadReferenceBlocks(reply, context.state.*kind.nir, context.state.*kind.vis);
+  if (!ReadReferenceBlocks(reply, context.state.*kind.nir, context.state.*kind.vis)) {
+    return FailureCode(context);
+  }
   return 0;
 }
 

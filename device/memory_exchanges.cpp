@@ -2,37 +2,41 @@
 // references "upld 0 1" / "upld 0 2", and "mclr".
 #include "foundation/text_io.h"
 #include "device/command_handlers.h"
+#include "device/reply_shape.h"
 #include "spectral/reference_file.h"
 
 namespace orvane::detail {
 namespace {
 
-int FailureCode(const CommandContext& context) {
-  return context.transport.kind() == LinkKind::Tcp ? 3 : -1;
-}
-
 bool IsFixedUpload(std::string_view text) { return text.substr(0, 6) == "upld 0"; }
 
-void TakeOverReference(CommandContext& context, const std::string& reply, bool white) {
+// The stored reference becomes the device reference and its file. A well-formed reply with
+// fewer than its two blocks (an empty reference slot) changes neither; the sequence goes on.
+int TakeOverReference(CommandContext& context, const ExchangeResult& result,
+                      const std::string& reply, bool white) {
   DeviceState& state = context.state;
+  const ReferenceShape shape = ReferenceUploadShape(result);
   ReferenceHeader header;
-  PixelInts& nir = white ? state.nirWhite : state.nirDark;
-  PixelInts& vis = white ? state.visWhite : state.visDark;
-  DecodeReferenceReply(reply, nir, vis, header);
+  PixelInts nir{}, vis{};
+  if (shape == ReferenceShape::Malformed ||
+      (shape == ReferenceShape::Whole && DecodeReferenceReply(reply, nir, vis, header) != 0)) {
+    return FailureCode(context);
+  }
+  (white ? state.whiteReceived : state.darkReceived) = true;
+  if (shape == ReferenceShape::Short) return 0;
+  (white ? state.nirWhite : state.nirDark) = nir;
+  (white ? state.visWhite : state.visDark) = vis;
   WriteReferenceFile(context.programFolder /
                          (white ? kWhiteReferenceFileName : kDarkReferenceFileName),
                      header.dateTime, header.temperature, header.humidity,
                      white ? kWhiteReferenceHeader : kDarkReferenceHeader, nir, vis);
-  (white ? state.whiteReceived : state.darkReceived) = true;
+  return 0;
 }
 
 // The upload that "dcnt" starts, with its own reply handling.
 int RunUpload(CommandContext& context, const std::string& text) {
   ExchangeResult result;
-  const int expected = ExpectedOkCount(text);
-  int code = RunNestedExchange(
-      context, text, [expected](const ExchangeResult& r) { return r.okCount >= expected; },
-      result);
+  int code = RunNestedExchange(context, text, result);
   if (code != 0) return code;
   context.state.receivedRecords.clear();
   return HandleUpload(context, text, result,
@@ -43,12 +47,8 @@ int RunUpload(CommandContext& context, const std::string& text) {
 
 int RunNestedCount(CommandContext& context, int32_t& count) {
   ExchangeResult result;
-  const bool tcp = context.transport.kind() == LinkKind::Tcp;
   context.state.countNested = true;
-  int code = RunNestedExchange(
-      context, "dcnt",
-      [tcp](const ExchangeResult& r) { return !tcp || IsWholeCountReply(r.reply); },
-      result);
+  int code = RunNestedExchange(context, "dcnt", result);
   context.state.countNested = false;
   if (code == 0) count = ParseRecordCount(result.reply);
   return code;
@@ -56,9 +56,6 @@ int RunNestedCount(CommandContext& context, int32_t& count) {
 
 int HandleCount(CommandContext& context, const ExchangeResult&, const std::string& reply) {
   DeviceState& state = context.state;
-  if (context.transport.kind() == LinkKind::Tcp && !IsWholeCountReply(reply)) {
-    return FailureCode(context);
-  }
   state.deviceCount = ParseRecordCount(reply);
   if (state.countOnly) {
     state.knownCount = state.deviceCount;
@@ -84,17 +81,30 @@ int HandleCount(CommandContext& context, const ExchangeResult&, const std::strin
 int HandleUpload(CommandContext& context, std::string_view text, const ExchangeResult& result,
                  const std::string& reply) {
   DeviceState& state = context.state;
-  // An upload cut short is a broken link, not a shorter list of records.
-  if (result.okCount < ExpectedOkCount(text)) return FailureCode(context);
-  if (text == "upld 0 0") {
-    DecodeNewestRecordReply(reply, DecodeContextOf(state), state.receivedRecords);
-  } else if (text == "upld 0 1" || text == "upld 0 2") {
-    TakeOverReference(context, reply, text == "upld 0 1");
+  // The reply's shape was checked; a decoder that still finds a record missing fails the
+  // upload, and nothing of it is stored.
+  if (text == "upld 0 1" || text == "upld 0 2") {
+    int code = TakeOverReference(context, result, reply, text == "upld 0 1");
+    if (code != 0) return code;
+  } else if (text == "upld 0 0") {
+    if (DecodeNewestRecordReply(reply, DecodeContextOf(state), state.receivedRecords) != 0 ||
+        state.receivedRecords.size() != 1) {
+      state.receivedRecords.clear();
+      return FailureCode(context);
+    }
   } else if (!IsFixedUpload(text)) {
-    DecodeMeasurementReply(reply, DecodeContextOf(state), state.receivedRecords);
+    const size_t records = static_cast<size_t>(ExpectedOkCount(text) / kMeasurementBlocks);
+    if (DecodeMeasurementReply(reply, DecodeContextOf(state), state.receivedRecords) != 0 ||
+        state.receivedRecords.size() != records) {
+      state.receivedRecords.clear();
+      return FailureCode(context);
+    }
     int32_t count = 0;
     int code = RunNestedCount(context, count);
-    if (code != 0) return code;
+    if (code != 0) {
+      state.receivedRecords.clear();
+      return code;
+    }
     state.knownCount = count;
   }
   state.lastCommand = std::string(text);

@@ -40,18 +40,33 @@ std::string BuildCommandLine(std::string_view text) {
   return line;
 }
 
-bool AppendReplyPiece(std::string& reply, std::string_view piece) {
+void AppendReplyPiece(ReplyText& reply, std::string_view piece) {
+  reply.rawBytes += piece.size();
   size_t nul = piece.find('\0');
   if (nul != std::string_view::npos) piece = piece.substr(0, nul);
-  bool sawCr = false;
   for (char c : piece) {
-    if (c == '\r') {
-      sawCr = true;
-    } else if (c != '\n') {
-      reply.push_back(c);
+    reply.lastByte = c;
+    if (c == '\r' || c == '\n') {
+      reply.atLineStart = true;
+      continue;
     }
+    if (reply.atLineStart) ++reply.lines;
+    reply.atLineStart = false;
+    reply.text.push_back(c);
   }
-  return sawCr;
+  reply.okCount += CountOkFrom(reply.text, &reply.scanFrom);
+}
+
+bool LineEnded(const ReplyText& reply) { return reply.atLineStart && reply.lines > 0; }
+
+size_t EndOfMarker(std::string_view text, int n) {
+  size_t pos = 0;
+  for (int found = 0; found < n; ++found) {
+    pos = text.find("OK", pos);
+    if (pos == std::string_view::npos) return pos;
+    pos += 2;
+  }
+  return pos;
 }
 
 int CountOkFrom(std::string_view text, size_t* scanFrom) {
@@ -136,33 +151,36 @@ int32_t ParseRecordCount(std::string_view reply) {
                                                std::numeric_limits<int32_t>::max()));
 }
 
-bool IsWholeCountReply(std::string_view reply) {
-  constexpr size_t kShortestCountReply = 5;
-  if (reply.size() >= kShortestCountReply) return true;
+bool IsCountReply(std::string_view reply) {
+  constexpr size_t kMostCountDigits = 9;
   const size_t digits = reply.find_first_not_of("0123456789");
-  return digits != 0 && digits != std::string_view::npos && reply[digits] == ' ';
+  return digits > 0 && digits <= kMostCountDigits && digits != std::string_view::npos &&
+         reply[digits] == ' ';
 }
 
 ReplyRule ReplyRuleFor(std::string_view text, LinkKind kind) {
   ReplyRule rule;
   rule.expectedOk = ExpectedOkCount(text);
   rule.cap = ReplyCap(text);
-  if (kind == LinkKind::Tcp) {
-    rule.endAtCr = text == "dcnt";
+  if (rule.expectedOk > 0) return rule;
+  if (kind == LinkKind::Serial) {
+    rule.endWhenQuiet = true;
+  } else if (text == "dcnt") {
+    rule.endAtLineEnd = true;
   } else {
-    rule.endAtFirstPiece = rule.expectedOk == 0;
+    rule.endAtTimeOut = true;
   }
   return rule;
 }
 
-ReplyState AssessReply(const ReplyRule& rule, const ReplyProgress& progress) {
-  if (progress.reply == kErrorReply) return ReplyState::Invalid;
-  if (rule.expectedOk > 0 && progress.okCount >= rule.expectedOk) return ReplyState::Complete;
-  if (rule.endAtCr && progress.sawCr) return ReplyState::Complete;
-  if (rule.endAtFirstPiece && progress.settled && progress.rawBytes > 0) return ReplyState::Complete;
-  if (progress.rawBytes >= rule.cap) {
-    return rule.expectedOk > 0 ? ReplyState::Invalid : ReplyState::Complete;
-  }
+ReplyState AssessReply(const ReplyRule& rule, const ReplyText& reply, ReplyMoment moment) {
+  if (reply.text == kErrorReply) return ReplyState::Invalid;
+  if (rule.expectedOk > 0 && reply.okCount >= rule.expectedOk) return ReplyState::Complete;
+  const bool lineEnded = LineEnded(reply);
+  if (rule.endAtLineEnd && lineEnded) return ReplyState::Complete;
+  if (rule.endWhenQuiet && lineEnded && moment.quiet) return ReplyState::Complete;
+  if (rule.endAtTimeOut && lineEnded && moment.timeUp) return ReplyState::Complete;
+  if (reply.rawBytes >= rule.cap) return ReplyState::Invalid;
   return ReplyState::NeedMore;
 }
 

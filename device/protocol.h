@@ -22,10 +22,26 @@ constexpr size_t kUploadBytesPerRecord = 6400;
 // Command text plus CR LF, as sent on the wire.
 std::string BuildCommandLine(std::string_view text);
 
-// Appends one received piece to the reply bytes the way the instrument's text is read: the
-// piece ends at its first NUL, and every CR and LF is dropped. Returns true when the piece,
-// before the deletion, held a CR.
-bool AppendReplyPiece(std::string& reply, std::string_view piece);
+// A reply as it is being collected: the text without line ends (each piece read up to its
+// first NUL, every CR and LF dropped), its markers and how its lines run.
+struct ReplyText {
+  std::string text;        // still in the instrument's code page
+  size_t rawBytes = 0;     // bytes received, line ends included
+  int okCount = 0;         // CountOk(text), counted as pieces arrive
+  size_t scanFrom = 0;     // where the marker search goes on
+  int lines = 0;           // runs of text between line ends (leading line ends do not count)
+  bool atLineStart = true; // the last byte was a line end, or nothing but line ends came yet
+  char lastByte = 0;
+};
+
+// Appends one received piece.
+void AppendReplyPiece(ReplyText& reply, std::string_view piece);
+
+// True when a line of text has arrived and its line end came last.
+bool LineEnded(const ReplyText& reply);
+
+// Length of the text up to and including its n-th marker; npos when it has fewer.
+size_t EndOfMarker(std::string_view text, int n);
 
 // Number of non-overlapping "OK" markers.
 int CountOk(std::string_view text);
@@ -47,18 +63,18 @@ size_t ReplyCap(std::string_view text);
 // Counts beyond the 32-bit range are held at its ends.
 int32_t ParseRecordCount(std::string_view reply);
 
-// Over TCP a "dcnt" reply may end by its time-out with only part of it: it counts as whole when
-// it has at least 5 characters, or when its count is complete (digits and the space behind
-// them), as in the instrument's short form "3 OK".
-bool IsWholeCountReply(std::string_view reply);
+// A count reply: decimal digits (at most 9), a space, then anything. Stray bytes such as a
+// record header ("2023/05/...") or a line end alone are not a count.
+bool IsCountReply(std::string_view reply);
 
 // How the end of a reply is recognised on one transport.
 enum class LinkKind { Serial, Tcp };
 
 struct ReplyRule {
-  int expectedOk = 0;       // > 0: complete with that many markers
-  bool endAtCr = false;     // complete at the first CR ("dcnt" over TCP)
-  bool endAtFirstPiece = false;  // complete once the first data has settled (serial, 0 markers)
+  int expectedOk = 0;         // > 0: complete with that many markers
+  bool endAtLineEnd = false;  // complete at the first line end behind text ("dcnt" over TCP)
+  bool endWhenQuiet = false;  // complete when a line has ended and the line fell quiet (serial)
+  bool endAtTimeOut = false;  // complete when the time-out passes with a line ended (TCP)
   size_t cap = kReplyCapBytes;
 };
 
@@ -66,19 +82,16 @@ ReplyRule ReplyRuleFor(std::string_view text, LinkKind kind);
 
 enum class ReplyState { NeedMore, Complete, Invalid };
 
-// What has been collected so far, for AssessReply.
-struct ReplyProgress {
-  std::string_view reply;  // bytes without CR/LF
-  int okCount = 0;         // CountOk(reply)
-  bool sawCr = false;      // a CR has arrived
-  size_t rawBytes = 0;     // bytes received including line ends
-  bool settled = false;    // the first piece has settled (serial, 0 markers)
+// When the reply is looked at: after a piece, when the line fell quiet, or at the time-out.
+struct ReplyMoment {
+  bool quiet = false;   // no byte for kSerialSettleTime since the last one
+  bool timeUp = false;  // the command's time-out has passed
 };
 
 // Invalid: the error reply, or the cap reached before the reply completed. Complete: the rule
-// is met (a rule without markers completes only by CR, settling or the time-out). NeedMore
+// is met; a rule without markers needs a line of text whose line end has arrived. NeedMore
 // otherwise.
-ReplyState AssessReply(const ReplyRule& rule, const ReplyProgress& progress);
+ReplyState AssessReply(const ReplyRule& rule, const ReplyText& reply, ReplyMoment moment);
 
 // Counts markers incrementally over a growing text: continues at *scanFrom and leaves it where
 // the next search must start, so a marker split between two pieces is still found once.

@@ -4,12 +4,14 @@
 #include <string>
 
 #include "device/protocol.h"
+#include "device/reply_shape.h"
 #include "spectral/record_decoding.h"
 #include "spectral/wavelength_tables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string reply;
-  orvane::AppendReplyPiece(reply, std::string_view(reinterpret_cast<const char*>(data), size));
+  orvane::ReplyText collected;
+  orvane::AppendReplyPiece(collected, std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::string& reply = collected.text;
   orvane::DecodeContext context;
   std::vector<orvane::SampleRecord> received;
   orvane::DecodeMeasurementReply(reply, context, received);
@@ -23,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     orvane::CountOk(reply);
     orvane::TrimReply(command, reply, 3);
     orvane::ParseRecordCount(reply);
+    orvane::ExchangeResult result;
+    result.reply = reply;
+    orvane::IsWellFormedReply(command, result, 3);
   }
   return 0;
 }

@@ -59,6 +59,43 @@ std::string ArmFault(Instrument& instrument, std::vector<std::string> t) {
          (fault.remaining == kFaultAlways ? std::string("always") : std::to_string(fault.remaining));
 }
 
+std::string TimingAnswer(const TimingSettings& t) {
+  return "ok timing delay " + std::to_string(t.replyDelayMs) + " lineend " +
+         std::to_string(t.lineEndGapMs) + " pieces " + std::to_string(t.pieceGapMaxMs) + " seed " +
+         std::to_string(t.pieceSeed) + " late " +
+         (t.lateTarget.empty() ? std::string("none") : t.lateTarget + " " + std::to_string(t.lateMs));
+}
+
+// timing [off | delay MS | lineend MS | pieces MAXGAP [SEED] | late <command words...> MS]
+std::string SetTiming(Instrument& instrument, const std::vector<std::string>& t) {
+  TimingSettings timing = instrument.Timing();
+  long ms = 0;
+  const std::string what = t.size() >= 2 ? t[1] : "";
+  if (t.size() == 1) {
+    return TimingAnswer(timing);
+  } else if (what == "off" && t.size() == 2) {
+    timing = TimingSettings{};
+  } else if (what == "delay" && t.size() == 3 && ParseCount(t[2], 0, 600000, &ms)) {
+    timing.replyDelayMs = static_cast<int>(ms);
+  } else if (what == "lineend" && t.size() == 3 && ParseCount(t[2], 0, 60000, &ms)) {
+    timing.lineEndGapMs = static_cast<int>(ms);
+  } else if (what == "pieces" && (t.size() == 3 || t.size() == 4) &&
+             ParseCount(t[2], 0, 60000, &ms)) {
+    long seed = 1;
+    if (t.size() == 4 && !ParseCount(t[3], 0, 1L << 62, &seed)) return "error bad seed: " + t[3];
+    timing.pieceGapMaxMs = static_cast<int>(ms);
+    timing.pieceSeed = static_cast<uint64_t>(seed);
+  } else if (what == "late" && t.size() >= 4 && ParseCount(t.back(), 0, 600000, &ms)) {
+    timing.lateTarget.clear();
+    for (size_t i = 2; i + 1 < t.size(); ++i) timing.lateTarget += (i > 2 ? " " : "") + t[i];
+    timing.lateMs = static_cast<int>(ms);
+  } else {
+    return "error usage: timing [off | delay MS | lineend MS | pieces MAXGAP [SEED] | late COMMAND MS]";
+  }
+  instrument.SetTiming(timing);
+  return TimingAnswer(timing);
+}
+
 void ServeControlBytes(Instrument& instrument, int replyFd, std::string& pending, const char* bytes, size_t n,
                        bool toStdout) {
   for (size_t i = 0; i < n; ++i) {
@@ -104,6 +141,7 @@ std::string RunControlLine(Instrument& instrument, const std::string& line) {
     instrument.SetPacing(SlowPacing{static_cast<int>(n), static_cast<int>(gap)});
     return "ok slow " + t[1] + " " + t[2];
   }
+  if (word == "timing") return SetTiming(instrument, t);
   if (word == "ping" && t.size() == 1) return "ok pong";
   if (word == "quit" && t.size() == 1) {
     RequestStop();

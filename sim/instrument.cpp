@@ -17,23 +17,25 @@ ReplyPlan Instrument::Handle(const std::string& command) {
   std::lock_guard<std::mutex> lock(mutex_);
   ReplyPlan plan;
   plan.fault = faults_.Take(command);
-  plan.pacing = pacing_;
   switch (plan.fault) {
     case FaultKind::Error:
       plan.bytes = ErrorReplyBytes();
-      return plan;
+      break;
     case FaultKind::Garbage:
       plan.bytes = GarbageBytes();
-      return plan;
+      break;
     case FaultKind::Drop:
     case FaultKind::Silent:
       return plan;
-    default:
-      break;
+    default: {
+      Answer answer = AnswerCommand(state_, command);
+      plan.bytes = std::move(answer.bytes);
+      plan.delayMs = answer.delayMs;
+    }
   }
-  Answer answer = AnswerCommand(state_, command);
-  plan.bytes = std::move(answer.bytes);
-  plan.delayMs = answer.delayMs;
+  plan.delayMs += timing_.DelayFor(command);
+  plan.pieces = plan.fault == FaultKind::Slow ? SlowPieces(plan.bytes, pacing_)
+                                              : timing_.Pieces(plan.bytes);
   return plan;
 }
 
@@ -71,6 +73,16 @@ void Instrument::SetMeasDelay(int ms) {
 void Instrument::SetPacing(const SlowPacing& pacing) {
   std::lock_guard<std::mutex> lock(mutex_);
   pacing_ = pacing;
+}
+
+void Instrument::SetTiming(const TimingSettings& timing) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  timing_.Set(timing);
+}
+
+TimingSettings Instrument::Timing() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return timing_.settings();
 }
 
 }  // namespace orvane::sim

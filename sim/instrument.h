@@ -1,26 +1,25 @@
 // The one simulated instrument shared by the TCP side, the serial side and the control
-// channels: its state, the armed faults and the pacing of slow replies, under one lock.
+// channels: its state, the armed faults, the pacing of slow replies and the reply timing,
+// under one lock.
 #pragma once
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "sim/faults.h"
 #include "sim/instrument_state.h"
+#include "sim/timing.h"
 
 namespace orvane::sim {
 
-struct SlowPacing {
-  int pieceBytes = 256;
-  int gapMs = 20;
-};
-
-// What a side has to do for one command.
+// What a side has to do for one command: wait, then send the pieces (a fault may replace
+// that: drop, silence, or only the first half of bytes before closing).
 struct ReplyPlan {
   std::string bytes;
   int delayMs = 0;
   FaultKind fault = FaultKind::None;
-  SlowPacing pacing;
+  std::vector<TimedPiece> pieces;
 };
 
 class Instrument {
@@ -38,12 +37,15 @@ class Instrument {
   void ClearFaults();
   void SetMeasDelay(int ms);
   void SetPacing(const SlowPacing& pacing);
+  void SetTiming(const TimingSettings& timing);
+  TimingSettings Timing();
 
  private:
   std::mutex mutex_;
   InstrumentState state_;
   FaultTable faults_;
   SlowPacing pacing_;
+  ReplyTiming timing_;
 };
 
 // Text without "OK", without hex data and without the error text.

@@ -68,6 +68,7 @@ int Run(const SimOptions& options) {
 
   Instrument instrument(options.instrument);
   instrument.SetPacing(options.pacing);
+  instrument.SetTiming(options.timing);
 
   std::string error;
   std::unique_ptr<TcpSide> tcp;

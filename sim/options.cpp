@@ -35,7 +35,9 @@ bool ToSeconds(const std::string& text, double* value) {
 bool TakesValue(const std::string& name) {
   static const char* const kValueOptions[] = {"--port",       "--link",  "--control", "--seed",
                                               "--records",    "--add-every", "--meas-delay", "--clock",
-                                              "--ssid",       "--slow-piece", "--slow-gap"};
+                                              "--ssid",       "--slow-piece", "--slow-gap",
+                                              "--reply-delay", "--line-end-gap", "--pieces",
+                                              "--pieces-seed", "--late", "--late-ms"};
   for (const char* option : kValueOptions) {
     if (name == option) return true;
   }
@@ -61,6 +63,13 @@ const char* UsageText() {
          "  --ssid TEXT           identity text answered to \"ssid\"\n"
          "  --slow-piece BYTES    piece size of slow replies (default 256)\n"
          "  --slow-gap MS         pause between the pieces of slow replies (default 20)\n"
+         "  --reply-delay MS      wait this long before every reply (default 0)\n"
+         "  --line-end-gap MS     send the final CR LF of each reply on its own after MS\n"
+         "  --pieces MAXGAP       send replies in 2 to 4 pieces cut at random byte positions,\n"
+         "                        with random gaps of up to MAXGAP ms\n"
+         "  --pieces-seed N       seed of those cuts and gaps (default 1)\n"
+         "  --late COMMAND        answer the first matching command late, once\n"
+         "  --late-ms MS          how late (default 1500)\n"
          "  --verbose             log commands and connections on standard error\n"
          "  --help                this text\n";
 }
@@ -122,6 +131,17 @@ bool ParseOptions(int argc, char** argv, SimOptions* options, std::string* error
       options->pacing.pieceBytes = static_cast<int>(n);
     } else if (name == "--slow-gap" && ToLong(v, 0, 60000, &n)) {
       options->pacing.gapMs = static_cast<int>(n);
+    } else if (name == "--reply-delay" && ToLong(v, 0, 600000, &n)) {
+      options->timing.replyDelayMs = static_cast<int>(n);
+    } else if (name == "--line-end-gap" && ToLong(v, 0, 60000, &n)) {
+      options->timing.lineEndGapMs = static_cast<int>(n);
+    } else if (name == "--pieces" && ToLong(v, 0, 60000, &n)) {
+      options->timing.pieceGapMaxMs = static_cast<int>(n);
+    } else if (name == "--pieces-seed" && ToSeed(v, &options->timing.pieceSeed)) {
+    } else if (name == "--late" && !v.empty()) {
+      options->timing.lateTarget = v;
+    } else if (name == "--late-ms" && ToLong(v, 0, 600000, &n)) {
+      options->timing.lateMs = static_cast<int>(n);
     } else {
       *error = "bad value for " + name + ": " + v;
       return false;

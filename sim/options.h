@@ -20,6 +20,7 @@ struct SimOptions {
   bool help = false;
   InstrumentConfig instrument;
   SlowPacing pacing;
+  TimingSettings timing;
 };
 
 // false with a message on a malformed command line. Without --tcp and --serial the TCP

@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -32,16 +31,12 @@ std::optional<StreamEnd> Deliver(int fd, const ReplyPlan& plan) {
     case FaultKind::Cut:
       if (auto end = FromWrite(WriteAll(fd, bytes.substr(0, bytes.size() / 2)))) return end;
       return StreamEnd::Dropped;
-    case FaultKind::Slow: {
-      const size_t piece = static_cast<size_t>(std::max(1, plan.pacing.pieceBytes));
-      for (size_t at = 0; at < bytes.size(); at += piece) {
-        if (at > 0 && !SleepUnlessStopped(plan.pacing.gapMs)) return StreamEnd::Stopped;
-        if (auto end = FromWrite(WriteAll(fd, bytes.substr(at, piece)))) return end;
+    default:
+      for (const TimedPiece& piece : plan.pieces) {
+        if (!SleepUnlessStopped(piece.gapMs)) return StreamEnd::Stopped;
+        if (auto end = FromWrite(WriteAll(fd, piece.bytes))) return end;
       }
       return std::nullopt;
-    }
-    default:
-      return FromWrite(WriteAll(fd, bytes));
   }
 }
 

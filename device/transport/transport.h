@@ -39,6 +39,15 @@ class DeviceTransport {
                             const std::atomic<bool>& stop) = 0;
   // Drops bytes already received but not read (left over from an earlier reply).
   virtual void DiscardInput() = 0;
+
+  // False while the rest of an earlier reply may still be on its way (its exchange ended by a
+  // time-out, before its line end, or with bytes the reply did not take): the next exchange
+  // then waits for a quiet line before it writes.
+  bool replySettled() const { return replySettled_; }
+  void SetReplySettled(bool settled) { replySettled_ = settled; }
+
+ private:
+  bool replySettled_ = true;
 };
 
 // Opens the serial device (e.g. /dev/ttyUSB0, or a pseudo-terminal) exclusively at

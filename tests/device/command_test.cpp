@@ -3,6 +3,8 @@
 // confirm, and the reference blocks of "meas w" / "meas d".
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -11,6 +13,7 @@
 #include "foundation/text_io.h"
 #include "device/command_engine.h"
 #include "device/direct_window.h"
+#include "spectral/reference_file.h"
 #include "spectral/wavelength_tables.h"
 #include "tests/common/temp_folder.h"
 #include "tests/device/scripted_link.h"
@@ -57,7 +60,10 @@ TEST(CountReply, ShortFormIsAWholeReplyOnBothLinks) {
       {LinkKind::Tcp, "3 records\r\n", 0, 3},
       {LinkKind::Tcp, "3\r\n", 3, 0},          // the count is not complete
       {LinkKind::Serial, "3 OK\r\n", 0, 3},
-      {LinkKind::Serial, "3\r\n", 0, 0},       // serial has no length rule: no space, count 0
+      {LinkKind::Serial, "3\r\n", -1, 0},      // no space: not a count on either link
+      {LinkKind::Tcp, "\r\n3 OK\r\n", 0, 3},   // a stray line end ahead of the count
+      {LinkKind::Serial, "2023/05/01 OK\r\n", -1, 0},  // a record header's digits
+      {LinkKind::Tcp, "3 OK\r\nmore\r\n", 3, 0},      // a second line: out of step
   };
   for (const Case& c : cases) {
     CommandRun run(c.kind, {{"dcnt", c.reply}});
@@ -194,20 +200,23 @@ TEST(CommandOrder, EachExchangeSendsItsNestedCommands) {
   }
 }
 
-// Over TCP the count after a clear is asked for again while its reply is not whole, at most
-// 10 times.
-TEST(NestedCount, RepeatedOverTcpUntilWholeAtMostTenTimes) {
+// The count after a clear: a reply that is not a count fails the clear at once (the link is
+// rebuilt) and leaves the known count; it is not asked for again.
+TEST(NestedCount, ReplyThatIsNotACountFailsTheClear) {
   struct Case {
-    int wholeFromTry;  // 0: never
+    LinkKind kind;
+    const char* count;
     int code;
-    int tries;
-  } cases[] = {{3, 0, 3}, {0, 3, 10}};
+  } cases[] = {{LinkKind::Tcp, "0 OK\r\n", 0},
+               {LinkKind::Tcp, "0\r\n", 3},
+               {LinkKind::Serial, "0\r\n", -1},
+               {LinkKind::Serial, "2023/05/01 12:00:00\r\n", -1}};
   for (const Case& c : cases) {
     std::atomic<int> counts{0};
-    ScriptedLink link(LinkKind::Tcp, [&](const std::string& command) {
+    ScriptedLink link(c.kind, [&](const std::string& command) {
       if (command == "mclr") return Answer{{"OK\r\n"}};
-      const int attempt = ++counts;
-      return Answer{{attempt == c.wholeFromTry ? "0 OK\r\n" : "0\r\n"}};
+      ++counts;
+      return Answer{{c.count}};
     });
     TempFolder folder;
     DeviceState state;
@@ -215,41 +224,53 @@ TEST(NestedCount, RepeatedOverTcpUntilWholeAtMostTenTimes) {
     std::atomic<bool> stop{false};
     RecordingPrompt prompt;
     CommandContext context{*link.transport, state, stop, prompt, folder.path()};
-    EXPECT_EQ(RunDeviceCommand(context, "mclr"), c.code);
-    EXPECT_EQ(counts.load(), c.tries);
-    EXPECT_EQ(state.knownCount, c.code == 0 ? 0 : 7);
+    EXPECT_EQ(RunDeviceCommand(context, "mclr"), c.code) << c.count;
+    EXPECT_EQ(counts.load(), 1) << c.count;
+    EXPECT_EQ(state.knownCount, c.code == 0 ? 0 : 7) << c.count;
     EXPECT_FALSE(state.countNested);
+    EXPECT_EQ(prompt.Shown().empty(), c.code != 0) << c.count;  // "cleared" only when counted
   }
 }
 
-// One calibration address refused: the read goes on and the default tables are used.
-TEST(CalibrationRead, RefusedAddressGivesTheDefaultTables) {
-  std::map<std::string, std::string> answers;
-  for (int address = 0; address < 0x60; ++address) {
-    answers[FormatC("fram 1 %x", address)] = "59OK\r\n";
-  }
-  answers["fram 1 2a"] = "ERROR: invalid command\r\n";
-  CommandRun run(LinkKind::Serial, answers);
-  run.state.nirWavelengths.fill(1);
-  EXPECT_EQ(run.Run("fram 1 0"), 0);
-  EXPECT_TRUE(run.state.framRead);
-  EXPECT_EQ(run.state.nirWavelengths, DefaultNirWavelengths());
-  EXPECT_EQ(run.state.visWavelengths, DefaultVisWavelengths());
-}
-
-// Over TCP an address that never brings its "OK" ends the read after its tries (link rebuilt),
-// instead of going on address after address; over serial the text is just short.
-TEST(CalibrationRead, AddressWithoutOkEndsTheReadOverTcpOnly) {
-  for (LinkKind kind : {LinkKind::Tcp, LinkKind::Serial}) {
+// The calibration read fails when an address timed out, was refused, or came with a byte that
+// is not hexadecimal: the link is rebuilt and the tables are left as they were. Only an
+// instrument that answered every address with a text of another length gets the defaults.
+TEST(CalibrationRead, LinkFaultFailsTheReadAndShortAnswersGiveTheDefaults) {
+  struct Case {
+    const char* name;
+    LinkKind kind;
+    const char* address;
+    const char* answer;  // nullptr: no answer at all
+    bool read;           // the read succeeded (default tables)
+  } cases[] = {
+      {"refused, serial", LinkKind::Serial, "fram 1 2a", "ERROR: invalid command\r\n", false},
+      {"refused, tcp", LinkKind::Tcp, "fram 1 2a", "ERROR: invalid command\r\n", false},
+      {"not hex, serial", LinkKind::Serial, "fram 1 3", "5GOK\r\n", false},
+      {"not hex, tcp", LinkKind::Tcp, "fram 1 3", "zzOK\r\n", false},
+      {"timed out, serial", LinkKind::Serial, "fram 1 4", nullptr, false},
+      {"no marker, serial", LinkKind::Serial, "fram 1 4", "zz\r\n", false},
+      {"one digit, serial", LinkKind::Serial, "fram 1 5", "5OK\r\n", true},
+      {"one digit, tcp", LinkKind::Tcp, "fram 1 5", "5OK\r\n", true},
+  };
+  for (const Case& c : cases) {
     std::map<std::string, std::string> answers;
     for (int address = 0; address < 0x60; ++address) {
       answers[FormatC("fram 1 %x", address)] = "59OK\r\n";
     }
-    answers["fram 1 3"] = "zz\r\n";
-    CommandRun run(kind, answers);
-    const bool tcp = kind == LinkKind::Tcp;
-    EXPECT_EQ(run.Run("fram 1 0"), tcp ? 3 : 0);
-    EXPECT_EQ(run.state.framRead, !tcp);
+    if (c.answer) {
+      answers[c.address] = c.answer;
+    } else {
+      answers.erase(c.address);
+    }
+    CommandRun run(c.kind, answers);
+    run.state.nirWavelengths.fill(1);
+    const int code = run.Run("fram 1 0");
+    EXPECT_EQ(code == 0, c.read) << c.name;
+    EXPECT_EQ(run.state.framRead, c.read) << c.name;
+    EXPECT_EQ(run.state.nirWavelengths == DefaultNirWavelengths(), c.read) << c.name;
+    if (!c.read) {
+      EXPECT_EQ(run.state.nirWavelengths[0], 1.0f) << c.name;
+    }
   }
 }
 
@@ -263,6 +284,75 @@ TEST(ReferenceBlocks, MeasWAndMeasDFillTheDeviceReference) {
   EXPECT_EQ(run.state.nirDark[0], 0x3333);
   EXPECT_EQ(run.state.visDark[255], 0x4444);
   EXPECT_TRUE(run.prompt.Shown().empty());  // no file, no message: only "sht" writes them
+}
+
+// Replies that complete by their markers but do not have their command's shape: the command
+// fails (the link is rebuilt) and nothing decoded from them is kept, written or announced.
+TEST(MalformedReply, NothingDecodedFromItIsKept) {
+  const std::string header = "2024/05/01 09:08:07" "6666,8000\r\n";
+  const std::string garbledHeader = "BCOKBCOK09:08:07xx" "6666,8000\r\n";
+  std::string shortBlock = testing::Block('1');
+  shortBlock.erase(0, 1);  // 1023 digits
+  const std::string goodMeas = testing::MeasReply();
+  std::string measWithLetter = goodMeas;
+  measWithLetter[40] = 'G';
+  struct Case {
+    const char* command;
+    std::string reply;
+  } cases[] = {
+      {"meas", measWithLetter},
+      {"meas", header + shortBlock + testing::Block('1') + testing::Block('1') +
+                   testing::Block('1') + testing::Block('1') + testing::Block('1')},
+      {"meas", goodMeas.substr(28)},  // no header: blocks only
+      {"upld 0 1", garbledHeader + testing::Block('1') + testing::Block('2')},
+      {"upld 0 2", header + shortBlock + testing::Block('2')},
+      {"upld 0 0", "2023 OK" + testing::Block('1') + testing::Block('2')},
+      {"meas w", testing::Block('1') + shortBlock},
+  };
+  for (LinkKind kind : {LinkKind::Serial, LinkKind::Tcp}) {
+    for (const Case& c : cases) {
+      CommandRun run(kind, {{c.command, c.reply}});
+      run.state.nirWhite.fill(5);
+      run.state.nirDark.fill(5);
+      EXPECT_NE(run.Run(c.command), 0) << c.command << " " << c.reply.substr(0, 40);
+      EXPECT_TRUE(run.state.receivedRecords.empty()) << c.command;
+      EXPECT_TRUE(run.state.lastCommand.empty()) << c.command;
+      EXPECT_EQ(run.state.nirWhite[0], 5) << c.command;
+      EXPECT_EQ(run.state.nirDark[0], 5) << c.command;
+      EXPECT_FALSE(std::filesystem::exists(run.folder.path() / kWhiteReferenceFileName));
+      EXPECT_FALSE(std::filesystem::exists(run.folder.path() / kDarkReferenceFileName));
+      EXPECT_FALSE(run.state.whiteReceived || run.state.darkReceived) << c.command;
+    }
+  }
+}
+
+// A stored reference with fewer than its two blocks (an empty slot) is well formed: the
+// sequence goes on, and neither the reference file nor the device reference changes.
+TEST(ShortReferenceUpload, LeavesFileAndDeviceReferenceAsTheyWere) {
+  const std::string header = "2024/05/01 09:08:07" "6666,8000\r\n";
+  struct Case {
+    LinkKind kind;
+    const char* command;
+    std::string reply;
+    std::string_view file;
+  } cases[] = {
+      {LinkKind::Serial, "upld 0 1", header + testing::Block('1'), kWhiteReferenceFileName},
+      {LinkKind::Tcp, "upld 0 2", header, kDarkReferenceFileName},
+  };
+  for (const Case& c : cases) {
+    CommandRun run(c.kind, {{c.command, c.reply}});
+    const std::filesystem::path file = run.folder.path() / c.file;
+    { std::ofstream(file) << "previous"; }
+    run.state.nirWhite.fill(5);
+    run.state.visDark.fill(6);
+    EXPECT_EQ(run.Run(c.command), 0) << c.command;
+    EXPECT_EQ(run.state.nirWhite[0], 5) << c.command;
+    EXPECT_EQ(run.state.visDark[0], 6) << c.command;
+    EXPECT_TRUE(run.state.whiteReceived || run.state.darkReceived) << c.command;
+    std::ifstream in(file);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "previous") << c.command;
+  }
 }
 
 }  // namespace

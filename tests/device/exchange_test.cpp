@@ -93,6 +93,50 @@ TEST_P(ExchangeOnBothLinks, StopEndsAWaitForAReplyThatNeverComes) {
   EXPECT_EQ(ExchangeCode(result, GetParam()), -1);
 }
 
+// The final line end of a reply sent on its own, 45 ms after the last "OK": the reply takes it,
+// so it is not left for the next command (over TCP the count used to end at that stray CR).
+TEST_P(ExchangeOnBothLinks, LateLineEndIsTakenByItsReply) {
+  ScriptedLink link(GetParam(), [](const std::string& command) {
+    if (command == "dcnt") return Answer{{"3 OK", "\r\n"}, false, 45};
+    return Answer{{"59OK", "\r\n"}, false, 45};
+  });
+  ExchangeResult calibration = ExchangeCounted(*link.transport, "fram 1 0", 0, stop);
+  EXPECT_EQ(calibration.status, ExchangeStatus::Complete);
+  EXPECT_TRUE(calibration.lineEnded);
+  EXPECT_TRUE(link.transport->replySettled());
+  ExchangeResult count = ExchangeCounted(*link.transport, "dcnt", 0, stop);
+  EXPECT_EQ(count.status, ExchangeStatus::Complete);
+  EXPECT_EQ(count.reply, "3 OK");
+  EXPECT_EQ(count.lines, 1);
+}
+
+// An answer that came after its exchange gave up is never taken as the next reply, whether it
+// arrives while the next command waits for a quiet line or after it was sent (the instrument
+// answers in order, so the next command's own answer follows right behind it). Nor is an
+// answer followed by another one.
+TEST_P(ExchangeOnBothLinks, LateAnswerIsNeverTakenAsTheNextReply) {
+  for (int lateMs : {1060, 1300}) {
+    ScriptedLink link(GetParam(), [lateMs](const std::string& command) {
+      if (command == "fram 1 0") return Answer{{"", "58OK\r\n"}, false, lateMs};
+      if (command == "fram 1 2") return Answer{{"5AOK\r\n5BOK\r\n"}};
+      return Answer{{"59OK\r\n"}};
+    });
+    ExchangeResult late = ExchangeCounted(*link.transport, "fram 1 0", 0, stop);
+    EXPECT_EQ(late.status, ExchangeStatus::TimedOut);
+    EXPECT_FALSE(link.transport->replySettled());
+    ExchangeResult next = ExchangeCounted(*link.transport, "fram 1 1", 0, stop);
+    if (next.status == ExchangeStatus::Complete) {
+      EXPECT_EQ(next.reply, "59OK") << lateMs;
+    } else {
+      EXPECT_EQ(next.status, ExchangeStatus::Surplus) << lateMs;
+      continue;  // the link would be rebuilt here
+    }
+    ExchangeResult doubled = ExchangeCounted(*link.transport, "fram 1 2", 0, stop);
+    EXPECT_EQ(doubled.status, ExchangeStatus::Surplus);
+    EXPECT_NE(ExchangeCode(doubled, GetParam()), 0);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, ExchangeOnBothLinks,
                          ::testing::Values(LinkKind::Tcp, LinkKind::Serial),
                          [](const auto& info) {

@@ -101,23 +101,31 @@ TEST(Framing, RecordCountIsTheNumberBeforeTheFirstSpace) {
   EXPECT_EQ(ParseRecordCount("99999999999 OK"), INT32_MAX);  // held, not wrapped
 }
 
-TEST(Framing, CountReplyIsWholeWithFiveCharactersOrACompleteCount) {
+TEST(Framing, CountReplyIsDigitsAndASpace) {
   struct Case {
     const char* reply;
-    bool whole;
-  } cases[] = {{"3 OK", true},    {"12 OK", true}, {"3 ", true},  {"3 records", true},
-               {"3", false},      {"", false},     {" 3", false}, {"OK", false},
-               {"3OK", false},    {"abcde", true}};
-  for (const Case& c : cases) EXPECT_EQ(IsWholeCountReply(c.reply), c.whole) << c.reply;
+    bool count;
+  } cases[] = {{"3 OK", true},   {"12 OK", true},     {"3 ", true},   {"3 records", true},
+               {"3", false},     {"", false},         {" 3", false},  {"OK", false},
+               {"3OK", false},   {"abcde", false},    {"2023/05/01 12:00:00", false},
+               {"123456789 OK", true}, {"1234567890 OK", false}};
+  for (const Case& c : cases) EXPECT_EQ(IsCountReply(c.reply), c.count) << c.reply;
 }
 
 TEST(Framing, ReplyPiecesLoseLineEndsAndEndAtNul) {
-  std::string reply;
-  EXPECT_FALSE(AppendReplyPiece(reply, "3"));
-  EXPECT_TRUE(AppendReplyPiece(reply, " OK\r\n"));
-  EXPECT_EQ(reply, "3 OK");
-  AppendReplyPiece(reply, std::string_view("ab\0cd", 5));
-  EXPECT_EQ(reply, "3 OKab");
+  ReplyText reply;
+  AppendReplyPiece(reply, "\r\n3");  // a line end ahead of the text does not end a line
+  EXPECT_FALSE(LineEnded(reply));
+  AppendReplyPiece(reply, " O");
+  AppendReplyPiece(reply, "K\r");
+  EXPECT_TRUE(LineEnded(reply));
+  EXPECT_EQ(reply.text, "3 OK");
+  EXPECT_EQ(reply.okCount, 1);
+  AppendReplyPiece(reply, std::string_view("\nab\0cd", 6));
+  EXPECT_EQ(reply.text, "3 OKab");
+  EXPECT_EQ(reply.lines, 2);
+  EXPECT_FALSE(LineEnded(reply));
+  EXPECT_EQ(reply.rawBytes, 13u);
 }
 
 TEST(Framing, AssessReplyByRule) {
@@ -126,29 +134,43 @@ TEST(Framing, AssessReplyByRule) {
   const ReplyRule tcpSsid = ReplyRuleFor("ssid", LinkKind::Tcp);
   const ReplyRule serialSsid = ReplyRuleFor("ssid", LinkKind::Serial);
   const ReplyRule mclr = ReplyRuleFor("mclr", LinkKind::Serial);
+  auto text = [](std::initializer_list<std::string_view> pieces, size_t padTo = 0) {
+    ReplyText reply;
+    for (std::string_view piece : pieces) AppendReplyPiece(reply, piece);
+    if (reply.rawBytes < padTo) reply.rawBytes = padTo;
+    return reply;
+  };
+  const ReplyMoment piece{}, quiet{true, false}, timeUp{false, true};
   struct Case {
     const char* name;
     const ReplyRule& rule;
-    ReplyProgress progress;
+    ReplyText reply;
+    ReplyMoment moment;
     ReplyState state;
   } cases[] = {
-      {"meas 5 markers", meas, {"x", 5, true, 5000, false}, ReplyState::NeedMore},
-      {"meas 6 markers", meas, {"x", 6, true, 6198, false}, ReplyState::Complete},
-      {"meas flood", meas, {"x", 0, false, kReplyCapBytes, false}, ReplyState::Invalid},
-      {"error reply", mclr, {kErrorReply, 0, true, 24, false}, ReplyState::Invalid},
-      {"error reply, no markers expected", serialSsid, {kErrorReply, 0, true, 24, true},
-       ReplyState::Invalid},
-      {"dcnt before CR", tcpCount, {"3", 0, false, 1, false}, ReplyState::NeedMore},
-      {"dcnt at CR", tcpCount, {"3 records", 0, true, 11, false}, ReplyState::Complete},
-      {"tcp ssid waits", tcpSsid, {"ID", 0, true, 4, false}, ReplyState::NeedMore},
-      {"tcp ssid at cap", tcpSsid, {"ID", 0, false, kReplyCapBytes, false},
-       ReplyState::Complete},
-      {"serial ssid unsettled", serialSsid, {"ID", 0, true, 4, false}, ReplyState::NeedMore},
-      {"serial ssid settled", serialSsid, {"ID", 0, true, 4, true}, ReplyState::Complete},
-      {"serial settled empty", serialSsid, {"", 0, false, 0, true}, ReplyState::NeedMore},
-      {"mclr OK", mclr, {"OK", 1, true, 4, false}, ReplyState::Complete},
+      {"meas 5 markers", meas, text({"1OK2OK3OK4OK5OK"}), piece, ReplyState::NeedMore},
+      {"meas 6 markers", meas, text({"1OK2OK3OK4OK5OK6O", "K"}), piece, ReplyState::Complete},
+      {"meas flood", meas, text({"x"}, kReplyCapBytes), piece, ReplyState::Invalid},
+      {"error reply", mclr, text({"ERROR: invalid command"}), piece, ReplyState::Invalid},
+      {"error reply, no markers expected", serialSsid, text({"ERROR: invalid command\r\n"}),
+       quiet, ReplyState::Invalid},
+      {"dcnt before CR", tcpCount, text({"3"}), piece, ReplyState::NeedMore},
+      {"dcnt, stray CR ahead of the count", tcpCount, text({"\r", "\n"}), piece,
+       ReplyState::NeedMore},
+      {"dcnt at CR", tcpCount, text({"\r\n", "3 records\r"}), piece, ReplyState::Complete},
+      {"tcp ssid waits", tcpSsid, text({"ID\r\n"}), piece, ReplyState::NeedMore},
+      {"tcp ssid at time-out", tcpSsid, text({"ID\r\n"}), timeUp, ReplyState::Complete},
+      {"tcp ssid cut at time-out", tcpSsid, text({"ID"}), timeUp, ReplyState::NeedMore},
+      {"tcp ssid flood", tcpSsid, text({"ID"}, kReplyCapBytes), piece, ReplyState::Invalid},
+      {"serial ssid before quiet", serialSsid, text({"ID\r\n"}), piece, ReplyState::NeedMore},
+      {"serial ssid quiet", serialSsid, text({"ID\r\n"}), quiet, ReplyState::Complete},
+      {"serial ssid quiet, no line end", serialSsid, text({"ID"}), quiet, ReplyState::NeedMore},
+      {"serial quiet, nothing", serialSsid, text({}), quiet, ReplyState::NeedMore},
+      {"mclr OK", mclr, text({"OK\r\n"}), piece, ReplyState::Complete},
   };
-  for (const Case& c : cases) EXPECT_EQ(AssessReply(c.rule, c.progress), c.state) << c.name;
+  for (const Case& c : cases) {
+    EXPECT_EQ(AssessReply(c.rule, c.reply, c.moment), c.state) << c.name;
+  }
 }
 
 TEST(Framing, ClockSettingLine) {

@@ -1,6 +1,8 @@
 // The worker against orvane-sim over TCP (127.0.0.1, ephemeral port) and over a
 // pseudo-terminal: connection sequence, every command family, link loss and stop.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -10,7 +12,7 @@
 #include "tests/common/temp_folder.h"
 #include "device/device.h"
 #include "device/direct_window.h"
-#include "tests/common/sim_process.h"
+#include "tests/device/worker_rig.h"
 #include "spectral/spectral.h"
 #include "store/store.h"
 
@@ -21,7 +23,7 @@ namespace fs = std::filesystem;
 using std::chrono::seconds;
 using std::chrono::steady_clock;
 
-constexpr auto kConnectWait = seconds(20);
+using testing::kConnectWait;
 
 size_t CsvFilesIn(const fs::path& folder) {
   size_t n = 0;
@@ -36,64 +38,15 @@ bool Contains(const std::vector<std::string>& texts, const std::string& text) {
   return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
-// A window without a display: the store, a prompt that answers OK, a message queue.
-class WorkerTest : public ::testing::TestWithParam<LinkKind> {
+class WorkerTest : public ::testing::TestWithParam<LinkKind>, protected testing::WorkerRig {
  protected:
-  WorkerTest()
-      : store{folder.path(), state.nirWavelengths, state.visWavelengths, bandPixel, lists,
-              current, view},
-        window(store),
-        link(state, stop, notifier, window, prompt) {
-    state.uploadCopy = true;
+  WorkerTest() : WorkerRig(GetParam()) {}
+
+  void StartSim(const std::vector<std::string>& extra = {}) {
+    ASSERT_TRUE(WorkerRig::StartSim(extra));
   }
-  ~WorkerTest() override { link.Stop(); }
-
-  void StartSim(std::vector<std::string> extra = {}) {
-    sim = std::make_unique<testing::SimProcess>(folder.path(), extra);
-    ASSERT_TRUE(sim->ready());
-  }
-
-  LinkTarget Target() const {
-    LinkTarget target;
-    target.connectionType = GetParam() == LinkKind::Tcp ? 1 : 0;
-    target.address = "127.0.0.1";
-    target.port = sim->port();
-    target.serialDevice = sim->linkPath();
-    target.programFolder = folder.path();
-    return target;
-  }
-
-  void Connect() {
-    link.Start(Target());
-    ASSERT_TRUE(notifier.WaitFor(DeviceMessage::Connected, steady_clock::now() + kConnectWait));
-    ASSERT_EQ(RunConnectionSequence(link, state, folder.path(), bandPixel,
-                                    [this] { return link.WaitIdle(); }),
-              0);
-  }
-
-  // Places a command once the slot is idle and waits for it; false when the link was lost.
-  bool Run(const char* text) {
-    EXPECT_TRUE(link.WaitIdle());
-    link.PlaceCommand(text);
-    return link.WaitIdle();
-  }
-
-  fs::path DataBase() const { return folder.path() / kDataBaseFolder; }
-  fs::path BackUp() const { return folder.path() / kBackUpFolder; }
-
-  TempFolder folder;
-  DeviceState state;
-  BandInts bandPixel{};
-  SampleLists lists;
-  MemorySampleListView view;
-  SampleRecord current;
-  StoreContext store;
-  DirectStoreWindow window;
-  RecordingPrompt prompt;
-  QueuedNotifier notifier;
-  std::atomic<bool> stop{false};
-  DeviceLink link;
-  std::unique_ptr<testing::SimProcess> sim;
+  void Connect() { ASSERT_TRUE(WorkerRig::Connect()); }
+  using WorkerRig::Run;
 };
 
 TEST_P(WorkerTest, ConnectionSequenceTakesOverCalibrationReferencesAndCount) {
@@ -116,6 +69,24 @@ TEST_P(WorkerTest, ConnectionSequenceTakesOverCalibrationReferencesAndCount) {
   }
   EXPECT_EQ(CsvFilesIn(DataBase()), 0u);  // the count-only "dcnt" uploads nothing
   EXPECT_TRUE(prompt.Shown().empty());
+}
+
+// A calibration address refused in the middle of the read fails the connection sequence: the
+// wavelength files are not written from a short read; the next connection reads the whole
+// calibration and writes it.
+TEST_P(WorkerTest, CalibrationReadCutShortWritesNoWavelengthFiles) {
+  StartSim();
+  ASSERT_EQ(sim->Control("fault fram 1 2a error"), "ok fault fram 1 2a error 1");
+  EXPECT_FALSE(WorkerRig::Connect());
+  EXPECT_FALSE(state.framRead);
+  EXPECT_FALSE(fs::exists(folder.path() / "nm" / "vis.nm"));
+  EXPECT_FALSE(fs::exists(folder.path() / "nm" / "nir.nm"));
+  Connect();
+  EXPECT_TRUE(state.framRead);
+  EXPECT_NE(state.visWavelengths, DefaultVisWavelengths());
+  PixelFloats nir{}, vis{};
+  LoadWavelengthFiles(folder.path(), nir, vis);
+  EXPECT_EQ(vis, state.visWavelengths);
 }
 
 TEST_P(WorkerTest, MeasurementIsStoredInDataBase) {
@@ -360,6 +331,38 @@ TEST_P(WorkerTest, StopWhileNoInstrumentAnswersEndsTheWorkerSilently) {
   link.Stop();
   EXPECT_FALSE(link.running());
   EXPECT_FALSE(notifier.Next(steady_clock::now()).has_value());  // no LinkLost, no Connected
+}
+
+// A serial port that cannot be used (here a plain file: not a terminal) is tried 500 ms apart,
+// not every 100 ms. Counted by inotify over 1.2 s: opens at about 0, 0.5 and 1.0 s.
+TEST(SerialOpen, AnUnusablePortIsTriedHalfASecondApart) {
+  TempFolder folder;
+  const fs::path port = folder.path() / "ttyUSB9";
+  { std::ofstream(port) << ""; }
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  // Closes too: identical events in a row would be merged into one.
+  ASSERT_GE(::inotify_add_watch(watch, port.c_str(), IN_OPEN | IN_CLOSE), 0);
+  testing::WorkerRig rig(LinkKind::Serial);
+  LinkTarget target;
+  target.serialDevice = port.string();
+  target.programFolder = folder.path();
+  rig.link.Start(target);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  rig.link.Stop();
+  int opens = 0;
+  alignas(inotify_event) char buffer[4096];
+  for (long n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+    for (long at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      opens += (event->mask & IN_OPEN) ? 1 : 0;
+      at += static_cast<long>(sizeof(inotify_event) + event->len);
+    }
+  }
+  ::close(watch);
+  EXPECT_GE(opens, 2);
+  EXPECT_LE(opens, 4);  // every 100 ms would be about 12
+  EXPECT_FALSE(rig.notifier.Next(steady_clock::now()).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, WorkerTest, ::testing::Values(LinkKind::Tcp, LinkKind::Serial),

@@ -341,6 +341,62 @@ TEST(SimWire, SilentFaultSwallowsOneCommandAndNamedFaultWaitsForItsCommand) {
   close(fd);
 }
 
+// Bytes that arrive on fd within ms (none when the line stays quiet).
+std::string ArrivingWithin(int fd, int ms) {
+  std::string out;
+  pollfd p{fd, POLLIN, 0};
+  while (poll(&p, 1, ms) > 0) {
+    char buffer[8192];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    out.append(buffer, static_cast<size_t>(n));
+    ms = 0;
+  }
+  return out;
+}
+
+// The timing controls change when bytes arrive, never which bytes.
+TEST(SimWire, TimingControlsPaceRepliesWithoutChangingThem) {
+  SimProcess sim(With({"--line-end-gap", "300"}));
+  const int fd = ConnectTcp(sim.Port());
+  auto send = [&](const std::string& command) {
+    const std::string text = command + "\r\n";
+    ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  };
+  // From the command line: the final CR LF comes on its own, after the gap.
+  send("upld 0 1");
+  std::string reply;
+  ASSERT_TRUE(ReadUntil(fd, reply, [](const std::string& r) { return CountMarkers(r) == 2; }));
+  EXPECT_EQ(reply.substr(reply.size() - 2), "OK");
+  reply += ArrivingWithin(fd, 0);
+  reply += ArrivingWithin(fd, 2000);
+  EXPECT_EQ(reply.substr(reply.size() - 4), "OK\r\n");
+  const std::string plain = reply;
+
+  EXPECT_EQ(sim.Control("timing off"), "ok timing delay 0 lineend 0 pieces 0 seed 1 late none");
+  EXPECT_EQ(Exchange(fd, "upld 0 1", UntilMarkers(2)), plain);
+  EXPECT_EQ(sim.Control("timing pieces 30 7"), "ok timing delay 0 lineend 0 pieces 30 seed 7 late none");
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Exchange(fd, "upld 0 1", UntilMarkers(2)), plain);
+  EXPECT_EQ(sim.Control("timing bogus"), "error usage: timing [off | delay MS | lineend MS | pieces MAXGAP [SEED] | late COMMAND MS]");
+
+  // One chosen command is answered late, once; the next command is answered after it, in order.
+  EXPECT_EQ(sim.Control("timing off"), "ok timing delay 0 lineend 0 pieces 0 seed 1 late none");
+  EXPECT_EQ(sim.Control("timing late upld 0 1 600"),
+            "ok timing delay 0 lineend 0 pieces 0 seed 1 late upld 0 1 600");
+  send("upld 0 1");
+  send("ssid");
+  EXPECT_EQ(ArrivingWithin(fd, 200), "");
+  std::string both;
+  ASSERT_TRUE(ReadUntil(fd, both, [&](const std::string& r) { return r.size() >= plain.size() + 9; }));
+  EXPECT_EQ(both, plain + "TEST-ID\r\n");
+  EXPECT_EQ(Exchange(fd, "upld 0 1", UntilMarkers(2)), plain);  // used up
+  EXPECT_EQ(sim.Control("timing delay 300"), "ok timing delay 300 lineend 0 pieces 0 seed 1 late none");
+  send("ssid");
+  EXPECT_EQ(ArrivingWithin(fd, 100), "");
+  EXPECT_EQ(ArrivingWithin(fd, 2000), "TEST-ID\r\n");
+  close(fd);
+}
+
 TEST(SimWire, NewConnectionReplacesTheCurrentOne) {
   SimProcess sim(BaseArgs());
   const int first = ConnectTcp(sim.Port());
