@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/text_io.h"
+#include "foundation/text_io.h"
 #include "spectral/reference_file.h"
 #include "tests/device/worker_rig.h"
 
