@@ -3,16 +3,21 @@
 // next scripted answer, in pieces, with pauses, by silence or by hanging up. Whatever arrives,
 // the command must end with one of its codes, and a stop must be honoured.
 // Input: command byte, flags byte (bit 0 serial, 1 dark pending, 2 white pending, 3 ordered
-// upload, 4 copy, 5 count only, 6 save-as path), known count, device count, stop byte (0: none,
-// else stop after that many ms), then answers: mode byte (bits 0-1 pause between pieces 0, 1,
-// 2 or 5 ms; bit 2 hang up after the answer; bit 3 hang up instead), piece size byte (0: the
-// whole answer at once), 16-bit length, bytes. After the last answer the peer hangs up.
+// upload, 4 copy, 5 count only, 6 save-as path), known count, device count, stop byte (below
+// 128: none, else stop after 2 * (byte - 128) ms), then answers: mode byte (bits 0-1 pause
+// between pieces 0, 0.2, 1 or 3 ms; bit 2 hang up after the answer; bit 3 hang up instead;
+// bit 4 on the last answer: keep the line open), piece size byte (0: the whole answer at once;
+// at most 16 pieces), 16-bit length, bytes.
+// After the last answer the peer hangs up: the instrument is gone, and the run needs no wait
+// for a time-out (replies that only a time-out completes, such as "ssid" over TCP, complete
+// when the last answer keeps the line open, or over serial by settling).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -30,7 +35,9 @@ using namespace orvane;
 namespace {
 
 // Ends a run that the script left waiting (a silent answer waits for the reply's time-out).
-constexpr auto kRunLimit = std::chrono::milliseconds(300);
+constexpr auto kRunLimit = std::chrono::milliseconds(200);
+// Pieces of one answer; with the pauses this bounds the time an answer takes to arrive.
+constexpr size_t kMaxPieces = 16;
 // A stop must end the command well within this, even on a loaded machine.
 constexpr auto kStopBound = std::chrono::milliseconds(1000);
 
@@ -82,8 +89,8 @@ class StopTimer {
 };
 
 void Pause(uint8_t mode) {
-  static constexpr int kPauseMs[] = {0, 1, 2, 5};
-  if (int ms = kPauseMs[mode & 3]) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  static constexpr int kPauseUs[] = {0, 200, 1000, 3000};
+  if (int us = kPauseUs[mode & 3]) std::this_thread::sleep_for(std::chrono::microseconds(us));
 }
 
 // The instrument's end: one answer per command line, in order; hangs up at the end.
@@ -108,13 +115,16 @@ void Serve(int fd, const std::vector<Answer>& answers) {
         hangUp = true;
         break;
       }
-      const size_t step = answer.pieceSize ? answer.pieceSize : answer.bytes.size();
+      const size_t size = answer.bytes.size();
+      const size_t step = answer.pieceSize
+                              ? std::max<size_t>(answer.pieceSize, (size + kMaxPieces - 1) / kMaxPieces)
+                              : size;
       for (size_t at = 0; at < answer.bytes.size(); at += step) {
         if (at > 0) Pause(answer.mode);
         std::string_view piece = answer.bytes.substr(at, step);
         if (::send(fd, piece.data(), piece.size(), MSG_NOSIGNAL) < 0) return void(::close(fd));
       }
-      hangUp = answer.mode & 4;
+      hangUp = answer.mode & 4 || (next == answers.size() && !(answer.mode & 16));
     }
     if (hangUp) break;
   }
@@ -143,7 +153,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const TempFolder program;
-  static StopTimer timer;
+  // Never destroyed: its thread waits on it until the process ends.
+  static StopTimer& timer = *new StopTimer;
   fuzz::FuzzInput input(data, size);
   const std::string_view command = fuzz::CommandOf(input.Byte());
   const uint8_t flags = input.Byte();
@@ -161,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   state.whiteSaveAsPath = state.darkSaveAsPath = (program.path() / "chosen.csv").string();
   state.knownCount = input.Byte();
   state.deviceCount = input.Byte();
-  const uint8_t stopAfterMs = input.Byte();
+  const uint8_t stopByte = input.Byte();
   std::vector<Answer> answers;
   while (!input.empty()) {
     Answer& answer = answers.emplace_back();
@@ -177,8 +188,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::thread peer(Serve, fds[1], std::cref(answers));
 
   std::atomic<bool> stop{false};
-  timer.Arm(&stop, SteadyClock::now() + (stopAfterMs ? std::chrono::milliseconds(stopAfterMs)
-                                                     : kRunLimit));
+  timer.Arm(&stop, SteadyClock::now() + (stopByte >= 128
+                                             ? std::chrono::milliseconds(2 * (stopByte - 128))
+                                             : kRunLimit));
   AcceptingPrompt prompt;
   CountingWindow window;
   CommandContext context{*transport, state, stop, prompt, program.path()};

@@ -134,17 +134,20 @@ def reply_seeds(build):
         write("conversation", name,
               bytes([COMMANDS.index(command), flags, known, count, stop]) + b"".join(answers))
 
-    for command in ("ssid", "meas", "meas w", "meas d", "rtc", "rtc 24 05 01 09 08 07",
-                    "upld 0 1", "upld 0 2"):
+    for command in ("meas", "meas w", "meas d", "rtc 24 05 01 09 08 07", "upld 0 1", "upld 0 2"):
         conversation(seed_name(command), command, [answer(replies[command], 1, 200)])
+    # Over TCP only the time-out completes these replies; over serial the first piece settles.
+    for command in ("ssid", "rtc"):
+        conversation(seed_name(command), command, [answer(replies[command])], flags=1)
+    conversation("ssid_tcp_open", "ssid", [answer(replies["ssid"], 16)], stop=128 + 100)
     conversation("meas_serial", "meas", [answer(replies["meas"], 0, 0)], flags=1)
-    conversation("meas_stopped", "meas", [answer(replies["meas"], 3, 50)], stop=5)
-    conversation("sht_dark", "sht", [answer(replies["sht"]), answer(replies["meas d"], 1, 300)],
-                 flags=2)
+    conversation("meas_stopped", "meas", [answer(replies["meas"], 3, 50)], stop=128 + 3)
+    conversation("sht_dark", "sht", [answer(replies["sht"]), answer(replies["meas d"], 1, 250)],
+                 flags=1 | 2)
     conversation("sht_white_save_as", "sht",
-                 [answer(replies["sht"]), answer(replies["meas w"])], flags=4 | 64)
+                 [answer(replies["sht"]), answer(replies["meas w"])], flags=1 | 4 | 64)
     conversation("dcnt_newest", "dcnt", [answer(replies["dcnt"]), answer(replies["upld 0 0"])])
-    conversation("dcnt_copy", "dcnt", [answer(replies["dcnt"]), answer(replies["upld 3 0"], 1, 700),
+    conversation("dcnt_copy", "dcnt", [answer(replies["dcnt"]), answer(replies["upld 3 0"], 1, 250),
                                        answer(replies["dcnt"])], flags=8 | 16)
     conversation("dcnt_move_hangup", "dcnt", [answer(replies["dcnt"]),
                                               answer(replies["upld 3 1"][:3000], 4, 0)], flags=8)
