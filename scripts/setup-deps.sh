@@ -6,6 +6,9 @@
 #         window with (key presses, screenshot, X events)
 set -euo pipefail
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev)
+# The fuzz targets build with clang and link its libFuzzer runtime (not pulled in by clang
+# without its recommendations).
+packages+=(clang libclang-rt-14-dev)
 if [[ "${1:-}" == gui || "${1:-}" == demo ]]; then
   packages+=(qt6-base-dev libgl-dev xvfb xauth fonts-noto-cjk)
 fi
