@@ -6,11 +6,12 @@
 // upload, 4 copy, 5 count only, 6 save-as path), known count, device count, stop byte (below
 // 128: none, else stop after 2 * (byte - 128) ms), then answers: mode byte (bits 0-1 pause
 // between pieces 0, 0.2, 1 or 3 ms; bit 2 hang up after the answer; bit 3 hang up instead;
-// bit 4 on the last answer: keep the line open), piece size byte (0: the whole answer at once;
-// at most 16 pieces), 16-bit length, bytes.
-// After the last answer the peer hangs up: the instrument is gone, and the run needs no wait
-// for a time-out (replies that only a time-out completes, such as "ssid" over TCP, complete
-// when the last answer keeps the line open, or over serial by settling).
+// bits 4-6 all set: stay silent but connected until the next command line), piece size byte (0: the whole
+// answer at once; at most 16 pieces), 16-bit length, bytes.
+// Otherwise the peer hangs up when no command line follows an answer within 20 ms, and after
+// the last answer: the instrument is gone, and the run needs no wait for a time-out. Replies
+// that only a time-out or settling completes ("ssid" over TCP, unmarked replies over serial)
+// need bits 4-6.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -36,6 +37,11 @@ namespace {
 
 // Ends a run that the script left waiting (a silent answer waits for the reply's time-out).
 constexpr auto kRunLimit = std::chrono::milliseconds(200);
+// An answer not followed by a command line this soon was not the whole reply: hang up.
+constexpr int kIdleHangUpMs = 20;
+// Mode bits of an answer after which the peer stays connected without a word (rare on purpose:
+// such runs last until the stop).
+constexpr uint8_t kSilentMode = 0x70;
 // Pieces of one answer; with the pauses this bounds the time an answer takes to arrive.
 constexpr size_t kMaxPieces = 16;
 // A stop must end the command well within this, even on a loaded machine.
@@ -98,7 +104,10 @@ void Serve(int fd, const std::vector<Answer>& answers) {
   std::string pending;
   char buffer[512];
   size_t next = 0;
+  bool silent = true;  // before the first command, and after an answer with bits 4-6
   for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, silent ? -1 : kIdleHangUpMs) == 0) break;
     long n = ::read(fd, buffer, sizeof buffer);
     if (n <= 0) break;
     pending.append(buffer, static_cast<size_t>(n));
@@ -124,7 +133,8 @@ void Serve(int fd, const std::vector<Answer>& answers) {
         std::string_view piece = answer.bytes.substr(at, step);
         if (::send(fd, piece.data(), piece.size(), MSG_NOSIGNAL) < 0) return void(::close(fd));
       }
-      hangUp = answer.mode & 4 || (next == answers.size() && !(answer.mode & 16));
+      silent = (answer.mode & kSilentMode) == kSilentMode;
+      hangUp = answer.mode & 4 || (next == answers.size() && !silent);
     }
     if (hangUp) break;
   }

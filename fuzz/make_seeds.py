@@ -23,6 +23,9 @@ COMMANDS = ["ssid", "meas", "meas w", "meas d", "sht", "dcnt", "upld 0 0", "upld
             "fram 1 0", "fram 1 5f"]
 
 
+SILENT = 0x70  # answer mode: stay connected without a word until the next command line
+
+
 def expected_ok(command):
     words = command.split()
     if command == "meas":
@@ -138,14 +141,14 @@ def reply_seeds(build):
         conversation(seed_name(command), command, [answer(replies[command], 1, 200)])
     # Over TCP only the time-out completes these replies; over serial the first piece settles.
     for command in ("ssid", "rtc"):
-        conversation(seed_name(command), command, [answer(replies[command])], flags=1)
-    conversation("ssid_tcp_open", "ssid", [answer(replies["ssid"], 16)], stop=128 + 100)
+        conversation(seed_name(command), command, [answer(replies[command], SILENT)], flags=1)
+    conversation("ssid_tcp_open", "ssid", [answer(replies["ssid"], SILENT)], stop=128 + 100)
     conversation("meas_serial", "meas", [answer(replies["meas"], 0, 0)], flags=1)
     conversation("meas_stopped", "meas", [answer(replies["meas"], 3, 50)], stop=128 + 3)
-    conversation("sht_dark", "sht", [answer(replies["sht"]), answer(replies["meas d"], 1, 250)],
+    conversation("sht_dark", "sht", [answer(replies["sht"], SILENT), answer(replies["meas d"], 1, 250)],
                  flags=1 | 2)
     conversation("sht_white_save_as", "sht",
-                 [answer(replies["sht"]), answer(replies["meas w"])], flags=1 | 4 | 64)
+                 [answer(replies["sht"], SILENT), answer(replies["meas w"])], flags=1 | 4 | 64)
     conversation("dcnt_newest", "dcnt", [answer(replies["dcnt"]), answer(replies["upld 0 0"])])
     conversation("dcnt_copy", "dcnt", [answer(replies["dcnt"]), answer(replies["upld 3 0"], 1, 250),
                                        answer(replies["dcnt"])], flags=8 | 16)
