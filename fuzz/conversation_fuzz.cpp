@@ -6,8 +6,8 @@
 // upload, 4 copy, 5 count only, 6 save-as path), known count, device count, stop byte (below
 // 128: none, else stop after 2 * (byte - 128) ms), then answers: mode byte (bits 0-1 pause
 // between pieces 0, 0.2, 1 or 3 ms; bit 2 hang up after the answer; bit 3 hang up instead;
-// bits 4-6 all set: stay silent but connected until the next command line), piece size byte (0: the whole
-// answer at once; at most 16 pieces), 16-bit length, bytes.
+// bits 4-6 all set: stay silent but connected until the next command line), piece size byte
+// (0: the whole answer at once; at most 16 pieces), 16-bit length, bytes.
 // Otherwise the peer hangs up when no command line follows an answer within 20 ms, and after
 // the last answer: the instrument is gone, and the run needs no wait for a time-out. Replies
 // that only a time-out or settling completes ("ssid" over TCP, unmarked replies over serial)
@@ -125,10 +125,9 @@ void Serve(int fd, const std::vector<Answer>& answers) {
         break;
       }
       const size_t size = answer.bytes.size();
-      const size_t step = answer.pieceSize
-                              ? std::max<size_t>(answer.pieceSize, (size + kMaxPieces - 1) / kMaxPieces)
-                              : size;
-      for (size_t at = 0; at < answer.bytes.size(); at += step) {
+      const size_t fewestBytes = (size + kMaxPieces - 1) / kMaxPieces;
+      const size_t step = answer.pieceSize ? std::max<size_t>(answer.pieceSize, fewestBytes) : size;
+      for (size_t at = 0; at < size; at += step) {
         if (at > 0) Pause(answer.mode);
         std::string_view piece = answer.bytes.substr(at, step);
         if (::send(fd, piece.data(), piece.size(), MSG_NOSIGNAL) < 0) return void(::close(fd));
@@ -141,16 +140,15 @@ void Serve(int fd, const std::vector<Answer>& answers) {
   ::close(fd);
 }
 
-class CountingWindow : public DeviceWindowRequests {
+// Storing is the store's concern (its own targets); here every record counts as stored.
+class StoringNothingWindow : public DeviceWindowRequests {
  public:
-  std::vector<std::string> StoreReceivedRecords(const std::vector<SampleRecord>& records,
+  std::vector<std::string> StoreReceivedRecords(const std::vector<SampleRecord>&,
                                                 SampleFolder) override {
-    stored += records.size();
     return {};
   }
   void Invalidate() override {}
   void ArmPollTimer() override {}
-  size_t stored = 0;
 };
 
 }  // namespace
@@ -202,7 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                              ? std::chrono::milliseconds(2 * (stopByte - 128))
                                              : kRunLimit));
   AcceptingPrompt prompt;
-  CountingWindow window;
+  StoringNothingWindow window;
   CommandContext context{*transport, state, stop, prompt, program.path()};
   const int code = ExecuteSlotCommand(context, window, command);
   const Deadline raisedAt = timer.Disarm();
