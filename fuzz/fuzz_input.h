@@ -26,7 +26,11 @@ class FuzzInput {
     rest_.remove_prefix(1);
     return b;
   }
-  uint16_t Length() { return static_cast<uint16_t>(Byte() | (Byte() << 8)); }
+  // Little-endian.
+  uint16_t Length() {
+    const uint8_t low = Byte();
+    return static_cast<uint16_t>(low | Byte() << 8);
+  }
   std::string_view Bytes(size_t count) {
     std::string_view taken = rest_.substr(0, count);
     rest_.remove_prefix(taken.size());
