@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs the tests: the normal build (with the GUI on Qt's offscreen
-# platform), the core under AddressSanitizer + UndefinedBehaviorSanitizer, and the device
-# link under ThreadSanitizer.
+# platform), the core under AddressSanitizer + UndefinedBehaviorSanitizer, the device
+# link under ThreadSanitizer, and a short run of every fuzz target (clang, build-fuzz/).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup-deps.sh gui
@@ -39,5 +39,7 @@ if [[ -x build-tsan/tests/device_tests ]]; then
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir build-tsan --output-on-failure -L device -j"$jobs"
 fi
+echo "== Fuzz targets (about 20 s per family; a target that no longer builds or crashes fails) =="
+fuzz/run.sh --smoke
 echo "== Tests =="
 ctest --test-dir build --output-on-failure -j"$jobs"

@@ -7,6 +7,9 @@
 set -euo pipefail
 # argyll: spec2cie reads the CGATS export back in its test.
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev argyll)
+# The fuzz targets build with clang and link its libFuzzer runtime (not pulled in by clang
+# without its recommendations).
+packages+=(clang libclang-rt-14-dev)
 if [[ "${1:-}" == gui || "${1:-}" == demo ]]; then
   packages+=(qt6-base-dev libgl-dev xvfb xauth fonts-noto-cjk)
 fi

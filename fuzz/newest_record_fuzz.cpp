@@ -1,0 +1,15 @@
+// The newest record ("upld 0 0": header, NIR and VIS signal) decoded against the device
+// reference, then completed as storing does.
+// Input: decode context (record_setup.h), then the reply without line ends.
+#include "fuzz/record_setup.h"
+
+using namespace orvane;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::FuzzInput input(data, size);
+  const DecodeContext context = fuzz::DecodeContextFrom(input);
+  std::vector<SampleRecord> received;
+  DecodeNewestRecordReply(input.Rest(), context, received);
+  for (SampleRecord& record : received) fuzz::CompleteRecord(record, context);
+  return 0;
+}
