@@ -63,13 +63,10 @@ void BM_LoadDataBase10000(benchmark::State& state) {
   size_t loaded = 0;
   for (auto _ : state) {
     SampleLists lists;
-    MemorySampleListView view;
     LoadDataBaseNames(program, lists);
-    LoadDataBaseSamples(program, lists);
-    ShowSampleList(lists, view);
     LoadBackUpNames(program, lists);
-    loaded = lists.samples.size();
-    benchmark::DoNotOptimize(lists.samples.data());
+    loaded = lists.dataBaseFiles.size();
+    benchmark::DoNotOptimize(lists.dataBaseFiles.data());
   }
   if (loaded != kDataBaseSamples) state.SkipWithError("not every sample was loaded");
   state.counters["samples"] = static_cast<double>(loaded);
@@ -81,19 +78,16 @@ BENCHMARK(BM_LoadDataBase10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_StoreSampleInto10000(benchmark::State& state) {
   const std::filesystem::path program = SharedDataBase().path();
   SampleLists lists;
-  MemorySampleListView view;
   LoadDataBaseNames(program, lists);
-  LoadDataBaseSamples(program, lists);
-  ShowSampleList(lists, view);
   PixelFloats nir = DefaultNirWavelengths(), vis = DefaultVisWavelengths();
   BandInts bandPixel{};
   SampleRecord current;
-  StoreContext context{program, nir, vis, bandPixel, lists, current, view};
+  StoreContext context{program, nir, vis, bandPixel, lists, current};
   const SampleRecord received = testing::MakeSample("", "2024/06/01 00:00:00");
   for (auto _ : state) {
     if (!StoreSample(received, kDataBaseFolder, context)) state.SkipWithError("store failed");
   }
-  state.counters["samples_after"] = static_cast<double>(lists.samples.size());
+  state.counters["samples_after"] = static_cast<double>(lists.dataBaseFiles.size());
 }
 BENCHMARK(BM_StoreSampleInto10000)->Unit(benchmark::kMillisecond)->Iterations(50);
 

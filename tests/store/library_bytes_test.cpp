@@ -52,18 +52,16 @@ std::map<std::string, std::string> RunScenario(const fs::path& program) {
   BandInts bandPixel{};
   SampleLists lists;
   SampleRecord current;
-  MemorySampleListView view;
   int second = 0;
-  StoreContext store{program, nir, vis, bandPixel, lists, current, view,
+  StoreContext store{program, nir, vis, bandPixel, lists, current,
                      [&second] { return FormatC("2024/05/01 09:08:%02d", second++); }};
   LoadDataBaseNames(program, lists);
-  LoadDataBaseSamples(program, lists);
   for (int k = 0; k < 4; ++k) EXPECT_TRUE(StoreSample(Received(k), kDataBaseFolder, store));
   EXPECT_TRUE(StoreSample(Received(9), kBackUpFolder, store));
   YesPrompt prompt;
-  EXPECT_EQ(RenameSample(1, "試料・赤", program, lists, view, prompt), RenameOutcome::Renamed);
-  view.rows[2].checked = true;
-  EXPECT_EQ(DeleteCheckedSamples(program, lists, view, prompt), 1);
+  EXPECT_EQ(RenameSample(1, "試料・赤", lists, prompt), RenameOutcome::Renamed);
+  lists.checked[2] = true;
+  EXPECT_EQ(DeleteCheckedSamples(lists, prompt), 1);
 
   ExportContext context;
   context.programFolder = program;
@@ -73,18 +71,18 @@ std::map<std::string, std::string> RunScenario(const fs::path& program) {
   context.visJoinIndex = 182;
   context.nirJoinIndex = 49;
   ScriptedExportUi ui;
-  for (MemorySampleListView::Row& row : view.rows) row.checked = true;
+  lists.checked.assign(lists.checked.size(), true);
   ui.settings = {ExportFormat::RawPerSample, true};
-  ExportSamples(lists, view, context, ui, prompt);
+  ExportSamples(lists, context, ui, prompt);
   ui.settings = {ExportFormat::ReflectanceList, false};
   ui.file = program / "reflectance.csv";
-  ExportSamples(lists, view, context, ui, prompt);
+  ExportSamples(lists, context, ui, prompt);
   ui.settings = {ExportFormat::ReflectanceList, true};
   ui.file = program / "reflectance_equal.csv";
-  ExportSamples(lists, view, context, ui, prompt);
+  ExportSamples(lists, context, ui, prompt);
   ui.settings = {ExportFormat::LabList, false};
   ui.file = program / "lab.csv";
-  ExportSamples(lists, view, context, ui, prompt);
+  ExportSamples(lists, context, ui, prompt);
 
   std::map<std::string, std::string> files;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(program))
