@@ -24,7 +24,7 @@ struct Bench {
   explicit Bench(LinkKind kind, std::vector<std::string> simOptions = {})
       : sim(folder.path(), simOptions),
         store{folder.path(), state.nirWavelengths, state.visWavelengths, bandPixel, lists,
-              current, view},
+              current},
         window(store),
         link(state, stop, notifier, window, prompt) {
     target.connectionType = kind == LinkKind::Tcp ? 1 : 0;
@@ -56,7 +56,6 @@ struct Bench {
   DeviceState state;
   BandInts bandPixel{};
   SampleLists lists;
-  MemorySampleListView view;
   SampleRecord current;
   StoreContext store;
   DirectStoreWindow window;
@@ -93,7 +92,7 @@ void Measurement(benchmark::State& state, LinkKind kind, int delayMs) {
       break;
     }
   }
-  state.counters["samples"] = static_cast<double>(bench.lists.samples.size());
+  state.counters["samples"] = static_cast<double>(bench.lists.dataBaseFiles.size());
 }
 
 double ProcessCpuSeconds() {

@@ -16,8 +16,13 @@
 # user's ~/.config is never touched. Map times come from X MapNotify events (xev), so they do not
 # depend on how often this script looks.
 #
+# --hard-links writes 1000 sample files and gives every further sample a hard link to one of them
+# (for 100,000 or 1,000,000 samples; the list shows the linked file's own name and date-time).
+# --drop-caches drops the page cache while the connection dialog is open (root only), so the
+# samples are read from disk; the program's peak memory (VmHWM) is reported after each run.
+#
 # Usage: bench/gui_program.sh [BUILD_DIR] [--runs N] [--samples N] [--settle S] [--idle S]
-#                             [--screenshot PNG]
+#                             [--screenshot PNG] [--hard-links] [--drop-caches]
 set -euo pipefail
 export LC_NUMERIC=C  # $EPOCHREALTIME with a decimal point
 
@@ -27,6 +32,8 @@ sample_count=10000
 settle_seconds=5
 idle_seconds=30
 screenshot=""
+hard_links=0
+drop_caches=0
 while (($#)); do
   case $1 in
     --runs) runs=$2; shift 2 ;;
@@ -34,6 +41,8 @@ while (($#)); do
     --settle) settle_seconds=$2; shift 2 ;;
     --idle) idle_seconds=$2; shift 2 ;;
     --screenshot) screenshot=$(realpath -m "$2"); shift 2 ;;
+    --hard-links) hard_links=1; shift ;;
+    --drop-caches) drop_caches=1; shift ;;
     -*) echo "usage: bench/gui_program.sh [BUILD_DIR] [--runs N] [--samples N] [--settle S] [--idle S] [--screenshot PNG]" >&2; exit 2 ;;
     *) build=$1; shift ;;
   esac
@@ -93,7 +102,9 @@ templates=("$work/template/DataBase/"*_Sample*.csv)
 # minutes (and a few seconds): line 1 (date-time) and line 6 (name) are replaced, and the file
 # name is "<date-time digits>_SampleI.csv" as the program names it. DataList.csv lists them in
 # order. Everything else of the file (code page 932, CR LF) is copied byte for byte.
-LC_ALL=C awk -v count="$sample_count" -v folder="$program_folder/DataBase" '
+real_files=$sample_count
+((hard_links && real_files > 1000)) && real_files=1000
+LC_ALL=C awk -v count="$sample_count" -v real="$real_files" -v links="$work/links.tsv" -v folder="$program_folder/DataBase" '
   FNR == 1 { k++ }
   FNR != 1 && FNR != 6 { body[k, FNR < 6 ? "head" : "tail"] = body[k, FNR < 6 ? "head" : "tail"] $0 "\n" }
   END {
@@ -104,12 +115,28 @@ LC_ALL=C awk -v count="$sample_count" -v folder="$program_folder/DataBase" '
       dateTime = sprintf("2024/01/%02d %02d:%02d:%02d", day, hour, minute, second)
       name = "Sample" i
       file = sprintf("2024%02d%02d%02d%02d%02d_%s.csv", 1, day, hour, minute, second, name)
-      printf "%s\r\n%s%s\r\n%s", dateTime, body[t, "head"], name, body[t, "tail"] > (folder "/" file)
-      close(folder "/" file)
+      if (i <= real) {
+        printf "%s\r\n%s%s\r\n%s", dateTime, body[t, "head"], name, body[t, "tail"] > (folder "/" file)
+        close(folder "/" file)
+        files[i] = file
+      } else {
+        printf "%s\t%s\n", files[(i - 1) % real + 1], file > links
+      }
       printf "%s\r\n", file > list
     }
     close(list)
+    close(links)
   }' "${templates[@]}"
+if [[ -s $work/links.tsv ]]; then
+  python3 - "$program_folder/DataBase" "$work/links.tsv" <<'PY'
+import os, sys
+folder = sys.argv[1]
+with open(sys.argv[2]) as pairs:
+    for line in pairs:
+        source, name = line.rstrip("\n").split("\t")
+        os.link(os.path.join(folder, source), os.path.join(folder, name))
+PY
+fi
 written=$(find "$program_folder/DataBase" -name '*_Sample*.csv' | wc -l)
 ((written == sample_count)) || fail "wrote $written sample files instead of $sample_count"
 echo "DataBase: $sample_count samples ($(du -sh "$program_folder/DataBase" | cut -f1)) from $template_count measured, in $(ms_between "$started" "$EPOCHREALTIME") ms"
@@ -171,6 +198,10 @@ for ((run = 1; run <= runs; run++)); do
   read -r dialog_time dialog < <(wait_for_map '通信方法選択' "$exec_time" 20) ||
     fail "run $run: the connection dialog did not appear ($(tail -n 5 "$log"))"
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  if ((drop_caches)); then
+    sync
+    echo 3 >/proc/sys/vm/drop_caches 2>/dev/null || echo "Run $run: the page cache could not be dropped (not permitted)"
+  fi
   confirm_time=$EPOCHREALTIME
   xdotool key --clearmodifiers Return
   read -r window_time main_window < <(wait_for_map 'KELTIS@ORVANE' "$confirm_time" 120) ||
@@ -179,7 +210,7 @@ for ((run = 1; run <= runs; run++)); do
   to_dialog+=("$(ms_between "$exec_time" "$dialog_time")")
   to_window+=("$(ms_between "$confirm_time" "$window_time")")
   totals+=($((to_dialog[-1] + to_window[-1])))
-  echo "Run $run: exec -> dialog ${to_dialog[-1]} ms, Enter -> main window ${to_window[-1]} ms, sum ${totals[-1]} ms"
+  echo "Run $run: exec -> dialog ${to_dialog[-1]} ms, Enter -> main window ${to_window[-1]} ms, sum ${totals[-1]} ms, peak memory $(grep VmHWM "/proc/$program/status" | tr -s ' ' | cut -d' ' -f2-)"
   ((run == runs)) && break
   kill "$program"
   wait "$program" 2>/dev/null || true

@@ -1,9 +1,14 @@
 // Sample store: the start-up load of a DataBase of 10,000 samples (time and peak memory),
 // storing one more sample into it, writing and reading one sample file, and the CGATS export of
-// 10,000 samples.
+// 10,000 samples. The library at 10,000, 100,000 and 1,000,000 hard-linked samples: start-up
+// (caches dropped where permitted), reading a row that was not shown yet, storing, renaming,
+// deleting one checked sample and select all.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include "spectral/spectral.h"
@@ -63,13 +68,10 @@ void BM_LoadDataBase10000(benchmark::State& state) {
   size_t loaded = 0;
   for (auto _ : state) {
     SampleLists lists;
-    MemorySampleListView view;
     LoadDataBaseNames(program, lists);
-    LoadDataBaseSamples(program, lists);
-    ShowSampleList(lists, view);
     LoadBackUpNames(program, lists);
-    loaded = lists.samples.size();
-    benchmark::DoNotOptimize(lists.samples.data());
+    loaded = lists.dataBaseFiles.size();
+    benchmark::DoNotOptimize(lists.dataBaseFiles.data());
   }
   if (loaded != kDataBaseSamples) state.SkipWithError("not every sample was loaded");
   state.counters["samples"] = static_cast<double>(loaded);
@@ -81,19 +83,16 @@ BENCHMARK(BM_LoadDataBase10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_StoreSampleInto10000(benchmark::State& state) {
   const std::filesystem::path program = SharedDataBase().path();
   SampleLists lists;
-  MemorySampleListView view;
   LoadDataBaseNames(program, lists);
-  LoadDataBaseSamples(program, lists);
-  ShowSampleList(lists, view);
   PixelFloats nir = DefaultNirWavelengths(), vis = DefaultVisWavelengths();
   BandInts bandPixel{};
   SampleRecord current;
-  StoreContext context{program, nir, vis, bandPixel, lists, current, view};
+  StoreContext context{program, nir, vis, bandPixel, lists, current};
   const SampleRecord received = testing::MakeSample("", "2024/06/01 00:00:00");
   for (auto _ : state) {
     if (!StoreSample(received, kDataBaseFolder, context)) state.SkipWithError("store failed");
   }
-  state.counters["samples_after"] = static_cast<double>(lists.samples.size());
+  state.counters["samples_after"] = static_cast<double>(lists.dataBaseFiles.size());
 }
 BENCHMARK(BM_StoreSampleInto10000)->Unit(benchmark::kMillisecond)->Iterations(50);
 
@@ -179,6 +178,132 @@ void BM_CgatsExport10000(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CgatsExport10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+
+// A program folder whose DataBase holds n names of a few real sample files (hard links; a file
+// system allows only so many links to one file) and their index. Made once per size.
+class HardLinkedDataBase {
+ public:
+  explicit HardLinkedDataBase(int n) {
+    const std::filesystem::path db = SampleFolderPath(folder_.path(), kDataBaseFolder);
+    std::filesystem::create_directory(db);
+    SampleRecord s = testing::MakeSample("Sample1", "2024/05/01 00:00:00");
+    std::string bytes;
+    FormatSampleFile(s, bytes);
+    std::string index;
+    for (int i = 1; i <= n; ++i) {
+      const std::filesystem::path copy = folder_.path() / FormatC("copy%d", i / 50'000);
+      if (i == 1 || i % 50'000 == 0)
+        std::ofstream(copy, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      const std::string name = FormatC("20240501%06d_Sample%d.csv", i % 1'000'000, i);
+      if (::link(copy.c_str(), (db / name).c_str()) != 0) std::abort();
+      index += name + "\r\n";
+    }
+    WriteFileAtomic(db / kDataListFileName, index);
+  }
+  const std::filesystem::path& path() const { return folder_.path(); }
+
+ private:
+  TempFolder folder_;
+};
+
+HardLinkedDataBase& HardLinked(int n) {
+  static std::map<int, std::unique_ptr<HardLinkedDataBase>> made;
+  std::unique_ptr<HardLinkedDataBase>& db = made[n];
+  if (!db) db = std::make_unique<HardLinkedDataBase>(n);
+  return *db;
+}
+
+// Drops the page cache (root only); false where that is not permitted.
+bool DropCaches() {
+  ::sync();
+  std::ofstream drop("/proc/sys/vm/drop_caches");
+  drop << "3\n";
+  return static_cast<bool>(drop.flush());
+}
+
+// The start-up of the library and the labels of a screenful of rows at the end of the list.
+void BM_LibraryStart(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::filesystem::path program = HardLinked(n).path();
+  bool cold = true;
+  for (auto _ : state) {
+    state.PauseTiming();
+    cold = DropCaches() && cold;
+    state.ResumeTiming();
+    SampleLists lists;
+    LoadDataBaseNames(program, lists);
+    LoadBackUpNames(program, lists);
+    for (size_t row = lists.dataBaseFiles.size() - 20; row < lists.dataBaseFiles.size(); ++row)
+      benchmark::DoNotOptimize(LabelAt(lists, row).name.data());
+    benchmark::DoNotOptimize(SampleAt(lists, 0).get());
+    if (lists.dataBaseFiles.size() != static_cast<size_t>(n)) state.SkipWithError("samples missing");
+  }
+  state.counters["caches_dropped"] = cold;
+  state.counters["peak_rss_MiB"] = PeakRssMiB();
+}
+
+// Each operation on a library loaded once per size.
+struct LoadedLibrary {
+  explicit LoadedLibrary(int n) : program(HardLinked(n).path()) { LoadDataBaseNames(program, lists); }
+  std::filesystem::path program;
+  SampleLists lists;
+  PixelFloats nir = DefaultNirWavelengths(), vis = DefaultVisWavelengths();
+  BandInts bandPixel{};
+  SampleRecord current;
+  StoreContext context{program, nir, vis, bandPixel, lists, current, [] { return "2024/06/01 00:00:00"; }};
+};
+
+class YesPrompt : public OperatorPrompt {
+ public:
+  PromptAnswer Ask(std::string_view, PromptButtons buttons) override {
+    return buttons == PromptButtons::YesNo ? PromptAnswer::Yes : PromptAnswer::Ok;
+  }
+};
+
+// Selecting a row not read yet: its whole file read and parsed (what the window then shows).
+void BM_LibrarySelectRow(benchmark::State& state) {
+  LoadedLibrary library(static_cast<int>(state.range(0)));
+  size_t row = 0;
+  for (auto _ : state) {
+    row = (row + 7919) % library.lists.dataBaseFiles.size();
+    benchmark::DoNotOptimize(SampleAt(library.lists, row)->x);
+  }
+}
+
+void BM_LibraryStore(benchmark::State& state) {
+  LoadedLibrary library(static_cast<int>(state.range(0)));
+  const SampleRecord received = testing::MakeSample("", "2024/06/01 00:00:00");
+  for (auto _ : state)
+    if (!StoreSample(received, kDataBaseFolder, library.context)) state.SkipWithError("store failed");
+  state.counters["appends"] = library.lists.dataBaseIndex.matchesList;
+}
+
+// Renaming one sample and deleting one checked sample (the index rewritten by each).
+void BM_LibraryRenameAndDelete(benchmark::State& state) {
+  LoadedLibrary library(static_cast<int>(state.range(0)));
+  YesPrompt prompt;
+  int i = 0;
+  for (auto _ : state) {
+    const int row = static_cast<int>(library.lists.dataBaseFiles.size() / 2);
+    if (RenameSample(row, FormatC("Leaf%d", i++), library.lists, prompt) != RenameOutcome::Renamed)
+      state.SkipWithError("rename failed");
+    library.lists.checked[static_cast<size_t>(row)] = true;
+    if (DeleteCheckedSamples(library.lists, prompt) != 1) state.SkipWithError("delete failed");
+  }
+}
+
+void BM_LibrarySelectAll(benchmark::State& state) {
+  LoadedLibrary library(static_cast<int>(state.range(0)));
+  for (auto _ : state) ToggleAllChecked(library.lists);
+}
+
+#define LIBRARY_SIZES ->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_LibraryStart) LIBRARY_SIZES->Iterations(3);
+BENCHMARK(BM_LibrarySelectRow) LIBRARY_SIZES->Iterations(200);
+BENCHMARK(BM_LibraryStore) LIBRARY_SIZES->Iterations(50);
+BENCHMARK(BM_LibraryRenameAndDelete) LIBRARY_SIZES->Iterations(10);
+BENCHMARK(BM_LibrarySelectAll) LIBRARY_SIZES->Iterations(20);
 
 }  // namespace
 }  // namespace orvane

@@ -119,7 +119,7 @@ void BM_StartupWith10000Samples(benchmark::State& state) {
     window->repaint();
     QCoreApplication::processEvents();
     state.SetIterationTime(clock.nsecsElapsed() / 1e9);
-    if (window->sampleLists().samples.size() != kSampleCount) state.SkipWithError("samples missing");
+    if (window->sampleLists().dataBaseFiles.size() != kSampleCount) state.SkipWithError("samples missing");
     state.PauseTiming();
     window.reset();
     state.ResumeTiming();

@@ -267,15 +267,11 @@ void ReportUnstored(const std::filesystem::path& programFolder, const std::vecto
 
 // The window's state at start: wavelength files, joining indices, band pixels, sample lists.
 void PrepareWindowState(const std::filesystem::path& programFolder, DeviceState& state,
-                        BandInts& bandPixel, SampleLists& lists, MemorySampleListView& view) {
+                        BandInts& bandPixel, SampleLists& lists) {
   state.uploadCopy = true;
   std::error_code ignored;
   std::filesystem::create_directories(programFolder, ignored);  // the GUI's folder always exists
   LoadDataBaseNames(programFolder, lists);
-  for (const std::string& name : LoadDataBaseSamples(programFolder, lists))
-    std::fprintf(stderr, "orvane-cli measure: warning: %s/%s could not be read (missing, unreadable or larger "
-                 "than %zu bytes); its entry in DataList.csv is kept\n", kDataBaseFolder, name.c_str(), kMaxSampleFileBytes);
-  ShowSampleList(lists, view);
   LoadBackUpNames(programFolder, lists);
   LoadWavelengthFiles(programFolder, state.nirWavelengths, state.visWavelengths);
   ChooseJoinIndices(state.nirWavelengths, state.visWavelengths, state.visJoinIndex,
@@ -329,11 +325,9 @@ int RunMeasure(const Args& args) {
   DeviceState state;
   BandInts bandPixel{};
   SampleLists lists;
-  MemorySampleListView view;
   SampleRecord currentSample;
-  PrepareWindowState(programFolder, state, bandPixel, lists, view);
-  StoreContext store{programFolder, state.nirWavelengths, state.visWavelengths, bandPixel,
-                     lists,         currentSample,        view};
+  PrepareWindowState(programFolder, state, bandPixel, lists);
+  StoreContext store{programFolder, state.nirWavelengths, state.visWavelengths, bandPixel, lists, currentSample};
 
   CliStoreWindow window(store, [](SampleFolder, const std::string& fileName,
                                   const SampleRecord& sample) {

@@ -5,6 +5,7 @@
 #include "fuzz/fuzz_input.h"
 #include "store/sample_file.h"
 #include "store/sample_folders.h"
+#include "store/sample_library.h"
 #include "tests/common/temp_folder.h"
 
 using namespace orvane;
@@ -40,9 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   SampleLists lists;
   LoadDataBaseNames(program, lists);
-  LoadDataBaseSamples(program, lists);
   LoadBackUpNames(program, lists);
-  if (lists.samples.size() != lists.dataBaseFiles.size()) std::abort();
+  if (lists.checked.size() != lists.dataBaseFiles.size()) std::abort();
+  for (size_t row = 0; row < lists.dataBaseFiles.size() && row < 4; ++row) {
+    if (!SampleAt(lists, row)) std::abort();
+    LabelAt(lists, row);
+  }
   for (const auto* names : {&lists.dataBaseFiles, &lists.backUpFiles}) {
     for (const std::string& name : *names) {
       if (!IsPlainName(name)) std::abort();

@@ -240,13 +240,8 @@ int WriteLabList(const std::vector<const SampleRecord*>& samples, const ExportCo
   return WriteBytes(path, ok, bytes);
 }
 
-void ExportSamples(const SampleLists& lists, const SampleListView& view, const ExportContext& context,
-                   ExportUi& ui, OperatorPrompt& prompt) {
-  std::vector<const SampleRecord*> checked;
-  const int rows = std::min(view.RowCount(), static_cast<int>(lists.samples.size()));
-  for (int r = 0; r < rows; ++r)
-    if (view.IsRowChecked(r)) checked.push_back(&lists.samples[static_cast<size_t>(r)]);
-  if (checked.empty()) {
+void ExportSamples(SampleLists& lists, const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt) {
+  if (!AnyChecked(lists)) {
     prompt.Ask(kNoExportDataText, PromptButtons::Ok);
     return;
   }
@@ -256,6 +251,9 @@ void ExportSamples(const SampleLists& lists, const SampleListView& view, const E
   std::error_code ec;
   std::filesystem::create_directory(folder, ec);
 
+  const std::vector<std::shared_ptr<const SampleRecord>> records = CheckedSamples(lists);
+  std::vector<const SampleRecord*> checked;
+  for (const auto& record : records) checked.push_back(record.get());
   if (settings->format == ExportFormat::RawPerSample) {
     for (const SampleRecord* s : checked) {
       std::filesystem::path written;

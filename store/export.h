@@ -15,7 +15,6 @@
 #include "spectral/sample_record.h"
 #include "store/file_dialogs.h"
 #include "store/sample_folders.h"
-#include "store/sample_list_view.h"
 
 namespace orvane {
 
@@ -93,7 +92,7 @@ class ExportUi {
 
 // The export button: the checked rows of the list, in list order, in the chosen format.
 // A file that cannot be written is reported with its name and ends the export.
-void ExportSamples(const SampleLists& lists, const SampleListView& view, const ExportContext& context,
-                   ExportUi& ui, OperatorPrompt& prompt);
+// The records are read as needed (SampleAt).
+void ExportSamples(SampleLists& lists, const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt);
 
 }  // namespace orvane

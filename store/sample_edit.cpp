@@ -41,24 +41,22 @@ bool IsValidSampleName(std::string_view name) {
   return name.find_first_of(kForbiddenNameCharacters) == std::string_view::npos;
 }
 
-RenameOutcome RenameSample(int row, const std::string& editedText,
-                           const std::filesystem::path& programFolder, SampleLists& lists,
-                           SampleListView& view, OperatorPrompt& prompt) {
+RenameOutcome RenameSample(int row, const std::string& editedText, SampleLists& lists, OperatorPrompt& prompt) {
   if (editedText.empty()) return RenameOutcome::Unchanged;
   if (!IsValidSampleName(editedText)) {
     Tell(prompt, kForbiddenNameText);
     return RenameOutcome::Refused;
   }
-  if (row < 0 || static_cast<size_t>(row) >= lists.samples.size() ||
-      static_cast<size_t>(row) >= lists.dataBaseFiles.size())
+  if (row < 0 || static_cast<size_t>(row) >= lists.dataBaseFiles.size())
     return RenameOutcome::Unchanged;
   if (HasControlCharacter(editedText) || !IsCp932Representable(editedText)) {
     Tell(prompt, kNameNotCp932Text);
     return RenameOutcome::Refused;
   }
   const size_t i = static_cast<size_t>(row);
+  const std::filesystem::path& programFolder = lists.programFolder;
   const std::filesystem::path folder = SampleFolderPath(programFolder, kDataBaseFolder);
-  SampleRecord renamed = lists.samples[i];
+  SampleRecord renamed = *SampleAt(lists, i);
   renamed.name = editedText;
   const std::string oldFile = lists.dataBaseFiles[i];
   const std::string newFile = SampleFileName(renamed);
@@ -77,37 +75,37 @@ RenameOutcome RenameSample(int row, const std::string& editedText,
     lists.dataBaseFiles[i] = oldFile;
     std::error_code ec;
     if (newFile != oldFile) std::filesystem::remove(folder / newFile, ec);
+    lists.dataBaseNumbers.folderTimeNs = -1;  // the folder changed twice: count it again
     Tell(prompt, std::string(kRenameWriteFailedText) + "\n" + kDataListFileName + "\n" + WriteFailureReason(error));
     return RenameOutcome::Failed;
   }
-  lists.samples[i].name = editedText;
-  view.SetRowName(row, editedText);
-
-  if (newFile != oldFile) {
-    std::error_code ec;
-    if (!std::filesystem::remove(folder / oldFile, ec)) Tell(prompt, std::string(kOldFileNotRemovedText) + oldFile);
-  }
+  NoteIndexMatchesList(lists);
+  ForgetSample(lists, oldFile);
+  RememberSample(lists, newFile, std::move(renamed));
+  NoteFileAdded(folder, lists.dataBaseNumbers, newFile);
+  std::error_code ec;
+  if (newFile == oldFile || std::filesystem::remove(folder / oldFile, ec))
+    NoteFileRemoved(folder, lists.dataBaseNumbers, oldFile);
+  else
+    Tell(prompt, std::string(kOldFileNotRemovedText) + oldFile);
+  for (SampleLibraryObserver* observer : lists.observers) observer->SampleRenamed(row);
   return RenameOutcome::Renamed;
 }
 
-int DeleteCheckedSamples(const std::filesystem::path& programFolder, SampleLists& lists,
-                         SampleListView& view, OperatorPrompt& prompt) {
-  const int rows = view.RowCount();
-  std::vector<bool> checked(static_cast<size_t>(std::max(rows, 0)));
-  for (int r = 0; r < rows; ++r) checked[static_cast<size_t>(r)] = view.IsRowChecked(r);
-  if (std::find(checked.begin(), checked.end(), true) == checked.end()) {
+int DeleteCheckedSamples(SampleLists& lists, OperatorPrompt& prompt) {
+  if (!AnyChecked(lists)) {
     Tell(prompt, kNothingToDeleteText);
     return 0;
   }
-  const std::filesystem::path folder = SampleFolderPath(programFolder, kDataBaseFolder);
+  const std::filesystem::path folder = SampleFolderPath(lists.programFolder, kDataBaseFolder);
   if (prompt.Ask(kConfirmDeleteText, PromptButtons::YesNo) != PromptAnswer::Yes) {
-    RewriteDataListInPlace(folder, lists.dataBaseFiles);
+    if (RewriteDataListInPlace(folder, lists.dataBaseFiles) == 0) NoteIndexMatchesList(lists);
     return 0;
   }
-  const size_t entries = std::min(lists.samples.size(), lists.dataBaseFiles.size());
+  const std::vector<bool>& checked = lists.checked;
   auto doomed = [&checked](size_t r) { return r < checked.size() && checked[r]; };
   std::vector<std::string> keptFiles;
-  for (size_t r = 0; r < entries; ++r)
+  for (size_t r = 0; r < lists.dataBaseFiles.size(); ++r)
     if (!doomed(r)) keptFiles.push_back(lists.dataBaseFiles[r]);
   // The index first, then the files: the index never names a removed file, and an index that
   // could not be written leaves every sample, file and row as it was.
@@ -116,21 +114,19 @@ int DeleteCheckedSamples(const std::filesystem::path& programFolder, SampleLists
     return 0;
   }
   int removed = 0;
-  size_t kept = 0;
-  for (size_t r = 0; r < entries; ++r) {
-    if (!doomed(r)) {
-      if (kept != r) lists.samples[kept] = std::move(lists.samples[r]);
-      ++kept;
-      continue;
-    }
+  for (size_t r = 0; r < lists.dataBaseFiles.size(); ++r) {
+    if (!doomed(r)) continue;
+    const std::string& file = lists.dataBaseFiles[r];
+    ForgetSample(lists, file);
     std::error_code ec;
-    std::filesystem::remove(folder / lists.dataBaseFiles[r], ec);  // a file that stays is not reported
+    // A file that stays is not reported (it keeps blocking its number).
+    if (std::filesystem::remove(folder / file, ec)) NoteFileRemoved(folder, lists.dataBaseNumbers, file);
     ++removed;
   }
-  lists.samples.resize(kept);
   lists.dataBaseFiles = std::move(keptFiles);
-  view.ReplaceRows(lists.samples);
-  view.ClearResultDisplay();
+  lists.checked.assign(lists.dataBaseFiles.size(), false);
+  NoteIndexMatchesList(lists);
+  for (SampleLibraryObserver* observer : lists.observers) observer->SamplesDeleted();
   return removed;
 }
 

@@ -1,6 +1,6 @@
 // Renaming a DataBase sample by editing its name in the list, and deleting the checked
-// samples. Both keep the lists, the list rows, the sample files and DataBase/DataList.csv in
-// step.
+// samples. Both keep the lists, the sample files and DataBase/DataList.csv in step and tell the
+// library's observers.
 #pragma once
 
 #include <filesystem>
@@ -9,7 +9,6 @@
 
 #include "foundation/operator_prompt.h"
 #include "store/sample_folders.h"
-#include "store/sample_list_view.h"
 
 namespace orvane {
 
@@ -42,15 +41,12 @@ enum class RenameOutcome {
 // old file is removed; a failure undoes the rename and tells the operator which file was not
 // written and why. A new file name
 // that another file of DataBase already has is refused, never overwritten.
-RenameOutcome RenameSample(int row, const std::string& editedText,
-                           const std::filesystem::path& programFolder, SampleLists& lists,
-                           SampleListView& view, OperatorPrompt& prompt);
+RenameOutcome RenameSample(int row, const std::string& editedText, SampleLists& lists, OperatorPrompt& prompt);
 
 // Asks, then removes the checked rows' samples, files and index lines. The index is
 // rewritten whatever the answer (but not when no row is checked), and before any file is
 // removed: when it cannot be written nothing is removed and the operator is told why.
 // Returns the number of samples removed.
-int DeleteCheckedSamples(const std::filesystem::path& programFolder, SampleLists& lists,
-                         SampleListView& view, OperatorPrompt& prompt);
+int DeleteCheckedSamples(SampleLists& lists, OperatorPrompt& prompt);
 
 }  // namespace orvane

@@ -24,6 +24,8 @@ constexpr const char* kPixelRowFormat = "%.4f,%.4f,%d,%d,%d,%.4f,%.4f,%d,%d,%d";
 // Lines of the fixed layout (up to the joined-spectrum header); a whole sample file has at least
 // these, a shorter one was cut or is not a sample file.
 constexpr size_t kSampleFileFixedLines = 275;
+// Lines from the date-time (first) to the name (sixth): what a list row shows.
+constexpr size_t kSampleFileLabelLines = 6;
 
 // The largest file read as a sample file. A whole sample file is about 30 KB (275 lines and the
 // joined spectrum of at most 512 points); the limit keeps a huge or endless file (a 2 GiB

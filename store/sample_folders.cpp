@@ -1,17 +1,17 @@
 #include "store/sample_folders.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <limits.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <system_error>
-#include <unordered_set>
 
 #include "foundation/text_io.h"
 #include "spectral/wavelength_tables.h"
 #include "store/sample_file.h"
-#include "store/sample_list_view.h"
 
 namespace orvane {
 namespace {
@@ -42,8 +42,9 @@ bool IndexLineName(std::string_view line, std::string& name) {
   return Cp932ToUtf8Strict(line, name);
 }
 
-// Calls onLine for every line of the file, read in pieces so that neither a huge file nor a
-// huge line is ever held whole; lines longer than maxLine are passed over.
+// Calls onLine(line, endedWithCrLf) for every line of the file, read in pieces so that neither a
+// huge file nor a huge line is ever held whole; lines longer than maxLine are passed over (and
+// reported as not ended with CR LF).
 template <typename OnLine>
 bool ForEachShortLine(const std::filesystem::path& path, size_t maxLine, OnLine onLine) {
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rbe"), std::fclose);
@@ -51,8 +52,10 @@ bool ForEachShortLine(const std::filesystem::path& path, size_t maxLine, OnLine 
   std::string line;
   bool tooLong = false;
   char buffer[65536];
-  auto endLine = [&] {
-    if (!tooLong) onLine(std::string_view(line).substr(0, line.size() - (!line.empty() && line.back() == '\r')));
+  auto endLine = [&](bool lf) {
+    const bool cr = !line.empty() && line.back() == '\r';
+    if (!tooLong) onLine(std::string_view(line).substr(0, line.size() - cr), lf && cr);
+    else onLine(std::string_view(), false);
     line.clear();
     tooLong = false;
   };
@@ -62,34 +65,77 @@ bool ForEachShortLine(const std::filesystem::path& path, size_t maxLine, OnLine 
     for (size_t lf; (lf = chunk.find('\n')) != std::string_view::npos; chunk.remove_prefix(lf + 1)) {
       if (!tooLong && line.size() + lf <= maxLine) line.append(chunk.substr(0, lf));
       else tooLong = true;
-      endLine();
+      endLine(true);
     }
     if (!tooLong && line.size() + chunk.size() <= maxLine) line.append(chunk);
     else tooLong = true;
   }
-  if (!line.empty() || tooLong) endLine();
+  if (!line.empty() || tooLong) endLine(false);
   return true;
+}
+
+// The regular files (and the entries whose kind only a stat tells) of a folder, sorted, from one
+// listing; numbers, when given, are filled from the same listing.
+struct FolderListing {
+  std::vector<std::string> names;
+  std::vector<bool> needsStat;  // symbolic link or unknown kind
+};
+
+FolderListing ListFolder(const std::filesystem::path& folder, FolderNumbers* numbers) {
+  FolderListing listing;
+  if (numbers) {
+    numbers->blocking.assign(1, 1);
+    struct stat st;
+    numbers->folderTimeNs = ::stat(folder.c_str(), &st) == 0
+                                ? static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec
+                                : -1;
+  }
+  std::vector<std::pair<std::string, bool>> entries;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+  if (!dir) return listing;
+  while (const dirent* entry = readdir(dir.get())) {
+    if (numbers) CountBlockedNumber(*numbers, entry->d_name);
+    if (entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK)
+      entries.emplace_back(entry->d_name, entry->d_type != DT_REG);
+  }
+  std::sort(entries.begin(), entries.end());
+  listing.names.reserve(entries.size());
+  listing.needsStat.reserve(entries.size());
+  for (auto& [name, needsStat] : entries) {
+    listing.names.push_back(std::move(name));
+    listing.needsStat.push_back(needsStat);
+  }
+  return listing;
 }
 
 // The index lines that name an existing file of folder, in order, each file once (a second
 // line naming the same file would make a delete or rename of one entry take the other's file).
-void ReadIndexNames(const std::filesystem::path& folder, std::vector<std::string>& names) {
-  // One scan of the folder answers "is there such a file" for every line: an index of millions
-  // of lines costs a hash look-up per line, not a system call.
-  std::unordered_set<std::string> present;
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-  if (!dir) return;
-  while (const dirent* entry = readdir(dir.get()))
-    if (entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) present.insert(entry->d_name);
-  std::unordered_set<std::string> seen(names.begin(), names.end());
+// True when the index holds exactly those lines, each ended with CR LF (a store may then append).
+bool ReadIndexNames(const std::filesystem::path& folder, std::vector<std::string>& names,
+                    FolderNumbers* numbers) {
+  // One listing of the folder answers "is there such a file" for every line: an index of millions
+  // of lines costs a look-up per line, not a system call.
+  FolderListing listing = ListFolder(folder, numbers);
+  std::vector<bool> seen(listing.names.size());
+  for (const std::string& name : names) {
+    auto at = std::lower_bound(listing.names.begin(), listing.names.end(), name);
+    if (at != listing.names.end() && *at == name) seen[static_cast<size_t>(at - listing.names.begin())] = true;
+  }
+  bool exact = true;
   std::string name;
-  ForEachShortLine(folder / kDataListFileName, kMaxIndexLineBytes, [&](std::string_view line) {
+  const bool read = ForEachShortLine(folder / kDataListFileName, kMaxIndexLineBytes, [&](std::string_view line, bool crLf) {
+    exact = exact && crLf;
+    if (!IndexLineName(line, name)) return void(exact = false);
+    auto at = std::lower_bound(listing.names.begin(), listing.names.end(), name);
+    const size_t i = static_cast<size_t>(at - listing.names.begin());
     std::error_code ec;
-    if (!IndexLineName(line, name) || present.count(name) == 0 || seen.count(name) != 0) return;
-    if (!std::filesystem::is_regular_file(folder / name, ec)) return;
-    seen.insert(name);
+    if (at == listing.names.end() || *at != name || seen[i] ||
+        (listing.needsStat[i] && !std::filesystem::is_regular_file(folder / name, ec)))
+      return void(exact = false);
+    seen[i] = true;
     names.push_back(name);
   });
+  return read && exact;
 }
 
 void RemoveLeftTemporaryFilesOfProgram(const std::filesystem::path& programFolder) {
@@ -130,43 +176,20 @@ int WriteDataList(const std::filesystem::path& programFolder, std::string_view f
 
 void LoadDataBaseNames(const std::filesystem::path& programFolder, SampleLists& lists) {
   RemoveLeftTemporaryFilesOfProgram(programFolder);
+  lists.programFolder = programFolder;
   std::filesystem::path folder = SampleFolderPath(programFolder, kDataBaseFolder);
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) {
     std::filesystem::create_directory(folder, ec);
     return;
   }
-  ReadIndexNames(folder, lists.dataBaseFiles);
-}
-
-std::vector<std::string> LoadDataBaseSamples(const std::filesystem::path& programFolder, SampleLists& lists) {
-  std::vector<std::string> unread;
-  if (lists.dataBaseFiles.empty()) return unread;
-  std::filesystem::path folder = SampleFolderPath(programFolder, kDataBaseFolder);
-  std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) {
-    std::filesystem::create_directory(folder, ec);
-    return unread;
-  }
-  // Reserving up front keeps the peak memory at one copy of the samples.
-  lists.samples.reserve(lists.samples.size() + lists.dataBaseFiles.size());
-  std::string buffer;
-  for (const std::string& name : lists.dataBaseFiles) {
-    SampleRecord& record = lists.samples.emplace_back();
-    // A vanished, unreadable or oversized file keeps an empty record: its entry and its file
-    // stay, so nothing on disk is lost by the next rewrite of the index.
-    if (!ReadSampleFile(record, folder / name, buffer)) unread.push_back(name);
-  }
-  return unread;
-}
-
-void ShowSampleList(const SampleLists& lists, SampleListView& view) {
-  for (const SampleRecord& sample : lists.samples) view.AppendSelectedRow(sample.name, sample.dateTime);
-  if (!lists.samples.empty()) view.SelectRow(0);
+  const bool exact = ReadIndexNames(folder, lists.dataBaseFiles, &lists.dataBaseNumbers);
+  lists.checked.assign(lists.dataBaseFiles.size(), false);
+  if (exact) NoteIndexMatchesList(lists);
 }
 
 void LoadBackUpNames(const std::filesystem::path& programFolder, SampleLists& lists) {
-  ReadIndexNames(SampleFolderPath(programFolder, kBackUpFolder), lists.backUpFiles);
+  ReadIndexNames(SampleFolderPath(programFolder, kBackUpFolder), lists.backUpFiles, nullptr);
 }
 
 long SampleNumberOfFileName(std::string_view fileName) {
@@ -185,24 +208,8 @@ long SampleNumberOfFileName(std::string_view fileName) {
 }
 
 int NextSampleNumber(const std::filesystem::path& folder) {
-  // The answer is at most (entries + 1), so only numbers up to that are worth remembering.
-  std::vector<bool> taken(1, true);  // index 0 is never a sample number
-  // readdir rather than directory_iterator: no path object per entry, which matters with
-  // thousands of samples in the folder.
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-  if (!dir) return 1;
-  while (const dirent* entry = readdir(dir.get())) {
-    long n = SampleNumberOfFileName(entry->d_name);
-    if (n <= 0) continue;
-    if (static_cast<size_t>(n) >= taken.size()) {
-      if (n > 10'000'000) continue;
-      taken.resize(static_cast<size_t>(n) + 1, false);
-    }
-    taken[static_cast<size_t>(n)] = true;
-  }
-  for (size_t n = 1; n < taken.size(); ++n)
-    if (!taken[n]) return static_cast<int>(n);
-  return static_cast<int>(taken.size());
+  FolderNumbers fresh;
+  return NextSampleNumber(folder, fresh);
 }
 
 }  // namespace orvane

@@ -24,6 +24,7 @@ std::string StoreContext::LocalDateTimeNow() { return LocalDateTimeText(); }
 
 bool StoreSample(const SampleRecord& incoming, std::string_view folderName, StoreContext& context) {
   const bool toDataBase = folderName == kDataBaseFolder;
+  context.lists.programFolder = context.programFolder;  // the lists are this folder's
   context.bandPixel = ComputeBandPixels(context.programFolder);
   const BandTables tables = ComputeBandTables(context.programFolder, context.bandPixel);
 
@@ -41,31 +42,36 @@ bool StoreSample(const SampleRecord& incoming, std::string_view folderName, Stor
   StoreColour(s, ColourFromBands(OwnBandReflectance(s), tables));
 
   const std::filesystem::path folder = SampleFolderPath(context.programFolder, folderName);
-  s.name = FormatC("Sample%d", NextSampleNumber(folder));
+  FolderNumbers& numbers = toDataBase ? context.lists.dataBaseNumbers : context.lists.backUpNumbers;
+  s.name = FormatC("Sample%d", NextSampleNumber(folder, numbers));
   s.modeText = kNormalModeText;
   context.currentSample = s;
 
   // The file first: an index line must never name a file that was not written. A file whose
   // index line could not be written is a failed store too (the list would lose it at the next
-  // start); the file stays on disk, the lists and the view stay as they were.
+  // start); the file stays on disk, the lists stay as they were.
   if (int error = WriteSampleFile(s, folder); error != 0) {
     context.lastWriteError = error;
     return false;
   }
+  const std::string file = SampleFileName(s);
   std::vector<std::string>& files = toDataBase ? context.lists.dataBaseFiles : context.lists.backUpFiles;
-  files.push_back(SampleFileName(s));
-  if (int error = WriteDataList(context.programFolder, folderName, files); error != 0) {
+  files.push_back(file);
+  const int error = toDataBase ? WriteDataBaseIndexAfterStore(context.lists)
+                               : WriteDataList(context.programFolder, folderName, files);
+  NoteFileAdded(folder, numbers, file);
+  if (error != 0) {
     files.pop_back();
     context.lastWriteError = error;
     return false;
   }
+  int row = -1;
   if (toDataBase) {
-    const int row = context.view.RowCount();
-    context.lists.samples.push_back(s);
-    context.view.AppendSelectedRow(s.name, s.dateTime);
-    context.view.ShowStoredSample(row);
+    row = static_cast<int>(files.size()) - 1;
+    context.lists.checked.push_back(false);
+    RememberSample(context.lists, file, s);
   }
-  context.view.Beep();
+  for (SampleLibraryObserver* observer : context.lists.observers) observer->SampleStored(folderName, row);
   return true;
 }
 

@@ -16,7 +16,7 @@
 #include "ui/qpainter_canvas.h"
 #include "ui/qt_operator_prompt.h"
 #include "ui/sample_list.h"
-#include "ui/window_sample_list_view.h"
+#include "ui/window_library_observer.h"
 
 namespace orvane {
 
@@ -43,7 +43,8 @@ CORVANEDlg::CORVANEDlg(AppContext& app, OperatorPrompt* prompt, WindowDialogs* d
   m_runExportDialog = [this](bool useCustomReference) {
     return RunExportDialog(useCustomReference);
   };
-  m_listView = std::make_unique<WindowSampleListView>(*this);
+  m_libraryObserver = std::make_unique<WindowLibraryObserver>(*this);
+  m_lists.observers.push_back(m_libraryObserver.get());
   m_bridge = std::make_unique<DeviceBridge>(*this);
 
   BuildControls();

@@ -48,7 +48,7 @@ struct AppContext;
 class OperatorPrompt;
 class SampleList;
 class PictureButton;
-class WindowSampleListView;
+class WindowLibraryObserver;
 class DeviceBridge;
 class DeviceLink;
 
@@ -84,7 +84,7 @@ class CORVANEDlg : public QDialog {
   // --- state for tests and the benchmark ------------------------------------------------
   QWidget* Control(int id) const;
   SampleList* sampleList() const { return m_list; }
-  const SampleLists& sampleLists() const { return m_lists; }
+  SampleLists& sampleLists() { return m_lists; }
   const SampleRecord& currentSample() const { return m_currentSample; }
   bool connected() const { return m_connected; }
   double vertMax() const { return m_vertMax; }
@@ -120,7 +120,7 @@ class CORVANEDlg : public QDialog {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  friend class WindowSampleListView;
+  friend class WindowLibraryObserver;
   friend class DeviceBridge;
 
   // Layout (main_window_layout.cpp).
@@ -237,7 +237,7 @@ class CORVANEDlg : public QDialog {
   double m_tolerance = kDefaultTolerance;  // on ΔE00, [View] Tolerance of settings.ini
   CompareSampleState m_compare;
   SampleLists m_lists;
-  std::unique_ptr<WindowSampleListView> m_listView;
+  std::unique_ptr<WindowLibraryObserver> m_libraryObserver;
   BandInts m_bandPixel{};
 
   // References and comparison.

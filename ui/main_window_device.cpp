@@ -24,7 +24,6 @@
 #include "ui/device_bridge.h"
 #include "ui/main_window.h"
 #include "ui/picture_button.h"
-#include "ui/window_sample_list_view.h"
 
 namespace orvane {
 
@@ -349,7 +348,7 @@ std::vector<std::string> CORVANEDlg::StoreRecords(const std::vector<SampleRecord
                                                   const char* folder) {
   DeviceState& device = m_app.Device;
   StoreContext context{m_app.ProgramFolder, device.nirWavelengths, device.visWavelengths,
-                       m_bandPixel, m_lists, m_currentSample, *m_listView};
+                       m_bandPixel, m_lists, m_currentSample};
   std::vector<std::string> failed;
   for (const SampleRecord& record : records) {
     if (!StoreSample(record, folder, context)) failed.push_back(SampleFileName(m_currentSample));

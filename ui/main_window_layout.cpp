@@ -166,7 +166,7 @@ void CORVANEDlg::BuildControls() {
   button(IDC_DARK_SAVE_AS, "ダーク別名保存", 199, 64, 58, 14);
 
   picture(-1, 158, 398, 67, 51, 11);
-  m_list = new SampleList(this);
+  m_list = new SampleList(m_lists, this);
   place(m_list, IDC_SAMPLE_LIST, 397, 80, 125, 233);
   pictureButton(kSelectAllButton, IDC_SELECT_ALL_PICTURE, 420, 317, 81, 13);
   pictureButton(kExportButton, IDC_EXPORT_PICTURE, 399, 335, 51, 18);

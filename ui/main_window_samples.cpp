@@ -9,7 +9,6 @@
 #include "ui/export_dialog.h"
 #include "ui/main_window.h"
 #include "ui/sample_list.h"
-#include "ui/window_sample_list_view.h"
 
 namespace orvane {
 
@@ -41,12 +40,10 @@ class WindowExportUi : public ExportUi {
 
 void CORVANEDlg::LoadSampleFolders() {
   LoadDataBaseNames(m_app.ProgramFolder, m_lists);
-  LoadDataBaseSamples(m_app.ProgramFolder, m_lists);
-  // All rows at once; the last selection of the row-by-row filling is row 0, which is shown.
-  // Each appended row scrolled the list to its end and selecting row 0 does not scroll, so
-  // the list opens on its newest samples.
-  m_list->ReplaceRows(m_lists.samples);
-  if (!m_lists.samples.empty()) {
+  // Row 0 is selected and shown, and the list opens on its newest samples (as the row-by-row
+  // filling of the list always did). Only the rows on screen are read.
+  m_list->listModel()->Reload();
+  if (!m_lists.dataBaseFiles.empty()) {
     m_list->SelectRow(0);
     m_list->ScrollToEnd();
   }
@@ -57,10 +54,10 @@ void CORVANEDlg::ShowSample(int row) { ShowSampleWith(row, m_useCustomReference)
 
 void CORVANEDlg::ShowSampleWith(int row, bool customReference) {
   if (m_list->rowCount() == 0 || row < 0 ||
-      row >= static_cast<int>(m_lists.samples.size())) {
+      row >= static_cast<int>(m_lists.dataBaseFiles.size())) {
     return;
   }
-  m_currentSample = m_lists.samples[static_cast<size_t>(row)];
+  m_currentSample = *SampleAt(m_lists, static_cast<size_t>(row));
   if (customReference) {
     ComputeColourCustom(m_currentSample, m_customReference, m_app.ProgramFolder, m_bandPixel);
   } else {
@@ -89,12 +86,12 @@ void CORVANEDlg::OnRenameRequested(int row, const QString& text) {
 
 void CORVANEDlg::RenameSample(int row, const std::string& editedText) {
   SampleDataScope scope(*this);
-  orvane::RenameSample(row, editedText, m_app.ProgramFolder, m_lists, *m_listView, *m_prompt);
+  orvane::RenameSample(row, editedText, m_lists, *m_prompt);
 }
 
 void CORVANEDlg::DeleteCheckedSamples() {
   SampleDataScope scope(*this);
-  orvane::DeleteCheckedSamples(m_app.ProgramFolder, m_lists, *m_listView, *m_prompt);
+  orvane::DeleteCheckedSamples(m_lists, *m_prompt);
 }
 
 ExportContext CORVANEDlg::MakeExportContext() const {
@@ -112,16 +109,12 @@ ExportContext CORVANEDlg::MakeExportContext() const {
 
 void CORVANEDlg::ExportSamples() {
   SampleDataScope scope(*this);
-  bool anyChecked = false;
-  for (int row = 0; row < m_list->rowCount() && !anyChecked; ++row) {
-    anyChecked = m_list->IsRowChecked(row);
-  }
-  if (!anyChecked) {
+  if (!AnyChecked(m_lists)) {
     m_dialogs->ShowError(kNoExportDataText, kNoExportDataCaption);
     return;
   }
   WindowExportUi ui(m_runExportDialog, *m_dialogs);
-  orvane::ExportSamples(m_lists, *m_listView, MakeExportContext(), ui, *m_prompt);
+  orvane::ExportSamples(m_lists, MakeExportContext(), ui, *m_prompt);
 }
 
 // The sample list's context menu: the checked samples as a CGATS .ti3 file for colour tools.
@@ -133,11 +126,9 @@ void CORVANEDlg::OnSampleListMenu(const QPoint& position) {
 
 void CORVANEDlg::ExportCgats() {
   SampleDataScope scope(*this);
+  const std::vector<std::shared_ptr<const SampleRecord>> records = CheckedSamples(m_lists);
   std::vector<const SampleRecord*> checked;
-  const int rows = std::min(m_list->rowCount(), static_cast<int>(m_lists.samples.size()));
-  for (int row = 0; row < rows; ++row) {
-    if (m_list->IsRowChecked(row)) checked.push_back(&m_lists.samples[static_cast<size_t>(row)]);
-  }
+  for (const auto& record : records) checked.push_back(record.get());
   if (checked.empty()) {
     m_dialogs->ShowError(kNoExportDataText, kNoExportDataCaption);
     return;

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kNameColumn = 0;
 constexpr int kDateColumn = 1;
+constexpr int kColumns = 2;
 // The date column is as wide as a date-time text needs in the list's font; the name column
 // takes the rest of the list's width (fixed widths of 80 and 120 pixels, made for a narrower
 // font, cut every name from "Sample10" on to "Sampl…").
@@ -39,8 +40,65 @@ QString ToQ(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-SampleList::SampleList(QWidget* parent) : QTableWidget(0, 2, parent) {
-  setHorizontalHeaderLabels({QStringLiteral("試料名"), QStringLiteral("日付")});
+SampleListModel::SampleListModel(SampleLists& lists, QObject* parent)
+    : QAbstractTableModel(parent), lists_(lists) {}
+
+int SampleListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(lists_.dataBaseFiles.size());
+}
+
+int SampleListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
+
+QVariant SampleListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const size_t row = static_cast<size_t>(index.row());
+  if (index.column() == kNameColumn && role == Qt::CheckStateRole)
+    return row < lists_.checked.size() && lists_.checked[row] ? Qt::Checked : Qt::Unchecked;
+  if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole) return {};
+  if (role == Qt::ToolTipRole && index.column() != kNameColumn) return {};
+  const SampleLabel& label = LabelAt(lists_, row);
+  // The tool tip is the whole name, also when the column cuts it.
+  return ToQ(index.column() == kNameColumn ? label.name : label.dateTime);
+}
+
+QVariant SampleListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  return section == kNameColumn ? QStringLiteral("試料名") : QStringLiteral("日付");
+}
+
+Qt::ItemFlags SampleListModel::flags(const QModelIndex& index) const {
+  if (index.column() == kNameColumn)
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEditable;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+bool SampleListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::CheckStateRole || index.column() != kNameColumn || index.row() >= rowCount()) return false;
+  lists_.checked[static_cast<size_t>(index.row())] = value.toInt() == Qt::Checked;
+  emit dataChanged(index, index, {Qt::CheckStateRole});
+  return true;
+}
+
+// The library has changed already; the view only learns of it.
+void SampleListModel::RowAppended(int row) {
+  beginInsertRows(QModelIndex(), row, row);
+  endInsertRows();
+}
+
+void SampleListModel::RowChanged(int row) { emit dataChanged(index(row, 0), index(row, kColumns - 1)); }
+
+void SampleListModel::ChecksChanged() {
+  if (rowCount() > 0) emit dataChanged(index(0, kNameColumn), index(rowCount() - 1, kNameColumn), {Qt::CheckStateRole});
+}
+
+void SampleListModel::Reload() {
+  beginResetModel();
+  endResetModel();
+}
+
+SampleList::SampleList(SampleLists& lists, QWidget* parent)
+    : QTableView(parent), lists_(lists), model_(new SampleListModel(lists, this)) {
+  setModel(model_);
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   horizontalHeader()->setStretchLastSection(false);
   horizontalHeader()->setHighlightSections(false);
@@ -50,6 +108,8 @@ SampleList::SampleList(QWidget* parent) : QTableWidget(0, 2, parent) {
   setColumnWidth(kDateColumn,
                  fontMetrics().horizontalAdvance(QString::fromLatin1(kWidestDateTime)) + cellPadding + 2);
   verticalHeader()->hide();
+  // One height for every row: the view never asks a million rows for their size.
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -68,99 +128,45 @@ SampleList::SampleList(QWidget* parent) : QTableWidget(0, 2, parent) {
                    colours.color(QPalette::Active, QPalette::HighlightedText));
   setPalette(colours);
 
-  connect(this, &QTableWidget::itemChanged, this, &SampleList::OnItemChanged);
-  connect(this, &QTableWidget::itemSelectionChanged, this, &SampleList::OnSelectionChanged);
-}
-
-void SampleList::SetRowItems(int row, const std::string& name, const std::string& dateTime) {
-  auto* nameItem = new QTableWidgetItem(ToQ(name));
-  nameItem->setToolTip(ToQ(name));  // the whole name, also when the column cuts it
-  nameItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable |
-                     Qt::ItemIsEditable);
-  nameItem->setCheckState(Qt::Unchecked);
-  auto* dateItem = new QTableWidgetItem(ToQ(dateTime));
-  dateItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-  setItem(row, kNameColumn, nameItem);
-  setItem(row, kDateColumn, dateItem);
-}
-
-void SampleList::AppendRow(const std::string& name, const std::string& dateTime) {
-  filling_ = true;
-  const int row = rowCount();
-  insertRow(row);
-  SetRowItems(row, name, dateTime);
-  filling_ = false;
-}
-
-void SampleList::ReplaceRows(const std::vector<SampleRecord>& samples) {
-  filling_ = true;
-  setUpdatesEnabled(false);
-  clearSelection();
-  setRowCount(0);
-  setRowCount(static_cast<int>(samples.size()));
-  for (int row = 0; row < static_cast<int>(samples.size()); ++row) {
-    SetRowItems(row, samples[row].name, samples[row].dateTime);
-  }
-  setUpdatesEnabled(true);
-  filling_ = false;
-}
-
-void SampleList::SetRowName(int row, const std::string& name) {
-  if (QTableWidgetItem* cell = item(row, kNameColumn)) {
-    filling_ = true;
-    cell->setText(ToQ(name));
-    cell->setToolTip(ToQ(name));
-    filling_ = false;
-  }
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &SampleList::OnSelectionChanged);
+  connect(model_, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+            // Only the check box of the selected row shows it again.
+            const int row = SelectedRow();
+            if (roles == QList<int>{Qt::CheckStateRole} && from == to && from.row() == row) emit rowShown(row);
+          });
 }
 
 std::string SampleList::RowName(int row) const {
-  const QTableWidgetItem* cell = item(row, kNameColumn);
-  return cell ? cell->text().toStdString() : std::string();
+  return model_->data(model_->index(row, kNameColumn), Qt::DisplayRole).toString().toStdString();
 }
 
 bool SampleList::IsRowChecked(int row) const {
-  const QTableWidgetItem* cell = item(row, kNameColumn);
-  return cell && cell->checkState() == Qt::Checked;
+  return row >= 0 && static_cast<size_t>(row) < lists_.checked.size() && lists_.checked[static_cast<size_t>(row)];
 }
 
 void SampleList::SetRowChecked(int row, bool checked) {
-  if (QTableWidgetItem* cell = item(row, kNameColumn)) {
-    cell->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-  }
+  model_->setData(model_->index(row, kNameColumn), checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
 }
 
 void SampleList::ToggleAllChecked() {
-  bool anyUnchecked = false;
-  for (int row = 0; row < rowCount() && !anyUnchecked; ++row) {
-    anyUnchecked = !IsRowChecked(row);
-  }
-  for (int row = 0; row < rowCount(); ++row) {
-    SetRowChecked(row, anyUnchecked);
-  }
+  orvane::ToggleAllChecked(lists_);
+  model_->ChecksChanged();
 }
 
 void SampleList::SelectRow(int row) {
   if (row < 0 || row >= rowCount()) return;
-  setCurrentCell(row, kNameColumn, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  scrollToItem(item(row, kNameColumn));
+  const QModelIndex cell = model_->index(row, kNameColumn);
+  selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  scrollTo(cell);
 }
 
 int SampleList::SelectedRow() const {
-  const QList<QTableWidgetItem*> items = selectedItems();
-  return items.isEmpty() ? -1 : items.front()->row();
+  const QModelIndexList rows = selectionModel()->selectedRows();
+  return rows.isEmpty() ? -1 : rows.front().row();
 }
 
-void SampleList::EditRowName(int row) {
-  if (QTableWidgetItem* cell = item(row, kNameColumn)) editItem(cell);
-}
-
-void SampleList::RemoveAllRows() {
-  filling_ = true;
-  clearSelection();
-  setRowCount(0);
-  filling_ = false;
-}
+void SampleList::EditRowName(int row) { edit(model_->index(row, kNameColumn)); }
 
 void SampleList::ScrollToEnd() {
   if (isVisible()) {
@@ -171,7 +177,7 @@ void SampleList::ScrollToEnd() {
 }
 
 void SampleList::showEvent(QShowEvent* event) {
-  QTableWidget::showEvent(event);
+  QTableView::showEvent(event);
   if (scrollToEndWhenShown_) {
     scrollToEndWhenShown_ = false;
     updateGeometries();
@@ -179,14 +185,7 @@ void SampleList::showEvent(QShowEvent* event) {
   }
 }
 
-void SampleList::OnItemChanged(QTableWidgetItem* changed) {
-  if (filling_ || changed->column() != kNameColumn) return;
-  // Only the check box can change an item here (names are never written by an edit).
-  if (changed->row() == SelectedRow()) emit rowShown(changed->row());
-}
-
 void SampleList::OnSelectionChanged() {
-  if (filling_) return;
   const int row = SelectedRow();
   if (row >= 0) emit rowShown(row);
 }

@@ -1,32 +1,53 @@
-// The sample list (control 1036): one row per DataBase sample with its name and date-time,
-// a check box per row, single selection always shown, and in-place editing of the name.
-// The list never takes an edited name over itself: an edit ends in renameRequested and the
-// window decides (the store renames the file first).
+// The sample list (control 1036): a view over the sample library with one row per DataBase
+// sample (name and date-time), a check box per row, single selection always shown, and in-place
+// editing of the name. Rows are read from the library only when shown. The list never takes an
+// edited name over itself: an edit ends in renameRequested and the window decides (the store
+// renames the file first).
 #pragma once
 
-#include <QTableWidget>
+#include <QAbstractTableModel>
+#include <QTableView>
 #include <string>
-#include <vector>
 
-#include "spectral/sample_record.h"
+#include "store/sample_library.h"
 
 namespace orvane {
 
-class SampleList : public QTableWidget {
+// The library as a table: column 0 the name with the check box, column 1 the date-time.
+class SampleListModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  explicit SampleList(QWidget* parent = nullptr);
+  SampleListModel(SampleLists& lists, QObject* parent);
 
-  // Appends an unchecked row.
-  void AppendRow(const std::string& name, const std::string& dateTime);
-  // Replaces every row by one unchecked row per sample; no row is selected.
-  void ReplaceRows(const std::vector<SampleRecord>& samples);
-  void SetRowName(int row, const std::string& name);
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // Takes check marks only; names change through the store.
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+  // What the library reported.
+  void RowAppended(int row);
+  void RowChanged(int row);
+  void ChecksChanged();
+  void Reload();
+
+ private:
+  SampleLists& lists_;
+};
+
+class SampleList : public QTableView {
+  Q_OBJECT
+ public:
+  SampleList(SampleLists& lists, QWidget* parent = nullptr);
+
+  SampleListModel* listModel() const { return model_; }
+  int rowCount() const { return model_->rowCount(); }
   std::string RowName(int row) const;
   bool IsRowChecked(int row) const;
   void SetRowChecked(int row, bool checked);
-  // Select all / deselect all: checks every row when at least one is unchecked, otherwise
-  // unchecks every row (also when the list is empty).
+  // Select all / deselect all (ToggleAllChecked of the library).
   void ToggleAllChecked();
   // Makes the row the selected and current row and scrolls it into view.
   void SelectRow(int row);
@@ -34,7 +55,6 @@ class SampleList : public QTableWidget {
   int SelectedRow() const;
   // Starts the in-place edit of a row's name (as a click on the selected row's name does).
   void EditRowName(int row);
-  void RemoveAllRows();
   // Scrolls to the last row; a list not shown yet does so when it is first shown (its scroll
   // range is known only then).
   void ScrollToEnd();
@@ -49,11 +69,10 @@ class SampleList : public QTableWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void SetRowItems(int row, const std::string& name, const std::string& dateTime);
-  void OnItemChanged(QTableWidgetItem* item);
   void OnSelectionChanged();
 
-  bool filling_ = false;
+  SampleLists& lists_;
+  SampleListModel* model_;
   bool scrollToEndWhenShown_ = false;
 };
 

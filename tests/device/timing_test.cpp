@@ -66,7 +66,9 @@ std::vector<std::string> WhatIsStored(WorkerRig& rig) {
     ReadReferenceFile(rig.folder.path() / name, nir, vis);
     items.push_back(std::string(name) + " " + Values(nir) + Values(vis));
   }
-  for (const SampleRecord& sample : rig.lists.samples) items.push_back("DataBase " + RecordText(sample));
+  for (size_t row = 0; row < rig.lists.dataBaseFiles.size(); ++row) {
+    items.push_back("DataBase " + RecordText(*SampleAt(rig.lists, row)));
+  }
   std::vector<std::string> backUp;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(rig.BackUp(), ec)) {

@@ -23,7 +23,7 @@ struct WorkerRig {
   explicit WorkerRig(LinkKind kind)
       : kind(kind),
         store{folder.path(), state.nirWavelengths, state.visWavelengths, bandPixel, lists,
-              current, view},
+              current},
         window(store),
         link(state, stop, notifier, window, prompt) {
     state.uploadCopy = true;
@@ -83,7 +83,6 @@ struct WorkerRig {
   DeviceState state;
   BandInts bandPixel{};
   SampleLists lists;
-  MemorySampleListView view;
   SampleRecord current;
   StoreContext store;
   DirectStoreWindow window;

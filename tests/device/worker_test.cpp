@@ -95,15 +95,15 @@ TEST_P(WorkerTest, MeasurementIsStoredInDataBase) {
   const int repaintsBefore = window.invalidations;
   notifier.Clear();
   ASSERT_TRUE(Run("meas"));
-  ASSERT_EQ(lists.samples.size(), 1u);
-  EXPECT_EQ(lists.samples[0].name, "Sample1");
+  ASSERT_EQ(lists.dataBaseFiles.size(), 1u);
+  EXPECT_EQ(SampleAt(lists, 0)->name, "Sample1");
   EXPECT_TRUE(fs::exists(DataBase() / lists.dataBaseFiles[0]));
   EXPECT_TRUE(notifier.WaitFor(DeviceMessage::CommandDone, steady_clock::now()));
   EXPECT_GT(window.invalidations, repaintsBefore);
   EXPECT_GT(window.pollTimerArms, 0);
   // The sample carries the instrument's own white and dark and a joined spectrum.
-  EXPECT_NE(lists.samples[0].vis.white, PixelInts{});
-  EXPECT_FALSE(lists.samples[0].joinedReflectance.empty());
+  EXPECT_NE(SampleAt(lists, 0)->vis.white, PixelInts{});
+  EXPECT_FALSE(SampleAt(lists, 0)->joinedReflectance.empty());
 }
 
 TEST_P(WorkerTest, ReferenceMeasurementsDarkFirstThenWhiteAndSaveAs) {
@@ -162,12 +162,12 @@ TEST_P(WorkerTest, NewRecordsAreTakenOverOneAtATime) {
   ASSERT_EQ(sim->Control("add 2"), "ok count 5");
   ASSERT_TRUE(Run("dcnt"));
   EXPECT_EQ(state.knownCount, 5);
-  ASSERT_EQ(lists.samples.size(), 1u);  // only the newest record
+  ASSERT_EQ(lists.dataBaseFiles.size(), 1u);  // only the newest record
   // Newest records carry the device reference as white and dark.
-  EXPECT_EQ(lists.samples[0].nir.white, state.nirWhite);
+  EXPECT_EQ(SampleAt(lists, 0)->nir.white, state.nirWhite);
 
   ASSERT_TRUE(Run("dcnt"));
-  EXPECT_EQ(lists.samples.size(), 1u);
+  EXPECT_EQ(lists.dataBaseFiles.size(), 1u);
   EXPECT_EQ(window.invalidations, 4);  // fram, upld 0 1, upld 0 2 and ssid; never after "dcnt"
 }
 
@@ -189,7 +189,7 @@ TEST_P(WorkerTest, CopyAndMoveTwelveRecordsIntoBackUp) {
   EXPECT_EQ(CsvFilesIn(BackUp()), 24u);
   EXPECT_EQ(state.knownCount, 0);
   EXPECT_EQ(sim->Control("count"), "ok count 0");
-  EXPECT_TRUE(lists.samples.empty());  // BackUp samples are not listed
+  EXPECT_TRUE(lists.dataBaseFiles.empty());  // BackUp samples are not listed
 
   state.uploadManual = true;
   ASSERT_TRUE(Run("dcnt"));
@@ -255,7 +255,7 @@ TEST_P(WorkerTest, PollPlacedWhileTheLinkIsDownGivesWayToTheFirstCommand) {
                                   [this] { return link.WaitIdle(); }),
             0);
   // The poll was replaced by "ssid": nothing was taken over before the count was known.
-  EXPECT_TRUE(lists.samples.empty());
+  EXPECT_TRUE(lists.dataBaseFiles.empty());
   EXPECT_EQ(state.knownCount, 3);
 }
 
@@ -268,13 +268,13 @@ TEST_P(WorkerTest, ErrorReplyLosesTheLinkAndANewWorkerRunsTheSequenceAgain) {
   EXPECT_FALSE(link.WaitIdle());
   EXPECT_TRUE(notifier.WaitFor(DeviceMessage::LinkLost, steady_clock::now() + kConnectWait));
   EXPECT_FALSE(link.running());
-  EXPECT_TRUE(lists.samples.empty());
+  EXPECT_TRUE(lists.dataBaseFiles.empty());
 
   Connect();
   EXPECT_TRUE(state.framRead);
   EXPECT_TRUE(state.countKnown);
   ASSERT_TRUE(Run("meas"));
-  EXPECT_EQ(lists.samples.size(), 1u);
+  EXPECT_EQ(lists.dataBaseFiles.size(), 1u);
 }
 
 TEST_P(WorkerTest, InstrumentClosingInTheMiddleOfAReplyLosesTheLink) {
@@ -285,10 +285,10 @@ TEST_P(WorkerTest, InstrumentClosingInTheMiddleOfAReplyLosesTheLink) {
   link.PlaceCommand("meas");
   EXPECT_FALSE(link.WaitIdle());
   EXPECT_TRUE(notifier.WaitFor(DeviceMessage::LinkLost, steady_clock::now() + kConnectWait));
-  EXPECT_TRUE(lists.samples.empty());
+  EXPECT_TRUE(lists.dataBaseFiles.empty());
   Connect();  // a new worker finds the instrument again
   ASSERT_TRUE(Run("meas"));
-  EXPECT_EQ(lists.samples.size(), 1u);
+  EXPECT_EQ(lists.dataBaseFiles.size(), 1u);
 }
 
 TEST_P(WorkerTest, StopEndsALongUploadWithoutStoringOrReportingALostLink) {

@@ -56,10 +56,9 @@ struct DiskFull : ::testing::Test {
   BandInts bandPixel{};
   SampleLists lists;
   SampleRecord current;
-  MemorySampleListView view;
   ScriptedPrompt prompt;
   int second = 0;
-  StoreContext context{program, nir, vis, bandPixel, lists, current, view,
+  StoreContext context{program, nir, vis, bandPixel, lists, current,
                        [this] { return FormatC("2024/05/01 09:08:%02d", second++ % 60); }};
 
   void SetUp() override { std::filesystem::create_directories(program); }
@@ -74,7 +73,7 @@ TEST_F(DiskFull, AnIndexThatCannotBeWrittenFailsTheStoreAndKeepsTheSampleFile) {
     Store(1, folder);
     const std::string index = ReadBytes(Index(folder));
     const SampleLists before = lists;
-    const size_t rows = view.rows.size();
+    const size_t rows = lists.checked.size();
     {
       ScopedWriteFault full(ENOSPC, ScopedWriteFault::Named("DataList.csv"));
       EXPECT_FALSE(StoreSample(testing::MakeSample(), folder, context)) << folder;
@@ -89,8 +88,8 @@ TEST_F(DiskFull, AnIndexThatCannotBeWrittenFailsTheStoreAndKeepsTheSampleFile) {
     EXPECT_EQ(ReadBytes(Index(folder)), index) << folder;
     EXPECT_EQ(lists.dataBaseFiles, before.dataBaseFiles);
     EXPECT_EQ(lists.backUpFiles, before.backUpFiles);
-    EXPECT_EQ(lists.samples.size(), before.samples.size());
-    EXPECT_EQ(view.rows.size(), rows);
+    EXPECT_EQ(lists.dataBaseFiles.size(), before.dataBaseFiles.size());
+    EXPECT_EQ(lists.checked.size(), rows);
   }
   EXPECT_EQ(TemporaryFiles(program), 0u);
 }
@@ -113,29 +112,29 @@ TEST_F(DiskFull, EveryWriteThatFailsSaysWhatAndWhyAndChangesNothingStored) {
     EXPECT_EQ(context.lastWriteError, error);
     EXPECT_FALSE(StoreSample(testing::MakeSample(), kBackUpFolder, context));
 
-    EXPECT_EQ(RenameSample(0, "Leaf", program, lists, view, prompt), RenameOutcome::Failed);
+    EXPECT_EQ(RenameSample(0, "Leaf", lists, prompt), RenameOutcome::Failed);
     ASSERT_EQ(prompt.asked.size(), 1u);
     EXPECT_EQ(prompt.asked[0], std::string(kRenameWriteFailedText) + "\n20240501090800_Leaf.csv\n" +
                                    WriteFailureReason(error));
 
-    view.rows[1].checked = true;
-    EXPECT_EQ(DeleteCheckedSamples(program, lists, view, prompt), 0);
+    lists.checked[1] = true;
+    EXPECT_EQ(DeleteCheckedSamples(lists, prompt), 0);
     ASSERT_EQ(prompt.asked.size(), 3u);  // the confirmation, then the failure
     EXPECT_EQ(prompt.asked[2], std::string(kDeleteIndexFailedText) + "\n" + WriteFailureReason(error));
-    view.rows[1].checked = false;
+    lists.checked[1] = false;
 
     EXPECT_EQ(WriteReferenceFile(program / kWhiteReferenceFileName, "2024/05/02 09:00:00", 21, 41,
                                  kWhiteReferenceHeader, PixelInts{}, PixelInts{}), error);
     std::filesystem::path written;
     ExportContext exportContext{program};
-    EXPECT_EQ(WriteRawExport(lists.samples[0], exportContext, false, program / kExportFolder, written), error);
+    EXPECT_EQ(WriteRawExport(*SampleAt(lists, 0), exportContext, false, program / kExportFolder, written), error);
 
     EXPECT_EQ(Snapshot(program), before);
     EXPECT_EQ(lists.dataBaseFiles, listsBefore.dataBaseFiles);
     EXPECT_EQ(lists.backUpFiles, listsBefore.backUpFiles);
-    ASSERT_EQ(lists.samples.size(), 3u);
-    EXPECT_EQ(lists.samples[0].name, "Sample1");
-    EXPECT_EQ(view.rows.size(), 3u);
+    ASSERT_EQ(lists.dataBaseFiles.size(), 3u);
+    EXPECT_EQ(SampleAt(lists, 0)->name, "Sample1");
+    EXPECT_EQ(lists.checked.size(), 3u);
     EXPECT_EQ(TemporaryFiles(program), 0u);
   }
 }
@@ -164,8 +163,8 @@ TEST_F(DiskFull, ARealFullFileSystemNeverLeavesAnIndexNamingAMissingOrCutFile) {
   EXPECT_EQ(TemporaryFiles(program), 0u);
 
   // Room made by deleting one sample is used again.
-  view.rows[0].checked = true;
-  EXPECT_EQ(DeleteCheckedSamples(program, lists, view, prompt), 1);
+  lists.checked[0] = true;
+  EXPECT_EQ(DeleteCheckedSamples(lists, prompt), 1);
   std::error_code ec;
   std::filesystem::remove(program / kDataBaseFolder / SampleFileName(current), ec);  // a kept, unlisted file
   EXPECT_TRUE(StoreSample(testing::MakeSample(), kDataBaseFolder, context));

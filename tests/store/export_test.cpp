@@ -255,7 +255,6 @@ class RecordingPrompt : public OperatorPrompt {
 struct ExportFixture : ::testing::Test {
   TempFolder temp;
   SampleLists lists;
-  MemorySampleListView view;
   FakeExportUi ui;
   RecordingPrompt prompt;
   ExportContext context;
@@ -263,55 +262,57 @@ struct ExportFixture : ::testing::Test {
   void SetUp() override {
     context.programFolder = temp.path();
     for (int i = 1; i <= 4; ++i) {
-      lists.samples.push_back(MakeSample("Sample" + std::to_string(i), "2024/05/01 09:08:0" + std::to_string(i)));
-      view.AppendSelectedRow(lists.samples.back().name, lists.samples.back().dateTime);
+      const SampleRecord s = MakeSample("Sample" + std::to_string(i), "2024/05/01 09:08:0" + std::to_string(i));
+      ASSERT_EQ(WriteSampleFile(s, temp.path() / kDataBaseFolder), 0);
+      lists.dataBaseFiles.push_back(SampleFileName(s));
+      lists.checked.push_back(false);
     }
-    context.bandPixel = lists.samples[0].bandPixel;
+    lists.programFolder = temp.path();
+    context.bandPixel = SampleAt(lists, 0)->bandPixel;
   }
   std::filesystem::path Data() const { return temp.path() / "Data"; }
 };
 
 TEST_F(ExportFixture, NothingCheckedIsAnErrorBeforeAnyDialog) {
-  ExportSamples(lists, view, context, ui, prompt);
+  ExportSamples(lists, context, ui, prompt);
   EXPECT_EQ(prompt.asked, std::vector<std::string>{kNoExportDataText});
   EXPECT_EQ(ui.dialogs, 0);
   SampleLists empty;
-  MemorySampleListView emptyView;
-  ExportSamples(empty, emptyView, context, ui, prompt);
+  ExportSamples(empty, context, ui, prompt);
   EXPECT_EQ(prompt.asked.size(), 2u);
   EXPECT_FALSE(std::filesystem::exists(Data()));
 }
 
 TEST_F(ExportFixture, RawWritesOneFilePerCheckedRowAndOpensTheFolderOnce) {
-  const SampleLists before = lists;
-  for (int r : {0, 2, 3}) view.rows[static_cast<size_t>(r)].checked = true;
+  const SampleRecord first = *SampleAt(lists, 0);
+  for (int r : {0, 2, 3}) lists.checked[static_cast<size_t>(r)] = true;
   ui.settings = ExportSettings{ExportFormat::RawPerSample, false};
-  ExportSamples(lists, view, context, ui, prompt);
-  ExportSamples(lists, view, context, ui, prompt);  // the same again overwrites
+  ExportSamples(lists, context, ui, prompt);
+  ExportSamples(lists, context, ui, prompt);  // the same again overwrites
   EXPECT_TRUE(prompt.asked.empty());
   EXPECT_EQ(ui.opened, (std::vector<std::filesystem::path>{Data(), Data()}));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Data()), {}), 3);
   EXPECT_TRUE(std::filesystem::exists(Data() / "20240501090803_Sample3.csv"));
   EXPECT_FALSE(std::filesystem::exists(Data() / "20240501090802_Sample2.csv"));
-  EXPECT_EQ(lists.samples, before.samples);
+  EXPECT_EQ(*SampleAt(lists, 0), first);
 }
 
 TEST_F(ExportFixture, CancelWritesNothing) {
-  view.rows[0].checked = true;
-  ExportSamples(lists, view, context, ui, prompt);  // dialog cancelled
+  lists.checked[0] = true;
+  ExportSamples(lists, context, ui, prompt);  // dialog cancelled
   ui.settings = ExportSettings{ExportFormat::LabList, false};
-  ExportSamples(lists, view, context, ui, prompt);  // save dialog cancelled
+  ExportSamples(lists, context, ui, prompt);  // save dialog cancelled
   EXPECT_EQ(ui.dialogs, 2);
   EXPECT_TRUE(prompt.asked.empty());
   EXPECT_TRUE(std::filesystem::is_empty(Data()));  // the folder itself is made for every format
 }
 
 TEST_F(ExportFixture, ListsGoToTheChosenFile) {
-  view.rows[1].checked = true;
-  view.rows[3].checked = true;
+  lists.checked[1] = true;
+  lists.checked[3] = true;
   ui.settings = ExportSettings{ExportFormat::LabList, false};
   ui.file = temp.path() / "lab.csv";
-  ExportSamples(lists, view, context, ui, prompt);
+  ExportSamples(lists, context, ui, prompt);
   std::vector<std::string> lines = ReadLines(temp.path() / "lab.csv");
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1].substr(0, 8), "Sample2,");
@@ -320,12 +321,12 @@ TEST_F(ExportFixture, ListsGoToTheChosenFile) {
 }
 
 TEST_F(ExportFixture, AFileThatCannotBeWrittenIsReportedByName) {
-  view.rows[0].checked = true;
-  view.rows[1].checked = true;
+  lists.checked[0] = true;
+  lists.checked[1] = true;
   // A folder in the way of the first file: the write fails also when running as root.
   std::filesystem::create_directories(Data() / "20240501090801_Sample1.csv" / "x");
   ui.settings = ExportSettings{ExportFormat::RawPerSample, false};
-  ExportSamples(lists, view, context, ui, prompt);
+  ExportSamples(lists, context, ui, prompt);
   ASSERT_EQ(prompt.asked.size(), 1u);
   EXPECT_EQ(prompt.asked[0], std::string(kExportFileFailedText) + (Data() / "20240501090801_Sample1.csv").string() +
                                  "\n" + WriteFailureReason(EISDIR));
@@ -335,7 +336,7 @@ TEST_F(ExportFixture, AFileThatCannotBeWrittenIsReportedByName) {
   prompt.asked.clear();
   ui.settings = ExportSettings{ExportFormat::LabList, false};
   ui.file = Data() / "20240501090801_Sample1.csv";
-  ExportSamples(lists, view, context, ui, prompt);
+  ExportSamples(lists, context, ui, prompt);
   EXPECT_EQ(prompt.asked.size(), 1u);
 }
 

@@ -36,7 +36,6 @@ class YesPrompt : public OperatorPrompt {
 
 struct Program {
   SampleLists lists;
-  MemorySampleListView view;
   SampleRecord current;
   BandInts bandPixel{};
   PixelFloats nir = DefaultNirWavelengths();
@@ -45,8 +44,6 @@ struct Program {
   // The start-up steps of the window (they remove what killed runs left).
   explicit Program(const std::filesystem::path& folder) {
     LoadDataBaseNames(folder, lists);
-    LoadDataBaseSamples(folder, lists);
-    ShowSampleList(lists, view);
     LoadBackUpNames(folder, lists);
   }
 };
@@ -55,7 +52,7 @@ struct Program {
 [[noreturn]] void StoreForever(const std::filesystem::path& folder, unsigned seed) {
   Program p(folder);
   YesPrompt prompt;
-  StoreContext context{folder, p.nir, p.vis, p.bandPixel, p.lists, p.current, p.view};
+  StoreContext context{folder, p.nir, p.vis, p.bandPixel, p.lists, p.current};
   std::mt19937 random(seed);
   const SampleRecord sample = testing::MakeSample();
   for (int step = 0;; ++step) {
@@ -67,14 +64,13 @@ struct Program {
         StoreSample(sample, kBackUpFolder, context);  // what a copy out of the instrument does
         break;
       case 2:
-        if (p.view.RowCount() > 0)
-          RenameSample(static_cast<int>(random() % p.view.RowCount()), "R" + std::to_string(random() % 1000), folder,
-                       p.lists, p.view, prompt);
+        if (static_cast<int>(p.lists.dataBaseFiles.size()) > 0)
+          RenameSample(static_cast<int>(random() % static_cast<int>(p.lists.dataBaseFiles.size())), "R" + std::to_string(random() % 1000), p.lists, prompt);
         break;
       case 3:
-        if (p.view.RowCount() > 4) {
-          for (size_t r = 2; r < p.view.rows.size(); ++r) p.view.rows[r].checked = true;
-          DeleteCheckedSamples(folder, p.lists, p.view, prompt);
+        if (static_cast<int>(p.lists.dataBaseFiles.size()) > 4) {
+          for (size_t r = 2; r < p.lists.checked.size(); ++r) p.lists.checked[r] = true;
+          DeleteCheckedSamples(p.lists, prompt);
         }
         break;
       case 4:

@@ -8,6 +8,7 @@
 
 #include "store/sample_file.h"
 #include "store/write_failure.h"
+#include "tests/common/library_observer.h"
 #include "tests/common/temp_folder.h"
 #include "tests/store/store_fixture.h"
 
@@ -34,11 +35,11 @@ class ScriptedPrompt : public OperatorPrompt {
   std::deque<PromptAnswer> answers;
 };
 
-// A DataBase with n samples on disk, in the lists, in the view and in the index.
+// A DataBase with n samples on disk, in the lists and in the index.
 struct EditFixture : ::testing::Test {
   TempFolder temp;
   SampleLists lists;
-  MemorySampleListView view;
+  testing::RecordingLibraryObserver observer{lists};
   ScriptedPrompt prompt;
 
   std::filesystem::path DataBase() const { return temp.path() / "DataBase"; }
@@ -49,9 +50,9 @@ struct EditFixture : ::testing::Test {
       SampleRecord s = MakeSample("Sample" + std::to_string(i), "2024/05/01 09:08:0" + std::to_string(i));
       ASSERT_EQ(WriteSampleFile(s, DataBase()), 0);
       lists.dataBaseFiles.push_back(SampleFileName(s));
-      lists.samples.push_back(s);
-      view.AppendSelectedRow(s.name, s.dateTime);
+      lists.checked.push_back(false);
     }
+    lists.programFolder = temp.path();
     ASSERT_EQ(WriteDataList(temp.path(), kDataBaseFolder, lists.dataBaseFiles), 0);
   }
   bool OnDisk(const std::string& file) const { return std::filesystem::exists(DataBase() / file); }
@@ -68,15 +69,16 @@ TEST(SampleName, ForbiddenCharacters) {
 
 TEST_F(EditFixture, RenameWritesTheNewFileAndIndexLineAndRemovesTheOldFile) {
   Populate(3);
-  ASSERT_EQ(RenameSample(2, "Leaf A", temp.path(), lists, view, prompt), RenameOutcome::Renamed);
+  ASSERT_EQ(RenameSample(2, "Leaf A", lists, prompt), RenameOutcome::Renamed);
   EXPECT_FALSE(OnDisk("20240501090803_Sample3.csv"));
   ASSERT_TRUE(OnDisk("20240501090803_Leaf A.csv"));
   EXPECT_EQ(ReadLines(DataBase() / "20240501090803_Leaf A.csv")[5], "Leaf A");
   EXPECT_EQ(ReadLines(Index()), (std::vector<std::string>{"20240501090801_Sample1.csv", "20240501090802_Sample2.csv",
                                                             "20240501090803_Leaf A.csv"}));
-  EXPECT_EQ(lists.samples[2].name, "Leaf A");
+  EXPECT_EQ(SampleAt(lists, 2)->name, "Leaf A");
   EXPECT_EQ(lists.dataBaseFiles[2], "20240501090803_Leaf A.csv");
-  EXPECT_EQ(view.rows[2].name, "Leaf A");
+  EXPECT_EQ(LabelAt(lists, 2).name, "Leaf A");
+  EXPECT_EQ(observer.renamedRows, std::vector<int>{2});
   EXPECT_TRUE(prompt.asked.empty());
   EXPECT_EQ(NextSampleNumber(DataBase()), 3);  // Sample3's number is free again
 }
@@ -85,7 +87,7 @@ TEST_F(EditFixture, RenameToTheSameNameRewritesTheSameFile) {
   Populate(2);
   std::string index = ReadBytes(Index());
   std::string file = ReadBytes(DataBase() / lists.dataBaseFiles[0]);
-  ASSERT_EQ(RenameSample(0, "Sample1", temp.path(), lists, view, prompt), RenameOutcome::Renamed);
+  ASSERT_EQ(RenameSample(0, "Sample1", lists, prompt), RenameOutcome::Renamed);
   EXPECT_EQ(ReadBytes(Index()), index);
   EXPECT_EQ(ReadBytes(DataBase() / lists.dataBaseFiles[0]), file);
   EXPECT_TRUE(prompt.asked.empty());
@@ -113,22 +115,24 @@ TEST_F(EditFixture, RefusedRenamesChangeNothing) {
   const std::string twinBytes = ReadBytes(DataBase() / SampleFileName(twin));
   for (const Case& c : cases) {
     prompt.asked.clear();
-    EXPECT_EQ(RenameSample(c.row, c.name, temp.path(), lists, view, prompt), c.outcome) << c.name;
+    EXPECT_EQ(RenameSample(c.row, c.name, lists, prompt), c.outcome) << c.name;
     if (c.message) {
       EXPECT_EQ(prompt.asked, std::vector<std::string>{c.message}) << c.name;
     } else {
       EXPECT_TRUE(prompt.asked.empty()) << c.name;
     }
     EXPECT_EQ(ReadBytes(Index()), index);
-    EXPECT_EQ(lists.samples[0].name, "Sample1");
-    EXPECT_EQ(view.rows[0].name, "Sample1");
+    EXPECT_EQ(SampleAt(lists, 0)->name, "Sample1");
+    EXPECT_EQ(LabelAt(lists, 0).name, "Sample1");
     EXPECT_EQ(FilesOnDisk(), 4u);
   }
   EXPECT_EQ(ReadBytes(DataBase() / SampleFileName(twin)), twinBytes);
 
   // Two listed samples of one second: giving the second the first one's name is refused too.
-  lists.samples[1].dateTime = lists.samples[0].dateTime;
-  EXPECT_EQ(RenameSample(1, "Sample1", temp.path(), lists, view, prompt), RenameOutcome::Refused);
+  SampleRecord sameSecond = *SampleAt(lists, 1);
+  sameSecond.dateTime = SampleAt(lists, 0)->dateTime;
+  RememberSample(lists, lists.dataBaseFiles[1], sameSecond);
+  EXPECT_EQ(RenameSample(1, "Sample1", lists, prompt), RenameOutcome::Refused);
 }
 
 // Characters that code page 932 writes as a look-alike: the index line would no longer name the
@@ -138,14 +142,14 @@ TEST_F(EditFixture, NamesThatWouldNotReadBackAreRefusedWithTheStoreMessage) {
   const std::string index = ReadBytes(Index());
   for (const char* oneWay : {"〜", "¥", "—", "−", "‖", "¢", "£", "¬", "‾"}) {
     prompt.asked.clear();
-    EXPECT_EQ(RenameSample(0, std::string("葉") + oneWay + "B", temp.path(), lists, view, prompt),
+    EXPECT_EQ(RenameSample(0, std::string("葉") + oneWay + "B", lists, prompt),
               RenameOutcome::Refused)
         << oneWay;
     EXPECT_EQ(prompt.asked, std::vector<std::string>{kNameNotCp932Text});
   }
   EXPECT_EQ(ReadBytes(Index()), index);
   EXPECT_EQ(FilesOnDisk(), 2u);
-  EXPECT_EQ(RenameSample(0, "葉～B", temp.path(), lists, view, prompt), RenameOutcome::Renamed);
+  EXPECT_EQ(RenameSample(0, "葉～B", lists, prompt), RenameOutcome::Renamed);
   SampleLists reloaded;
   LoadDataBaseNames(temp.path(), reloaded);
   EXPECT_EQ(reloaded.dataBaseFiles, std::vector<std::string>{"20240501090801_葉～B.csv"});
@@ -155,14 +159,14 @@ TEST_F(EditFixture, ANewFileThatCannotBeWrittenUndoesTheRename) {
   Populate(1);
   const std::string index = ReadBytes(Index());
   const std::string longName(300, 'a');  // longer than a file name may be
-  EXPECT_EQ(RenameSample(0, longName, temp.path(), lists, view, prompt), RenameOutcome::Failed);
+  EXPECT_EQ(RenameSample(0, longName, lists, prompt), RenameOutcome::Failed);
   EXPECT_EQ(prompt.asked, std::vector<std::string>{std::string(kRenameWriteFailedText) + "\n20240501090801_" +
                                                    longName + ".csv\n" + WriteFailureReason(ENAMETOOLONG)});
   EXPECT_TRUE(OnDisk("20240501090801_Sample1.csv"));
   EXPECT_EQ(ReadBytes(Index()), index);
-  EXPECT_EQ(lists.samples[0].name, "Sample1");
+  EXPECT_EQ(SampleAt(lists, 0)->name, "Sample1");
   EXPECT_EQ(lists.dataBaseFiles[0], "20240501090801_Sample1.csv");
-  EXPECT_EQ(view.rows[0].name, "Sample1");
+  EXPECT_EQ(LabelAt(lists, 0).name, "Sample1");
   EXPECT_EQ(FilesOnDisk(), 2u);
 }
 
@@ -171,20 +175,21 @@ TEST_F(EditFixture, AnIndexThatCannotBeWrittenUndoesTheRename) {
   // A non-empty folder in the index's place makes the rename over it fail, also as root.
   std::filesystem::remove(Index());
   std::filesystem::create_directories(Index() / "blocker");
-  EXPECT_EQ(RenameSample(0, "Leaf", temp.path(), lists, view, prompt), RenameOutcome::Failed);
+  EXPECT_EQ(RenameSample(0, "Leaf", lists, prompt), RenameOutcome::Failed);
   ASSERT_EQ(prompt.asked.size(), 1u);
   EXPECT_EQ(prompt.asked[0].rfind(std::string(kRenameWriteFailedText) + "\nDataList.csv\n理由: ", 0), 0u);
   EXPECT_TRUE(OnDisk("20240501090801_Sample1.csv"));
   EXPECT_FALSE(OnDisk("20240501090801_Leaf.csv"));
-  EXPECT_EQ(lists.samples[0].name, "Sample1");
+  EXPECT_EQ(SampleAt(lists, 0)->name, "Sample1");
   EXPECT_EQ(lists.dataBaseFiles[0], "20240501090801_Sample1.csv");
-  EXPECT_EQ(view.rows[0].name, "Sample1");
+  EXPECT_EQ(LabelAt(lists, 0).name, "Sample1");
 }
 
 TEST_F(EditFixture, AnOldFileThatCannotBeRemovedIsToldAndTheRenameStands) {
   Populate(1);
+  SampleAt(lists, 0);  // the operator selected it: its record is held while the file goes
   std::filesystem::remove(DataBase() / "20240501090801_Sample1.csv");
-  EXPECT_EQ(RenameSample(0, "Leaf", temp.path(), lists, view, prompt), RenameOutcome::Renamed);
+  EXPECT_EQ(RenameSample(0, "Leaf", lists, prompt), RenameOutcome::Renamed);
   ASSERT_EQ(prompt.asked.size(), 1u);
   EXPECT_EQ(prompt.asked[0], std::string(kOldFileNotRemovedText) + "20240501090801_Sample1.csv");
   EXPECT_TRUE(OnDisk("20240501090801_Leaf.csv"));
@@ -194,40 +199,39 @@ TEST_F(EditFixture, AnOldFileThatCannotBeRemovedIsToldAndTheRenameStands) {
 TEST_F(EditFixture, DeleteWithNothingCheckedOnlyTellsTheOperator) {
   Populate(2);
   testing::WriteBytes(Index(), "sentinel\r\n");
-  EXPECT_EQ(DeleteCheckedSamples(temp.path(), lists, view, prompt), 0);
+  EXPECT_EQ(DeleteCheckedSamples(lists, prompt), 0);
   EXPECT_EQ(prompt.asked, std::vector<std::string>{kNothingToDeleteText});
   EXPECT_EQ(ReadBytes(Index()), "sentinel\r\n");  // not rewritten
-  EXPECT_EQ(lists.samples.size(), 2u);
+  EXPECT_EQ(lists.dataBaseFiles.size(), 2u);
 }
 
 TEST_F(EditFixture, DeleteAnsweredNoKeepsEverythingAndRewritesTheIndex) {
   Populate(2);
-  view.rows[1].checked = true;
+  lists.checked[1] = true;
   testing::WriteBytes(Index(), "stale\r\n");
   prompt.answers = {PromptAnswer::No};
-  EXPECT_EQ(DeleteCheckedSamples(temp.path(), lists, view, prompt), 0);
+  EXPECT_EQ(DeleteCheckedSamples(lists, prompt), 0);
   EXPECT_EQ(prompt.asked, std::vector<std::string>{kConfirmDeleteText});
   EXPECT_EQ(ReadLines(Index()), lists.dataBaseFiles);
-  EXPECT_EQ(lists.samples.size(), 2u);
+  EXPECT_EQ(lists.dataBaseFiles.size(), 2u);
   EXPECT_EQ(FilesOnDisk(), 3u);
-  EXPECT_TRUE(view.rows[1].checked);
+  EXPECT_TRUE(lists.checked[1]);
 }
 
 TEST_F(EditFixture, DeleteYesRemovesCheckedRowsAndKeepsTheOrderOfTheRest) {
   Populate(4);
-  view.rows[1].checked = true;
-  view.rows[3].checked = true;
-  EXPECT_EQ(DeleteCheckedSamples(temp.path(), lists, view, prompt), 2);
+  lists.checked[1] = true;
+  lists.checked[3] = true;
+  EXPECT_EQ(DeleteCheckedSamples(lists, prompt), 2);
   const std::vector<std::string> kept = {"20240501090801_Sample1.csv", "20240501090803_Sample3.csv"};
   EXPECT_EQ(lists.dataBaseFiles, kept);
   EXPECT_EQ(ReadLines(Index()), kept);
-  ASSERT_EQ(lists.samples.size(), 2u);
-  EXPECT_EQ(lists.samples[1].name, "Sample3");
-  ASSERT_EQ(view.RowCount(), 2);
-  EXPECT_EQ(view.rows[1].name, "Sample3");
-  EXPECT_FALSE(view.rows[0].checked || view.rows[1].checked);
-  EXPECT_EQ(view.selectedRow, -1);
-  EXPECT_TRUE(view.resultCleared);
+  ASSERT_EQ(lists.dataBaseFiles.size(), 2u);
+  EXPECT_EQ(SampleAt(lists, 1)->name, "Sample3");
+  ASSERT_EQ(lists.checked.size(), 2u);
+  EXPECT_EQ(LabelAt(lists, 1).name, "Sample3");
+  EXPECT_FALSE(lists.checked[0] || lists.checked[1]);
+  EXPECT_EQ(observer.deletions, 1);
   EXPECT_FALSE(OnDisk("20240501090802_Sample2.csv"));
   EXPECT_FALSE(OnDisk("20240501090804_Sample4.csv"));
   EXPECT_EQ(FilesOnDisk(), 3u);
@@ -235,10 +239,10 @@ TEST_F(EditFixture, DeleteYesRemovesCheckedRowsAndKeepsTheOrderOfTheRest) {
 
 TEST_F(EditFixture, DeletingEverySampleLeavesAnEmptyIndex) {
   Populate(3);
-  for (auto& row : view.rows) row.checked = true;
-  EXPECT_EQ(DeleteCheckedSamples(temp.path(), lists, view, prompt), 3);
-  EXPECT_TRUE(lists.samples.empty());
-  EXPECT_EQ(view.RowCount(), 0);
+  lists.checked.assign(3, true);
+  EXPECT_EQ(DeleteCheckedSamples(lists, prompt), 3);
+  EXPECT_TRUE(lists.dataBaseFiles.empty());
+  EXPECT_TRUE(lists.checked.empty());
   EXPECT_EQ(ReadBytes(Index()), "");
   EXPECT_EQ(FilesOnDisk(), 1u);
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "store/sample_file.h"
-#include "store/sample_list_view.h"
 #include "tests/common/temp_folder.h"
 #include "tests/store/store_fixture.h"
 
@@ -68,17 +67,13 @@ TEST(DataList, OneNamePerLineInCodePage932WithCrLf) {
 TEST(StartUpLoaders, NoDataBaseFolderIsCreatedWithoutAnIndex) {
   TempFolder temp;
   SampleLists lists;
-  MemorySampleListView view;
   LoadDataBaseNames(temp.path(), lists);
-  LoadDataBaseSamples(temp.path(), lists);
-  ShowSampleList(lists, view);
   LoadBackUpNames(temp.path(), lists);
   EXPECT_TRUE(std::filesystem::is_directory(temp.path() / "DataBase"));
   EXPECT_FALSE(std::filesystem::exists(temp.path() / "DataBase" / "DataList.csv"));
   EXPECT_FALSE(std::filesystem::exists(temp.path() / "BackUp"));
-  EXPECT_TRUE(lists.samples.empty());
-  EXPECT_EQ(view.RowCount(), 0);
-  EXPECT_EQ(view.selectedRow, -1);
+  EXPECT_TRUE(lists.dataBaseFiles.empty());
+  EXPECT_TRUE(lists.checked.empty());
 }
 
 TEST(StartUpLoaders, IndexOrderWinsAndUnlistedOrMissingFilesAreLeftOut) {
@@ -100,21 +95,17 @@ TEST(StartUpLoaders, IndexOrderWinsAndUnlistedOrMissingFilesAreLeftOut) {
   std::string before = ReadBytes(db / "DataList.csv");
 
   SampleLists lists;
-  MemorySampleListView view;
   LoadDataBaseNames(temp.path(), lists);
-  LoadDataBaseSamples(temp.path(), lists);
-  ShowSampleList(lists, view);
 
   ASSERT_EQ(lists.dataBaseFiles, (std::vector<std::string>{SampleFileName(stored[2]), SampleFileName(stored[0])}));
-  ASSERT_EQ(lists.samples.size(), 2u);
-  EXPECT_EQ(lists.samples[0].name, "試料");
-  EXPECT_EQ(lists.samples[1].name, "Sample1");
-  EXPECT_EQ(lists.samples[1].joinedWavelength.size(), stored[0].joinedWavelength.size());
-  ASSERT_EQ(view.RowCount(), 2);
-  EXPECT_EQ(view.rows[0].name, "試料");
-  EXPECT_EQ(view.rows[1].dateTime, "2024/01/01 00:00:01");
-  EXPECT_FALSE(view.rows[0].checked);
-  EXPECT_EQ(view.selectedRow, 0);  // the first sample is the one shown
+  ASSERT_EQ(lists.dataBaseFiles.size(), 2u);
+  EXPECT_EQ(SampleAt(lists, 0)->name, "試料");
+  EXPECT_EQ(SampleAt(lists, 1)->name, "Sample1");
+  EXPECT_EQ(SampleAt(lists, 1)->joinedWavelength.size(), stored[0].joinedWavelength.size());
+  ASSERT_EQ(lists.checked.size(), 2u);
+  EXPECT_EQ(LabelAt(lists, 0).name, "試料");
+  EXPECT_EQ(LabelAt(lists, 1).dateTime, "2024/01/01 00:00:01");
+  EXPECT_FALSE(lists.checked[0]);
   EXPECT_EQ(ReadBytes(db / "DataList.csv"), before);  // loading never rewrites the index
   EXPECT_EQ(NextSampleNumber(db), 2);                // unlisted Sample9 still holds its number
 }
@@ -128,9 +119,9 @@ TEST(StartUpLoaders, AFileThatVanishesBeforeLoadingKeepsAnEmptyEntry) {
   SampleLists lists;
   LoadDataBaseNames(temp.path(), lists);
   std::filesystem::remove(db / SampleFileName(s));
-  LoadDataBaseSamples(temp.path(), lists);
-  ASSERT_EQ(lists.samples.size(), 1u);
-  EXPECT_EQ(lists.samples[0], SampleRecord{});
+  ASSERT_EQ(lists.dataBaseFiles.size(), 1u);
+  EXPECT_EQ(LabelAt(lists, 0).name, "");
+  EXPECT_EQ(*SampleAt(lists, 0), SampleRecord{});
 }
 
 TEST(StartUpLoaders, BackUpNamesStayOutOfTheSampleList) {
@@ -141,7 +132,6 @@ TEST(StartUpLoaders, BackUpNamesStayOutOfTheSampleList) {
   SampleLists lists;
   LoadBackUpNames(temp.path(), lists);
   EXPECT_EQ(lists.backUpFiles, std::vector<std::string>{SampleFileName(s)});
-  EXPECT_TRUE(lists.samples.empty());
   EXPECT_TRUE(lists.dataBaseFiles.empty());
 }
 
@@ -172,10 +162,9 @@ TEST(StartUpLoaders, HostileIndexLinesNameNothingOutsideTheFolderAndNoFileTwice)
 
   SampleLists lists;
   LoadDataBaseNames(temp.path(), lists);
-  EXPECT_TRUE(LoadDataBaseSamples(temp.path(), lists).empty());
   EXPECT_EQ(lists.dataBaseFiles, std::vector<std::string>{file});
-  ASSERT_EQ(lists.samples.size(), 1u);
-  EXPECT_EQ(lists.samples[0].name, s.name);
+  ASSERT_EQ(lists.dataBaseFiles.size(), 1u);
+  EXPECT_EQ(SampleAt(lists, 0)->name, s.name);
 }
 
 // A name that is stored is found again by the next start, also with characters that have
@@ -207,9 +196,9 @@ TEST(StartUpLoaders, AnOversizedSampleFileKeepsItsEntryAndIsNamed) {
   ASSERT_EQ(WriteDataList(temp.path(), kDataBaseFolder, {file}), 0);
   SampleLists lists;
   LoadDataBaseNames(temp.path(), lists);
-  EXPECT_EQ(LoadDataBaseSamples(temp.path(), lists), std::vector<std::string>{file});
-  ASSERT_EQ(lists.samples.size(), 1u);
-  EXPECT_EQ(lists.samples[0], SampleRecord{});
+  ASSERT_EQ(lists.dataBaseFiles.size(), 1u);
+  EXPECT_EQ(LabelAt(lists, 0).name, "");
+  EXPECT_EQ(*SampleAt(lists, 0), SampleRecord{});
   EXPECT_EQ(ReadBytes(db / file).size(), kMaxSampleFileBytes + 1);  // kept as it is
 }
 

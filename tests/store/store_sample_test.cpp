@@ -5,6 +5,7 @@
 #include "spectral/colorimetry.h"
 #include "spectral/wavelength_tables.h"
 #include "store/sample_file.h"
+#include "tests/common/library_observer.h"
 #include "tests/common/temp_folder.h"
 #include "tests/store/store_fixture.h"
 
@@ -41,9 +42,9 @@ struct StoreFixture : ::testing::Test {
   BandInts bandPixel{};
   SampleLists lists;
   SampleRecord current;
-  MemorySampleListView view;
+  testing::RecordingLibraryObserver observer{lists};
   std::string clock = "2024/05/01 09:08:07";
-  StoreContext context{temp.path(), nir, vis, bandPixel, lists, current, view, [this] { return clock; }};
+  StoreContext context{temp.path(), nir, vis, bandPixel, lists, current, [this] { return clock; }};
 
   std::filesystem::path DataBase() const { return temp.path() / "DataBase"; }
   std::filesystem::path BackUp() const { return temp.path() / "BackUp"; }
@@ -77,15 +78,14 @@ TEST_F(StoreFixture, FirstSampleIsCompletedNamedWrittenIndexedAndShown) {
   EXPECT_EQ(lines[4], "通常モード");
   EXPECT_EQ(lines[5], "Sample1");
 
-  ASSERT_EQ(lists.samples.size(), 1u);
-  EXPECT_EQ(lists.samples[0], current);
+  ASSERT_EQ(lists.dataBaseFiles.size(), 1u);
+  EXPECT_EQ(*SampleAt(lists, 0), current);
   EXPECT_EQ(lists.dataBaseFiles, std::vector<std::string>{file});
-  ASSERT_EQ(view.RowCount(), 1);
-  EXPECT_EQ(view.rows[0].name, "Sample1");
-  EXPECT_EQ(view.rows[0].dateTime, "2024/05/01 09:08:07");
-  EXPECT_EQ(view.selectedRow, 0);
-  EXPECT_EQ(view.shownRow, 0);
-  EXPECT_EQ(view.beeps, 1);
+  ASSERT_EQ(lists.checked, std::vector<bool>{false});
+  EXPECT_EQ(LabelAt(lists, 0).name, "Sample1");
+  EXPECT_EQ(LabelAt(lists, 0).dateTime, "2024/05/01 09:08:07");
+  EXPECT_EQ(observer.storedRow, 0);
+  EXPECT_EQ(observer.stores, 1);
 }
 
 TEST_F(StoreFixture, SamplesOfOneSecondGetTheirOwnNumbersAndFreedNumbersAreReused) {
@@ -93,7 +93,7 @@ TEST_F(StoreFixture, SamplesOfOneSecondGetTheirOwnNumbersAndFreedNumbersAreReuse
   EXPECT_EQ(lists.dataBaseFiles, (std::vector<std::string>{"20240501090807_Sample1.csv", "20240501090807_Sample2.csv",
                                                             "20240501090807_Sample3.csv"}));
   EXPECT_EQ(ReadLines(DataBase() / "DataList.csv").size(), 3u);
-  EXPECT_EQ(view.selectedRow, 2);
+  EXPECT_EQ(observer.storedRow, 2);
 
   std::filesystem::remove(DataBase() / "20240501090807_Sample2.csv");
   clock = "2024/05/01 10:00:00";
@@ -114,9 +114,9 @@ TEST_F(StoreFixture, BackUpKeepsInstrumentTimesAndItsOwnNumberingOutsideTheList)
                                       "20230103030000_Sample3.csv"}));
   EXPECT_EQ(ReadLines(BackUp() / "20230103030000_Sample3.csv")[0], "2023/01/03 03:00:00");
   EXPECT_EQ(current.dateTime, "2023/01/03 03:00:00");  // the chart follows the last stored record
-  EXPECT_EQ(lists.samples.size(), 1u);
-  EXPECT_EQ(view.RowCount(), 1);
   EXPECT_EQ(lists.dataBaseFiles.size(), 1u);
+  EXPECT_EQ(observer.storedRow, -1);
+  EXPECT_EQ(observer.stores, 4);
 }
 
 TEST_F(StoreFixture, AFailedSampleFileIsReportedAndNothingNamesIt) {
@@ -124,10 +124,9 @@ TEST_F(StoreFixture, AFailedSampleFileIsReportedAndNothingNamesIt) {
   // (this also holds when the tests run as root).
   testing::WriteBytes(DataBase(), "not a folder");
   EXPECT_FALSE(StoreSample(Received(), kDataBaseFolder, context));
-  EXPECT_TRUE(lists.samples.empty());
   EXPECT_TRUE(lists.dataBaseFiles.empty());
-  EXPECT_EQ(view.RowCount(), 0);
-  EXPECT_EQ(view.beeps, 0);
+  EXPECT_TRUE(lists.checked.empty());
+  EXPECT_EQ(observer.stores, 0);
   EXPECT_EQ(ReadBytes(DataBase()), "not a folder");
 }
 

@@ -297,7 +297,7 @@ TEST_F(MainWindowTest, SelectAllChecksEveryRowThenUnchecksThem) {
 void ClickCheckBox(SampleList* list, int row) {
   QStyleOptionViewItem option;
   option.initFrom(list);
-  option.rect = list->visualItemRect(list->item(row, 0));
+  option.rect = list->visualRect(list->model()->index(row, 0));
   option.features |= QStyleOptionViewItem::HasCheckIndicator;
   const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
@@ -356,7 +356,7 @@ TEST_F(MainWindowTest, DeleteRemovesTheCheckedRowsTheirFilesAndIndexLines) {
   EXPECT_EQ(list->SelectedRow(), -1);
   EXPECT_TRUE(ControlAs<QLineEdit>(IDC_X)->text().isEmpty());
   EXPECT_TRUE(ControlAs<QLineEdit>(IDC_TEMPERATURE)->text().isEmpty());
-  EXPECT_EQ(w.sampleLists().samples.size(), 2u);
+  EXPECT_EQ(w.sampleLists().dataBaseFiles.size(), 2u);
   EXPECT_EQ(DataListLines(), (std::vector<std::string>{names[0], names[2]}));
   EXPECT_TRUE(std::filesystem::exists(DataBase() / names[0]));
   EXPECT_FALSE(std::filesystem::exists(DataBase() / names[1]));
@@ -393,7 +393,7 @@ TEST_F(MainWindowTest, InPlaceRenameRefusesForbiddenCharactersAndRenamesOtherwis
   EditName(w, prompt, 1, QStringLiteral("Leaf?A"));
   EXPECT_EQ(prompt.texts, std::vector<std::string>{kForbiddenNameText});
   EXPECT_EQ(list->RowName(1), "Sample3");
-  EXPECT_EQ(w.sampleLists().samples[1].name, "Sample3");
+  EXPECT_EQ(SampleAt(w.sampleLists(), 1)->name, "Sample3");
   EXPECT_TRUE(std::filesystem::exists(DataBase() / names[1]));
   EXPECT_EQ(DataListLines(), names);
 
@@ -401,7 +401,7 @@ TEST_F(MainWindowTest, InPlaceRenameRefusesForbiddenCharactersAndRenamesOtherwis
   EditName(w, prompt, 1, QStringLiteral("Leaf A"));
   EXPECT_TRUE(prompt.texts.empty());
   EXPECT_EQ(list->RowName(1), "Leaf A");
-  EXPECT_EQ(w.sampleLists().samples[1].name, "Leaf A");
+  EXPECT_EQ(SampleAt(w.sampleLists(), 1)->name, "Leaf A");
   EXPECT_FALSE(std::filesystem::exists(DataBase() / names[1]));
   EXPECT_TRUE(std::filesystem::exists(DataBase() / "20240501090807_Leaf A.csv"));
   EXPECT_EQ(DataListLines(), (std::vector<std::string>{names[0], "20240501090807_Leaf A.csv"}));
@@ -480,7 +480,7 @@ TEST_F(MainWindowTest, WithTheCustomReferenceOnTheShownRowIsComputedAgainstIt) {
   SampleList* list = w.sampleList();
   auto* x = ControlAs<QLineEdit>(IDC_X);
 
-  SampleRecord expected = w.sampleLists().samples[0];
+  SampleRecord expected = *SampleAt(w.sampleLists(), 0);
   ComputeColourOwn(expected, folder.path(), ComputeBandPixels(folder.path()));
   const QString own = QString::fromStdString(FormatC("%.4f", expected.x));
   ComputeColourCustom(expected, LoadCustomReference(white, dark), folder.path(),
@@ -495,7 +495,7 @@ TEST_F(MainWindowTest, WithTheCustomReferenceOnTheShownRowIsComputedAgainstIt) {
   EXPECT_EQ(x->text(), own);
   list->SetRowChecked(0, true);  // the selected row's check box shows it again
   EXPECT_EQ(x->text(), custom);
-  EXPECT_FLOAT_EQ(w.sampleLists().samples[0].x, 0.0f);  // the stored sample is not changed
+  EXPECT_FLOAT_EQ(SampleAt(w.sampleLists(), 0)->x, 0.0f);  // the stored sample is not changed
 
   ControlAs<QCheckBox>(IDC_CUSTOM_REFERENCE)->click();
   list->SelectRow(1);

@@ -1,0 +1,109 @@
+// A DataBase of 100,000 samples (one sample file hard-linked under every name): the lazy library
+// lists the same names in the same order, drops the same index lines, shows the same labels and
+// numbers new samples as the eager reading of the folder does.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <unordered_set>
+
+#include "store/store.h"
+#include "tests/common/temp_folder.h"
+#include "tests/store/store_fixture.h"
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSamples = 100'000;
+
+std::string NameOf(int n) { return FormatC("20240501%06d_Sample%d.csv", n % 1'000'000, n); }
+
+// Links name to a copy of original; a file system allows only so many links to one file.
+void HardLink(const fs::path& original, const fs::path& name, int n) {
+  const fs::path copy = original.parent_path().parent_path() / FormatC("copy%d", n / 50'000);
+  std::error_code ec;
+  if (!fs::exists(copy)) fs::copy_file(original, copy, ec);
+  ASSERT_EQ(::link(copy.c_str(), name.c_str()), 0) << name;
+}
+
+// The eager reading: every index line checked on its own against the disk.
+std::vector<std::string> EagerNames(const fs::path& db) {
+  std::vector<std::string> names;
+  std::unordered_set<std::string> seen;
+  for (const std::string& line : testing::ReadLines(db / kDataListFileName)) {
+    std::error_code ec;
+    if (line.empty() || line.find('/') != std::string::npos || line == kDataListFileName) continue;
+    if (!fs::is_regular_file(db / line, ec) || !seen.insert(line).second) continue;
+    names.push_back(line);
+  }
+  return names;
+}
+
+TEST(LargeLibrary, HundredThousandHardLinkedSamplesListAsTheEagerReadingDoes) {
+  TempFolder temp;
+  const fs::path db = temp.path() / kDataBaseFolder;
+  const SampleRecord sample = testing::MakeSample("Sample1", "2024/05/01 00:00:01");
+  ASSERT_EQ(WriteSampleFile(sample, db), 0);
+  const fs::path original = db / SampleFileName(sample);
+  std::string index;
+  // Newest first in the index order, with lines the loader drops between them.
+  for (int n = kSamples; n >= 2; --n) {
+    const std::string name = NameOf(n);
+    if (n % 1000 != 7) HardLink(original, db / name, n);  // else vanished
+    index += name + "\r\n";
+    if (n % 5000 == 0) index += name + "\r\n../outside.csv\r\n\r\n";  // repeated, a path, empty
+  }
+  index += SampleFileName(sample) + "\r\n";
+  ASSERT_EQ(WriteFileAtomic(db / kDataListFileName, index), 0);
+  testing::WriteBytes(db / "20240101000000_Unlisted_Sample7.csv", "x");  // blocks 7, not listed
+
+  SampleLists lists;
+  LoadDataBaseNames(temp.path(), lists);
+  const std::vector<std::string> eager = EagerNames(db);
+  ASSERT_EQ(lists.dataBaseFiles.size(), eager.size());
+  EXPECT_TRUE(lists.dataBaseFiles == eager);
+  EXPECT_EQ(lists.checked.size(), eager.size());
+  EXPECT_FALSE(lists.dataBaseIndex.matchesList);  // dropped lines: the next store rewrites
+
+  SampleRecord whole;
+  for (size_t row = 0; row < eager.size(); row += 997) {
+    ASSERT_TRUE(ReadSampleFile(whole = {}, db / eager[row]));
+    EXPECT_EQ(LabelAt(lists, row).name, whole.name) << row;
+    EXPECT_EQ(LabelAt(lists, row).dateTime, whole.dateTime) << row;
+  }
+  // 7 is held by the unlisted file, 1007 is the first vanished one.
+  EXPECT_EQ(NextSampleNumber(db, lists.dataBaseNumbers), NextSampleNumber(db));
+  EXPECT_EQ(NextSampleNumber(db), 1007);
+}
+
+// From kAppendIndexFromEntries on a store appends its line; the file is what a rewrite writes.
+TEST(LargeLibrary, AnAppendedIndexLineLeavesTheBytesOfARewrite) {
+  TempFolder temp;
+  const fs::path db = temp.path() / kDataBaseFolder;
+  const SampleRecord sample = testing::MakeSample("Sample1", "2024/05/01 00:00:01");
+  ASSERT_EQ(WriteSampleFile(sample, db), 0);
+  std::vector<std::string> names;
+  for (int n = 2; n <= static_cast<int>(kAppendIndexFromEntries) + 2; ++n) {
+    names.push_back(NameOf(n));
+    HardLink(db / SampleFileName(sample), db / names.back(), n);
+  }
+  ASSERT_EQ(WriteDataList(temp.path(), kDataBaseFolder, names), 0);
+  SampleLists lists;
+  LoadDataBaseNames(temp.path(), lists);
+  ASSERT_TRUE(lists.dataBaseIndex.matchesList);
+  PixelFloats nir = DefaultNirWavelengths(), vis = DefaultVisWavelengths();
+  BandInts bandPixel{};
+  SampleRecord current;
+  StoreContext context{temp.path(), nir, vis, bandPixel, lists, current, [] { return "2024/06/01 00:00:00"; }};
+  const uint64_t inode = lists.dataBaseIndex.inode;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(StoreSample(testing::MakeSample(), kDataBaseFolder, context));
+  std::string rewritten;
+  ASSERT_TRUE(FormatDataList(lists.dataBaseFiles, rewritten));
+  EXPECT_TRUE(testing::ReadBytes(db / kDataListFileName) == rewritten);
+  EXPECT_EQ(lists.dataBaseIndex.inode, inode);  // appended to, not replaced
+  EXPECT_EQ(current.name, "Sample1005");
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,117 @@
+// The files the sample library writes stay byte for byte what they were: a fixed scenario
+// (three stores, a rename, a delete, the three export formats) is run and every file it leaves
+// is compared with tests/data/library_bytes/. ORVANE_MAKE_FIXTURES=<folder> writes the files
+// there instead (how the fixtures were made).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+
+#include "store/store.h"
+#include "tests/common/temp_folder.h"
+#include "tests/store/store_fixture.h"
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+class YesPrompt : public OperatorPrompt {
+ public:
+  PromptAnswer Ask(std::string_view, PromptButtons buttons) override {
+    return buttons == PromptButtons::YesNo ? PromptAnswer::Yes : PromptAnswer::Ok;
+  }
+};
+
+class ScriptedExportUi : public ExportUi {
+ public:
+  std::optional<ExportSettings> ChooseExportSettings(bool) override { return settings; }
+  std::optional<fs::path> ChooseExportFile() override { return file; }
+  void OpenFolder(const fs::path&) override {}
+  ExportSettings settings;
+  fs::path file;
+};
+
+// A record as received from the instrument (signals, references, joined spectrum).
+SampleRecord Received(int k) {
+  SampleRecord full = testing::MakeSample("", "2023/02/03 04:05:06");
+  SampleRecord r = full;
+  for (int i = 0; i < PixelCount; ++i) {
+    r.vis.signal[i] += 13 * k;
+    r.nir.signal[i] += 7 * k;
+  }
+  r.temperature = 20.0f + static_cast<float>(k);
+  r.humidity = 40.0f + static_cast<float>(k);
+  return r;
+}
+
+// Runs the scenario in program and returns every file it left (relative path -> bytes).
+std::map<std::string, std::string> RunScenario(const fs::path& program) {
+  PixelFloats nir = DefaultNirWavelengths();
+  PixelFloats vis = DefaultVisWavelengths();
+  BandInts bandPixel{};
+  SampleLists lists;
+  SampleRecord current;
+  int second = 0;
+  StoreContext store{program, nir, vis, bandPixel, lists, current,
+                     [&second] { return FormatC("2024/05/01 09:08:%02d", second++); }};
+  LoadDataBaseNames(program, lists);
+  for (int k = 0; k < 4; ++k) EXPECT_TRUE(StoreSample(Received(k), kDataBaseFolder, store));
+  EXPECT_TRUE(StoreSample(Received(9), kBackUpFolder, store));
+  YesPrompt prompt;
+  EXPECT_EQ(RenameSample(1, "試料・赤", lists, prompt), RenameOutcome::Renamed);
+  lists.checked[2] = true;
+  EXPECT_EQ(DeleteCheckedSamples(lists, prompt), 1);
+
+  ExportContext context;
+  context.programFolder = program;
+  context.bandPixel = bandPixel;
+  context.visWavelengths = vis;
+  context.nirWavelengths = nir;
+  context.visJoinIndex = 182;
+  context.nirJoinIndex = 49;
+  ScriptedExportUi ui;
+  lists.checked.assign(lists.checked.size(), true);
+  ui.settings = {ExportFormat::RawPerSample, true};
+  ExportSamples(lists, context, ui, prompt);
+  ui.settings = {ExportFormat::ReflectanceList, false};
+  ui.file = program / "reflectance.csv";
+  ExportSamples(lists, context, ui, prompt);
+  ui.settings = {ExportFormat::ReflectanceList, true};
+  ui.file = program / "reflectance_equal.csv";
+  ExportSamples(lists, context, ui, prompt);
+  ui.settings = {ExportFormat::LabList, false};
+  ui.file = program / "lab.csv";
+  ExportSamples(lists, context, ui, prompt);
+
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(program))
+    if (entry.is_regular_file())
+      files[fs::relative(entry.path(), program).generic_string()] = testing::ReadBytes(entry.path());
+  return files;
+}
+
+TEST(LibraryBytes, StoreRenameDeleteAndExportWriteTheSameBytesAsBefore) {
+  TempFolder temp;
+  const std::map<std::string, std::string> files = RunScenario(temp.path());
+  if (const char* out = std::getenv("ORVANE_MAKE_FIXTURES")) {
+    for (const auto& [name, bytes] : files) {
+      fs::create_directories((fs::path(out) / name).parent_path());
+      testing::WriteBytes(fs::path(out) / name, bytes);
+    }
+    GTEST_SKIP() << "fixtures written to " << out;
+  }
+  const fs::path fixtures = ORVANE_SOURCE_DIR "/tests/data/library_bytes";
+  std::map<std::string, std::string> expected;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(fixtures))
+    if (entry.is_regular_file())
+      expected[fs::relative(entry.path(), fixtures).generic_string()] = testing::ReadBytes(entry.path());
+  ASSERT_EQ(files.size(), expected.size());
+  for (const auto& [name, bytes] : expected) {
+    ASSERT_TRUE(files.count(name)) << name;
+    EXPECT_TRUE(files.at(name) == bytes) << name << " differs";
+  }
+}
+
+}  // namespace
+}  // namespace orvane
