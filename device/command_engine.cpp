@@ -54,12 +54,13 @@ bool PauseUnlessStopped(const std::atomic<bool>& stop, std::chrono::milliseconds
 
 int RunNestedExchange(CommandContext& context, std::string_view text,
                       const std::function<bool(const ExchangeResult&)>& accept,
-                      ExchangeResult& result) {
+                      ExchangeResult& result, const std::function<void(size_t)>& onBytes) {
   const LinkKind kind = context.transport.kind();
   const int tries = NestedTries(context);
   for (int attempt = 0; attempt < tries; ++attempt) {
     if (attempt > 0 && !PauseUnlessStopped(context.stop, kRetryPause)) return -1;
-    result = ExchangeCounted(context.transport, text, context.state.deviceCount, context.stop);
+    result = ExchangeCounted(context.transport, text, context.state.deviceCount, context.stop,
+                             onBytes);
     if (IsLinkFailure(result.status)) return ExchangeCode(result, kind);
     if (IsSilentSerialReply(result, kind)) return -1;
     if (accept(result)) return 0;

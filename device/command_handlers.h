@@ -18,7 +18,7 @@ int NestedTries(const CommandContext& context);
 // accepted result, or the failure code.
 int RunNestedExchange(CommandContext& context, std::string_view text,
                       const std::function<bool(const ExchangeResult&)>& accept,
-                      ExchangeResult& result);
+                      ExchangeResult& result, const std::function<void(size_t)>& onBytes = {});
 
 // True for statuses that end a command whatever its handling would say.
 bool IsLinkFailure(ExchangeStatus status);

@@ -45,7 +45,8 @@ IoResult WriteCommandLine(DeviceTransport& transport, std::string_view text,
 }  // namespace
 
 ExchangeResult ExchangeCounted(DeviceTransport& transport, std::string_view text,
-                               int32_t deviceCount, const std::atomic<bool>& stop) {
+                               int32_t deviceCount, const std::atomic<bool>& stop,
+                               const std::function<void(size_t)>& onBytes) {
   ExchangeResult result;
   if (stop.load(std::memory_order_acquire)) {
     result.status = ExchangeStatus::Stopped;
@@ -79,6 +80,7 @@ ExchangeResult ExchangeCounted(DeviceTransport& transport, std::string_view text
       progress.rawBytes += piece.size();
       progress.sawCr = AppendReplyPiece(bytes, piece) || progress.sawCr;
       progress.okCount += CountOkFrom(bytes, &scanFrom);
+      if (onBytes) onBytes(progress.rawBytes);
     } else if (io == IoResult::TimedOut && SteadyClock::now() < deadline) {
       progress.settled = true;  // the settle time after the first byte has passed
     } else {

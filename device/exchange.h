@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "device/transport/transport.h"
+#include "device/upload_progress.h"
 
 namespace orvane {
 
@@ -38,9 +39,11 @@ constexpr std::chrono::milliseconds kSerialWriteRetryPause{100};
 
 // Sends the command line and collects the reply by the command's rule on this transport
 // (ReplyRuleFor), bounded by ReplyTimeout measured from the write and by ReplyCap. Leftover
-// bytes of an earlier reply are dropped first.
+// bytes of an earlier reply are dropped first. onBytes, when set, hears the raw byte count
+// after each piece (against expected = 0: the caller knows the total).
 ExchangeResult ExchangeCounted(DeviceTransport& transport, std::string_view text,
-                               int32_t deviceCount, const std::atomic<bool>& stop);
+                               int32_t deviceCount, const std::atomic<bool>& stop,
+                               const std::function<void(size_t)>& onBytes = {});
 
 // The result code of the convention: 0 success; -1 stop (and every failure on serial);
 // on TCP 2 send failed, 3 receive failed, closed or timed out.

@@ -1,5 +1,7 @@
 // The instrument's memory: "dcnt" with the automatic and the ordered uploads, the stored
 // references "upld 0 1" / "upld 0 2", and "mclr".
+#include <algorithm>
+
 #include "foundation/text_io.h"
 #include "device/command_handlers.h"
 #include "spectral/reference_file.h"
@@ -26,14 +28,22 @@ void TakeOverReference(CommandContext& context, const std::string& reply, bool w
   (white ? state.whiteReceived : state.darkReceived) = true;
 }
 
-// The upload that "dcnt" starts, with its own reply handling.
+// The upload that "dcnt" starts, with its own reply handling. A copy or move tells the
+// progress sink, if any, its bytes against the expected total, ending with the total.
 int RunUpload(CommandContext& context, const std::string& text) {
   ExchangeResult result;
   const int expected = ExpectedOkCount(text);
+  const UploadProgress* sink = IsFixedUpload(text) ? nullptr : context.uploadProgress;
+  const size_t total = kUploadBytesPerRecord * static_cast<size_t>(std::max(0, context.state.deviceCount));
+  std::function<void(size_t)> onBytes;
+  if (sink && *sink) {
+    onBytes = [sink, total](size_t received) { (*sink)(std::min(received, total), total); };
+  }
   int code = RunNestedExchange(
       context, text, [expected](const ExchangeResult& r) { return r.okCount >= expected; },
-      result);
+      result, onBytes);
   if (code != 0) return code;
+  if (onBytes) onBytes(total);
   context.state.receivedRecords.clear();
   return HandleUpload(context, text, result,
                       TrimReply(text, result.reply, context.state.deviceCount));
