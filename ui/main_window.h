@@ -38,6 +38,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 
 namespace orvane {
@@ -99,6 +100,7 @@ class CORVANEDlg : public QDialog {
   const CompareSampleState& compareState() const { return m_compare; }
   const DifferenceControls& differenceControls() const { return m_difference; }
   QLabel* memoryCountLabel() const { return m_memoryCountLabel; }
+  QProgressBar* transferProgress() const { return m_transferProgress; }
   bool useCustomReference() const { return m_useCustomReference; }
   // Called with every command text the window places into the slot (tests).
   void SetCommandObserver(std::function<void(const std::string&)> observer) {
@@ -145,6 +147,10 @@ class CORVANEDlg : public QDialog {
   void OnToleranceEdited();
   void UpdateColourDifference();
   void ShowMemoryCount(bool known);
+  // The progress bar of a copy or move (bytes received, then records stored) and of a long
+  // export; hidden otherwise (main_window_progress.cpp).
+  void ShowProgress(const char* format, size_t done, size_t total);
+  void HideProgress();
   void RestoreCustomReference();
   void RestoreCompareSample();
   void OnPictureButton(int number);
@@ -224,6 +230,7 @@ class CORVANEDlg : public QDialog {
   QLineEdit* m_darkPathEdit = nullptr;
   QLineEdit* m_comparePathEdit = nullptr;
   QLabel* m_memoryCountLabel = nullptr;
+  QProgressBar* m_transferProgress = nullptr;
   DifferenceControls m_difference;
 
   // Display state.
