@@ -8,7 +8,8 @@ set -euo pipefail
 # argyll: spec2cie reads the CGATS export back in its test.
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev argyll)
 if [[ "${1:-}" == gui || "${1:-}" == demo ]]; then
-  packages+=(qt6-base-dev libgl-dev xvfb xauth fonts-noto-cjk)
+  # qt6-svg-dev: the chart saved as SVG; poppler-utils: the report's test renders the PDF.
+  packages+=(qt6-base-dev qt6-svg-dev libgl-dev xvfb xauth fonts-noto-cjk poppler-utils)
 fi
 if [[ "${1:-}" == demo ]]; then
   packages+=(xdotool imagemagick x11-utils)

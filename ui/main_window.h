@@ -32,6 +32,7 @@
 #include "ui/main_window_ids.h"
 #include "ui/difference_display.h"
 #include "ui/result_display.h"
+#include "ui/spectrum_graph.h"
 #include "ui/window_dialogs.h"
 
 class QCheckBox;
@@ -44,6 +45,9 @@ class QPushButton;
 namespace orvane {
 
 constexpr const char* kCgatsExportMenuText = "CGATS (.ti3) 書き出し...";
+constexpr const char* kReportMenuText = "PDFレポート書き出し...";
+constexpr const char* kChartPngMenuText = "グラフをPNGで保存...";
+constexpr const char* kChartSvgMenuText = "グラフをSVGで保存...";
 
 struct AppContext;
 class OperatorPrompt;
@@ -72,6 +76,9 @@ class CORVANEDlg : public QDialog {
   void DeleteCheckedSamples();         // picture button 3
   void ExportSamples();                // picture button 4
   void ExportCgats();                  // the sample list's context menu
+  void ExportReport();                 // the sample list's context menu: PDF of the checked
+                                       // samples, or of the shown one when none is checked
+  void SaveChartAs(bool svg);          // the chart's context menu
   void RenameSample(int row, const std::string& editedText);
   void ShowSample(int row);            // with the stored or the custom reference
   void ShowSampleWith(int row, bool customReference);
@@ -97,6 +104,9 @@ class CORVANEDlg : public QDialog {
   // The export dialog is replaced in tests; nullopt for Cancel.
   using ExportDialogRunner = std::function<std::optional<ExportSettings>(bool useCustomReference)>;
   void SetExportDialogRunner(ExportDialogRunner runner) { m_runExportDialog = std::move(runner); }
+  // The chart's size for saving is asked for by a dialog, replaced in tests; nullopt for Cancel.
+  using ChartSizeRunner = std::function<std::optional<std::pair<int, int>>()>;
+  void SetChartSizeRunner(ChartSizeRunner runner) { m_runChartSizeDialog = std::move(runner); }
   const CompareSampleState& compareState() const { return m_compare; }
   const DifferenceControls& differenceControls() const { return m_difference; }
   QLabel* memoryCountLabel() const { return m_memoryCountLabel; }
@@ -116,6 +126,9 @@ class CORVANEDlg : public QDialog {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  // The chart as the window draws it; the custom curves are computed into the two lists.
+  GraphInput ChartInput(std::vector<float>& currentCustom, std::vector<float>& compareCustom) const;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -212,6 +225,7 @@ class CORVANEDlg : public QDialog {
   OperatorPrompt* m_prompt;
   WindowDialogs* m_dialogs;
   ExportDialogRunner m_runExportDialog;
+  ChartSizeRunner m_runChartSizeDialog;
 
   std::map<int, QWidget*> m_controls;
   std::map<int, PictureButton*> m_pictureButtons;  // by button number 1..9

@@ -128,7 +128,10 @@ void CORVANEDlg::ExportSamples() {
 void CORVANEDlg::OnSampleListMenu(const QPoint& position) {
   QMenu menu(this);
   QAction* cgats = menu.addAction(QString::fromUtf8(kCgatsExportMenuText));
-  if (menu.exec(m_list->viewport()->mapToGlobal(position)) == cgats) ExportCgats();
+  QAction* report = menu.addAction(QString::fromUtf8(kReportMenuText));
+  QAction* chosen = menu.exec(m_list->viewport()->mapToGlobal(position));
+  if (chosen == cgats) ExportCgats();
+  if (chosen == report) ExportReport();
 }
 
 void CORVANEDlg::ExportCgats() {
