@@ -257,12 +257,13 @@ void ExportSamples(const SampleLists& lists, const SampleListView& view, const E
   std::filesystem::create_directory(folder, ec);
 
   if (settings->format == ExportFormat::RawPerSample) {
-    for (const SampleRecord* s : checked) {
+    for (size_t i = 0; i < checked.size(); ++i) {
       std::filesystem::path written;
-      if (int error = WriteRawExport(*s, context, settings->equalInterval, folder, written); error != 0) {
+      if (int error = WriteRawExport(*checked[i], context, settings->equalInterval, folder, written); error != 0) {
         prompt.Ask(FailureText(written, error), PromptButtons::Ok);
         return;
       }
+      ui.ShowProgress(i + 1, checked.size());
     }
     ui.OpenFolder(folder);
     return;

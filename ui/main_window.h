@@ -45,6 +45,7 @@ class QPushButton;
 namespace orvane {
 
 constexpr const char* kCgatsExportMenuText = "CGATS (.ti3) 書き出し...";
+constexpr const char* kExportProgressFormat = "書き出し %1 / %2 件";
 constexpr const char* kReportMenuText = "PDFレポート書き出し...";
 constexpr const char* kChartPngMenuText = "グラフをPNGで保存...";
 constexpr const char* kChartSvgMenuText = "グラフをSVGで保存...";

@@ -9,6 +9,8 @@
 namespace orvane {
 
 namespace {
+constexpr const char* kReportProgressFormat = "レポート %1 / %2 ページ";
+
 FileDialogOptions ReportFileDialogOptions() {
   FileDialogOptions options;
   options.defaultExtension = "pdf";
@@ -40,7 +42,10 @@ void CORVANEDlg::ExportReport() {
   input.range = {m_vertMax, m_vertMin, static_cast<double>(m_waveMax), static_cast<double>(m_waveMin)};
   const std::optional<std::filesystem::path> path = m_dialogs->ChooseSaveFile(ReportFileDialogOptions());
   if (!path) return;
-  if (WriteSampleReport(input, *path) != 0) {
+  input.progress = [this](size_t done, size_t total) { ShowProgress(kReportProgressFormat, done, total); };
+  const int error = WriteSampleReport(input, *path);
+  HideProgress();
+  if (error != 0) {
     m_dialogs->ShowError(kExportFileFailedText + path->string(), kNoExportDataCaption);
   }
 }

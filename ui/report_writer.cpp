@@ -131,6 +131,7 @@ int WriteSampleReport(const ReportInput& input, const std::filesystem::path& out
       if (i > 0) drawn = pdf.newPage();
       const QRect page(0, 0, pdf.width(), pdf.height());
       DrawPage(painter, page, input, *input.samples[i]);
+      if (input.progress) input.progress(i + 1, input.samples.size());
     }
     if (drawn) drawn = painter.end();
   }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "foundation/settings.h"
@@ -18,6 +19,7 @@ struct ReportInput {
   const SampleRecord* compare = nullptr;     // the comparison sample, or none
   double tolerance = kDefaultTolerance;      // on ΔE00
   GraphRange range;                          // the chart's axes
+  std::function<void(size_t, size_t)> progress;  // pages drawn of the total; may be empty
 };
 
 // Writes the PDF through a temporary file renamed into place. Without a running Qt application

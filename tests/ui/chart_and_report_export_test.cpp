@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSvgRenderer>
 #include <cstdio>
@@ -117,6 +118,7 @@ TEST_F(ChartAndReportExportTest, ReportHasAPagePerCheckedSampleOrTheShownOne) {
   w.sampleList()->SetRowChecked(2, true);
   w.ExportReport();
   EXPECT_EQ(PdfPages(*dialogs.saveAnswer), 2);
+  EXPECT_TRUE(w.transferProgress()->isHidden());  // shown while the pages were drawn
   EXPECT_TRUE(dialogs.errors.empty());
 }
 
