@@ -37,14 +37,18 @@ TEST_F(TransferProgressTest, CopyShowsBytesThenRecordsAndHidesTheBarAtTheEnd) {
   const std::string receiving = "受信", storing = "保存";
   size_t i = 0;
   for (; i < steps.size() && steps[i].first == receiving; ++i) {
-    if (i > 0) EXPECT_GE(steps[i].second, steps[i - 1].second) << i;
+    if (i > 0) {
+      EXPECT_GE(steps[i].second, steps[i - 1].second) << i;
+    }
   }
   ASSERT_GT(i, 0u);
   EXPECT_EQ(steps[i - 1].second, 1000);
   EXPECT_EQ(steps.size() - i, 4u);  // a step per record stored
   for (size_t k = i; k < steps.size(); ++k) {
     EXPECT_EQ(steps[k].first, storing) << k;
-    if (k > i) EXPECT_GT(steps[k].second, steps[k - 1].second) << k;
+    if (k > i) {
+      EXPECT_GT(steps[k].second, steps[k - 1].second) << k;
+    }
   }
   EXPECT_EQ(steps.back().second, 1000);
 }
