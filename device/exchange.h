@@ -40,7 +40,7 @@ constexpr std::chrono::milliseconds kSerialWriteRetryPause{100};
 // Sends the command line and collects the reply by the command's rule on this transport
 // (ReplyRuleFor), bounded by ReplyTimeout measured from the write and by ReplyCap. Leftover
 // bytes of an earlier reply are dropped first. onBytes, when set, hears the raw byte count
-// after each piece (against expected = 0: the caller knows the total).
+// received so far after each piece read.
 ExchangeResult ExchangeCounted(DeviceTransport& transport, std::string_view text,
                                int32_t deviceCount, const std::atomic<bool>& stop,
                                const std::function<void(size_t)>& onBytes = {});
