@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "spectral/sample_record.h"
+
 namespace orvane::cli {
 
 using Args = std::vector<std::string>;  // arguments after the command name
@@ -16,5 +18,10 @@ int RunDeltaE(const Args& args);   // L*a*b* pairs on stdin -> colour difference
 int RunShow(const Args& args);     // sample files -> name, date-time, colour values
 int RunExport(const Args& args);   // sample files -> raw / reflectance / lab export
 int RunMeasure(const Args& args);  // connect to the instrument, measure, store
+int RunReport(const Args& args);   // sample files -> PDF report (GUI builds only)
+
+// Whole sample files (the fixed layout checked), each failure named on standard error.
+bool ReadSampleFiles(const char* command, const std::vector<std::string>& files,
+                     std::vector<SampleRecord>& samples);
 
 }  // namespace orvane::cli

@@ -19,6 +19,10 @@ constexpr Command kCommands[] = {
     {"export", orvane::cli::RunExport,
      "export --format raw|reflectance|lab|cgats [--equal-interval] [--white W.csv --dark D.csv]\n"
      "                [--program-folder DIR] --out PATH FILE..."},
+#ifdef ORVANE_WITH_REPORT
+    {"report", orvane::cli::RunReport,
+     "report [--compare FILE] [--tolerance T] [--program-folder DIR] --out FILE.pdf FILE..."},
+#endif
     {"measure", orvane::cli::RunMeasure,
      "measure (--tcp HOST[:PORT] | --serial DEVICE) [--program-folder DIR] [--count N]\n"
      "                [--timeout S] [--white | --dark | --copy | --move | --clear]"},

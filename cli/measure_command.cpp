@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -297,6 +298,26 @@ bool Connect(DeviceLink& link, QueuedNotifier& notifier, const MeasureOptions& o
   }
 }
 
+// A copy or move takes minutes over serial: on a terminal, standard error shows the bytes
+// received and then the records stored, one line rewritten in place (only when the
+// percentage moves). Called on the worker thread only.
+class TerminalProgress {
+ public:
+  void Show(const char* what, size_t done, size_t total) {
+    const int percent = total ? static_cast<int>(done * 100 / total) : 100;
+    if (std::string_view(what) == last_ && percent == percent_) return;
+    last_ = what;
+    percent_ = percent;
+    std::fprintf(stderr, "\r%s %zu / %zu (%d%%)", what, done, total, percent);
+    if (done >= total) std::fputc('\n', stderr);
+    std::fflush(stderr);
+  }
+
+ private:
+  std::string last_;
+  int percent_ = -1;
+};
+
 // Places one command (after its fields were written) and waits for it. False on link loss.
 bool RunCommand(DeviceLink& link, const char* text) {
   link.PlaceCommand(text);
@@ -329,10 +350,17 @@ int RunMeasure(const Args& args) {
   PrepareWindowState(programFolder, state, bandPixel, lists);
   StoreContext store{programFolder, state.nirWavelengths, state.visWavelengths, bandPixel, lists, currentSample};
 
-  CliStoreWindow window(store, [](SampleFolder, const std::string& fileName,
-                                  const SampleRecord& sample) {
+  const bool showProgress = (options.action == Action::Copy || options.action == Action::Move) &&
+                            isatty(STDERR_FILENO) == 1;
+  TerminalProgress progress;
+  size_t storedRecords = 0;
+  CliStoreWindow window(store, [&](SampleFolder folder, const std::string& fileName,
+                                   const SampleRecord& sample) {
     std::printf("%s,%s\n", fileName.c_str(), FormatColourLine(sample).c_str());
     std::fflush(stdout);
+    if (showProgress && folder == SampleFolder::BackUp) {
+      progress.Show("records stored", ++storedRecords, static_cast<size_t>(std::max(0, state.deviceCount)));
+    }
   });
   RecordingPrompt prompt([](std::string_view text) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
@@ -340,6 +368,11 @@ int RunMeasure(const Args& args) {
   QueuedNotifier notifier;
   std::atomic<bool> stopRequested{false};
   DeviceLink link(state, stopRequested, notifier, window, prompt);
+  if (showProgress) {
+    link.SetUploadProgress([&](size_t received, size_t expected) {
+      progress.Show("bytes received", received, expected);
+    });
+  }
 
   if (!Connect(link, notifier, options)) {
     link.Stop();

@@ -333,6 +333,11 @@ int ExportRaw(const std::vector<SampleRecord>& samples, const ExportContext& con
 
 }  // namespace
 
+bool ReadSampleFiles(const char* command, const std::vector<std::string>& files,
+                     std::vector<SampleRecord>& samples) {
+  return ReadSamples(command, files, samples);
+}
+
 int RunShow(const Args& args) {
   Options o;
   std::vector<SampleRecord> samples;

@@ -57,12 +57,14 @@ int FailureCode(const CommandContext& context) {
   return context.transport.kind() == LinkKind::Tcp ? 3 : -1;
 }
 
-int RunNestedExchange(CommandContext& context, std::string_view text, ExchangeResult& result) {
+int RunNestedExchange(CommandContext& context, std::string_view text, ExchangeResult& result,
+                      const std::function<void(size_t)>& onBytes) {
   const LinkKind kind = context.transport.kind();
   const int tries = NestedTries(context);
   for (int attempt = 0; attempt < tries; ++attempt) {
     if (attempt > 0 && !PauseUnlessStopped(context.stop, kRetryPause)) return -1;
-    result = ExchangeCounted(context.transport, text, context.state.deviceCount, context.stop);
+    result = ExchangeCounted(context.transport, text, context.state.deviceCount, context.stop,
+                             onBytes);
     if (IsLinkFailure(result.status)) return ExchangeCode(result, kind);
     if (IsSilentSerialReply(result, kind)) return -1;
     if (IsWellFormedReply(text, result, context.state.deviceCount)) return 0;

@@ -10,6 +10,7 @@
 #include "foundation/operator_prompt.h"
 #include "device/device_state.h"
 #include "device/exchange.h"
+#include "device/upload_progress.h"
 #include "device/window_link.h"
 
 namespace orvane {
@@ -21,6 +22,7 @@ struct CommandContext {
   const std::atomic<bool>& stop;
   OperatorPrompt& prompt;
   std::filesystem::path programFolder;  // white.csv and dark.csv live here
+  const UploadProgress* uploadProgress = nullptr;  // hears copies and moves of the memory
 };
 
 // Operator texts of the exchanges.

@@ -14,8 +14,9 @@ int NestedTries(const CommandContext& context);
 // Runs text until its reply is well formed (IsWellFormedReply), at most NestedTries times,
 // 100 ms apart; only a reply that did not complete is asked for again. A link failure (closed,
 // send or read error, error reply, bytes beyond the reply, stop) ends at once. Returns 0 with
-// the accepted result, or the failure code.
-int RunNestedExchange(CommandContext& context, std::string_view text, ExchangeResult& result);
+// the accepted result, or the failure code. onBytes, when set, hears the bytes received so far.
+int RunNestedExchange(CommandContext& context, std::string_view text, ExchangeResult& result,
+                      const std::function<void(size_t)>& onBytes = {});
 
 // The code of a failed command on this transport (TCP 3, serial -1).
 int FailureCode(const CommandContext& context);

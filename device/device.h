@@ -17,6 +17,7 @@
 #include "device/exchange.h"                 // ExchangeCounted, ExchangeCode
 #include "device/reply_shape.h"              // IsWellFormedReply: the shape of each reply
 #include "device/window_link.h"              // DeviceNotifier (messages), DeviceWindowRequests
+#include "device/upload_progress.h"          // UploadProgress: bytes of a copy or move
 #include "device/command_engine.h"           // RunDeviceCommand, ExecuteSlotCommand, operator texts
 #include "device/device_link.h"              // DeviceLink (worker), CommandSlot, LinkTarget
 #include "device/connection_sequence.h"      // RunConnectionSequence

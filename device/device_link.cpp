@@ -124,7 +124,7 @@ void DeviceLink::Run(LinkTarget target) {
     return;
   }
 
-  CommandContext context{*transport, state_, stop_, prompt_, target.programFolder};
+  CommandContext context{*transport, state_, stop_, prompt_, target.programFolder, &uploadProgress_};
   // The worker's own first command.
   slot_.Claim("ssid");
   for (;;) {

@@ -20,6 +20,7 @@
 
 #include "foundation/operator_prompt.h"
 #include "device/device_state.h"
+#include "device/upload_progress.h"
 #include "device/window_link.h"
 
 namespace orvane {
@@ -103,6 +104,9 @@ class DeviceLink {
   // time-out passed (false). For callers that need not serve window requests meanwhile (the
   // command-line tool, tests); the GUI waits in its own event loop on busy() and running().
   bool WaitIdle(std::chrono::milliseconds timeout = std::chrono::hours(24));
+  // The sink that hears copies and moves of the memory; set before Start (a worker reads it
+  // when it connects).
+  void SetUploadProgress(UploadProgress progress) { uploadProgress_ = std::move(progress); }
 
  private:
   void Run(LinkTarget target);
@@ -112,6 +116,7 @@ class DeviceLink {
   DeviceNotifier& notifier_;
   DeviceWindowRequests& window_;
   OperatorPrompt& prompt_;
+  UploadProgress uploadProgress_;
   CommandSlot slot_;
   std::atomic<bool> running_{false};
   std::thread thread_;

@@ -87,7 +87,8 @@ ExchangeStatus TakeLineEnd(DeviceTransport& transport, const ReplyRule& rule, Re
 
 // Collects the reply until its rule is met, the time-out passes, or the transport fails.
 ExchangeStatus CollectReply(DeviceTransport& transport, const ReplyRule& rule, Deadline deadline,
-                            ReplyText& reply, const std::atomic<bool>& stop) {
+                            ReplyText& reply, const std::atomic<bool>& stop,
+                            const std::function<void(size_t)>& onBytes) {
   std::string piece;
   ReplyMoment moment;
   Deadline quietAt = Deadline::max();
@@ -97,6 +98,7 @@ ExchangeStatus CollectReply(DeviceTransport& transport, const ReplyRule& rule, D
     IoResult io = transport.ReadSome(piece, room, std::min(deadline, quietAt), stop);
     if (io == IoResult::Ok) {
       AppendReplyPiece(reply, piece);
+      if (onBytes) onBytes(reply.rawBytes);
       if (rule.endWhenQuiet) quietAt = SteadyClock::now() + kSerialSettleTime;
       moment.quiet = false;
     } else if (io == IoResult::TimedOut && SteadyClock::now() < deadline) {
@@ -122,7 +124,8 @@ ExchangeStatus CollectReply(DeviceTransport& transport, const ReplyRule& rule, D
 }  // namespace
 
 ExchangeResult ExchangeCounted(DeviceTransport& transport, std::string_view text,
-                               int32_t deviceCount, const std::atomic<bool>& stop) {
+                               int32_t deviceCount, const std::atomic<bool>& stop,
+                               const std::function<void(size_t)>& onBytes) {
   ExchangeResult result;
   if (stop.load(std::memory_order_acquire)) {
     result.status = ExchangeStatus::Stopped;
@@ -148,7 +151,7 @@ ExchangeResult ExchangeCounted(DeviceTransport& transport, std::string_view text
       SteadyClock::now() + std::chrono::milliseconds(ReplyTimeout(text, deviceCount));
 
   ReplyText reply;
-  result.status = CollectReply(transport, rule, deadline, reply, stop);
+  result.status = CollectReply(transport, rule, deadline, reply, stop, onBytes);
   if (result.status == ExchangeStatus::Complete) {
     result.status = TakeLineEnd(transport, rule, reply, confirm, stop);
   }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "device/transport/transport.h"
+#include "device/upload_progress.h"
 
 namespace orvane {
 
@@ -55,9 +56,11 @@ constexpr std::chrono::milliseconds kSerialWriteRetryPause{100};
 // (ReplyRuleFor), bounded by ReplyTimeout measured from the write and by ReplyCap. Leftover
 // bytes of an earlier reply are dropped first; after an exchange that left the line unsettled
 // the line must fall quiet first. A reply complete by its markers takes its line end within
-// kLineEndGrace; any other byte behind it fails the exchange (Surplus).
+// kLineEndGrace; any other byte behind it fails the exchange (Surplus). onBytes, when set, hears
+// the raw byte count received so far after each piece read.
 ExchangeResult ExchangeCounted(DeviceTransport& transport, std::string_view text,
-                               int32_t deviceCount, const std::atomic<bool>& stop);
+                               int32_t deviceCount, const std::atomic<bool>& stop,
+                               const std::function<void(size_t)>& onBytes = {});
 
 // The result code of the convention: 0 success; -1 stop (and every failure on serial);
 // on TCP 2 send failed, 3 receive failed, closed or timed out.

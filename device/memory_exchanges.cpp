@@ -1,5 +1,7 @@
 // The instrument's memory: "dcnt" with the automatic and the ordered uploads, the stored
 // references "upld 0 1" / "upld 0 2", and "mclr".
+#include <algorithm>
+
 #include "foundation/text_io.h"
 #include "device/command_handlers.h"
 #include "device/reply_shape.h"
@@ -33,11 +35,19 @@ int TakeOverReference(CommandContext& context, const ExchangeResult& result,
   return 0;
 }
 
-// The upload that "dcnt" starts, with its own reply handling.
+// The upload that "dcnt" starts, with its own reply handling. A copy or move tells the
+// progress sink, if any, its bytes against the expected total, ending with the total.
 int RunUpload(CommandContext& context, const std::string& text) {
   ExchangeResult result;
-  int code = RunNestedExchange(context, text, result);
+  const UploadProgress* sink = IsFixedUpload(text) ? nullptr : context.uploadProgress;
+  const size_t total = kUploadBytesPerRecord * static_cast<size_t>(std::max(0, context.state.deviceCount));
+  std::function<void(size_t)> onBytes;
+  if (sink && *sink) {
+    onBytes = [sink, total](size_t received) { (*sink)(std::min(received, total), total); };
+  }
+  int code = RunNestedExchange(context, text, result, onBytes);
   if (code != 0) return code;
+  if (onBytes) onBytes(total);
   context.state.receivedRecords.clear();
   return HandleUpload(context, text, result,
                       TrimReply(text, result.reply, context.state.deviceCount));

@@ -11,7 +11,8 @@ packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev argyll)
 # without its recommendations).
 packages+=(clang libclang-rt-14-dev)
 if [[ "${1:-}" == gui || "${1:-}" == demo ]]; then
-  packages+=(qt6-base-dev libgl-dev xvfb xauth fonts-noto-cjk)
+  # qt6-svg-dev: the chart saved as SVG; poppler-utils: the report's test renders the PDF.
+  packages+=(qt6-base-dev qt6-svg-dev libgl-dev xvfb xauth fonts-noto-cjk poppler-utils)
 fi
 if [[ "${1:-}" == demo ]]; then
   packages+=(xdotool imagemagick x11-utils)

@@ -255,12 +255,13 @@ void ExportSamples(SampleLists& lists, const ExportContext& context, ExportUi& u
   std::vector<const SampleRecord*> checked;
   for (const auto& record : records) checked.push_back(record.get());
   if (settings->format == ExportFormat::RawPerSample) {
-    for (const SampleRecord* s : checked) {
+    for (size_t i = 0; i < checked.size(); ++i) {
       std::filesystem::path written;
-      if (int error = WriteRawExport(*s, context, settings->equalInterval, folder, written); error != 0) {
+      if (int error = WriteRawExport(*checked[i], context, settings->equalInterval, folder, written); error != 0) {
         prompt.Ask(FailureText(written, error), PromptButtons::Ok);
         return;
       }
+      ui.ShowProgress(i + 1, checked.size());
     }
     ui.OpenFolder(folder);
     return;

@@ -88,6 +88,8 @@ class ExportUi {
   virtual std::optional<std::filesystem::path> ChooseExportFile() = 0;
   // Shows the folder in the system's file browser.
   virtual void OpenFolder(const std::filesystem::path& folder) = 0;
+  // After each file of a one-file-per-sample export: done of total written.
+  virtual void ShowProgress(size_t /*done*/, size_t /*total*/) {}
 };
 
 // The export button: the checked rows of the list, in list order, in the chosen format.

@@ -9,9 +9,25 @@
 
 namespace orvane {
 
+namespace {
+constexpr const char* kReceivingProgressFormat = "受信 %1 / %2 バイト";
+}
+
 DeviceBridge::DeviceBridge(CORVANEDlg& window) : window_(window) {
   link_ = std::make_unique<DeviceLink>(window.m_app.Device, window.m_app.StopRequested, *this,
                                        *this, *this);
+  // Queued only when the thousandth moves: a long upload arrives in thousands of pieces.
+  link_->SetUploadProgress([this](size_t received, size_t expected) {
+    const int step = expected ? static_cast<int>(received * 1000 / expected) : 1000;
+    if (step == lastProgressStep_ && received < expected) return;
+    lastProgressStep_ = step;
+    QMetaObject::invokeMethod(
+        &window_,
+        [window = &window_, received, expected] {
+          window->ShowProgress(kReceivingProgressFormat, received, expected);
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 DeviceBridge::~DeviceBridge() { StopWorker(); }

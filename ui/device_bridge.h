@@ -38,6 +38,7 @@ class DeviceBridge : public DeviceNotifier, public DeviceWindowRequests, public 
 
   CORVANEDlg& window_;
   std::unique_ptr<DeviceLink> link_;
+  int lastProgressStep_ = -1;  // worker thread only
 };
 
 }  // namespace orvane

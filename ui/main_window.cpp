@@ -115,9 +115,7 @@ QWidget* CORVANEDlg::Control(int id) const {
   return found == m_controls.end() ? nullptr : found->second;
 }
 
-void CORVANEDlg::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  std::vector<float> currentCustom, compareCustom;
+GraphInput CORVANEDlg::ChartInput(std::vector<float>& currentCustom, std::vector<float>& compareCustom) const {
   auto customCurve = [this](const SampleRecord& record, std::vector<float>& out) {
     std::vector<float> wavelengths;
     JoinSpectra(record.visJoinIndex, record.nirJoinIndex, record.vis.wavelength,
@@ -136,7 +134,13 @@ void CORVANEDlg::paintEvent(QPaintEvent*) {
   input.compare = CurveOf(m_compare.sample,
                           m_useCustomReference ? customCurve(m_compare.sample, compareCustom) : nullptr);
   input.showCompare = m_compare.showCompare;
-  PaintSpectrumGraph(painter, size(), input);
+  return input;
+}
+
+void CORVANEDlg::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  std::vector<float> currentCustom, compareCustom;
+  PaintSpectrumGraph(painter, size(), ChartInput(currentCustom, compareCustom));
 }
 
 void CORVANEDlg::keyPressEvent(QKeyEvent* event) {

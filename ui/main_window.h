@@ -32,17 +32,23 @@
 #include "ui/main_window_ids.h"
 #include "ui/difference_display.h"
 #include "ui/result_display.h"
+#include "ui/spectrum_graph.h"
 #include "ui/window_dialogs.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 
 namespace orvane {
 
 constexpr const char* kCgatsExportMenuText = "CGATS (.ti3) 書き出し...";
+constexpr const char* kExportProgressFormat = "書き出し %1 / %2 件";
+constexpr const char* kReportMenuText = "PDFレポート書き出し...";
+constexpr const char* kChartPngMenuText = "グラフをPNGで保存...";
+constexpr const char* kChartSvgMenuText = "グラフをSVGで保存...";
 
 struct AppContext;
 class OperatorPrompt;
@@ -71,6 +77,9 @@ class CORVANEDlg : public QDialog {
   void DeleteCheckedSamples();         // picture button 3
   void ExportSamples();                // picture button 4
   void ExportCgats();                  // the sample list's context menu
+  void ExportReport();                 // the sample list's context menu: PDF of the checked
+                                       // samples, or of the shown one when none is checked
+  void SaveChartAs(bool svg);          // the chart's context menu
   void RenameSample(int row, const std::string& editedText);
   void ShowSample(int row);            // with the stored or the custom reference
   void ShowSampleWith(int row, bool customReference);
@@ -96,9 +105,13 @@ class CORVANEDlg : public QDialog {
   // The export dialog is replaced in tests; nullopt for Cancel.
   using ExportDialogRunner = std::function<std::optional<ExportSettings>(bool useCustomReference)>;
   void SetExportDialogRunner(ExportDialogRunner runner) { m_runExportDialog = std::move(runner); }
+  // The chart's size for saving is asked for by a dialog, replaced in tests; nullopt for Cancel.
+  using ChartSizeRunner = std::function<std::optional<std::pair<int, int>>()>;
+  void SetChartSizeRunner(ChartSizeRunner runner) { m_runChartSizeDialog = std::move(runner); }
   const CompareSampleState& compareState() const { return m_compare; }
   const DifferenceControls& differenceControls() const { return m_difference; }
   QLabel* memoryCountLabel() const { return m_memoryCountLabel; }
+  QProgressBar* transferProgress() const { return m_transferProgress; }
   bool useCustomReference() const { return m_useCustomReference; }
   // Called with every command text the window places into the slot (tests).
   void SetCommandObserver(std::function<void(const std::string&)> observer) {
@@ -114,6 +127,9 @@ class CORVANEDlg : public QDialog {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  // The chart as the window draws it; the custom curves are computed into the two lists.
+  GraphInput ChartInput(std::vector<float>& currentCustom, std::vector<float>& compareCustom) const;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -145,6 +161,10 @@ class CORVANEDlg : public QDialog {
   void OnToleranceEdited();
   void UpdateColourDifference();
   void ShowMemoryCount(bool known);
+  // The progress bar of a copy or move (bytes received, then records stored) and of a long
+  // export; hidden otherwise (main_window_progress.cpp).
+  void ShowProgress(const char* format, size_t done, size_t total);
+  void HideProgress();
   void RestoreCustomReference();
   void RestoreCompareSample();
   void OnPictureButton(int number);
@@ -206,6 +226,7 @@ class CORVANEDlg : public QDialog {
   OperatorPrompt* m_prompt;
   WindowDialogs* m_dialogs;
   ExportDialogRunner m_runExportDialog;
+  ChartSizeRunner m_runChartSizeDialog;
 
   std::map<int, QWidget*> m_controls;
   std::map<int, PictureButton*> m_pictureButtons;  // by button number 1..9
@@ -224,6 +245,7 @@ class CORVANEDlg : public QDialog {
   QLineEdit* m_darkPathEdit = nullptr;
   QLineEdit* m_comparePathEdit = nullptr;
   QLabel* m_memoryCountLabel = nullptr;
+  QProgressBar* m_transferProgress = nullptr;
   DifferenceControls m_difference;
 
   // Display state.

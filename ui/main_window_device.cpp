@@ -30,6 +30,7 @@ namespace orvane {
 namespace {
 
 constexpr int kBusyCheckMs = 10;
+constexpr const char* kStoringProgressFormat = "保存 %1 / %2 件";
 constexpr const char* kIntervalTooSmallText = "時間を1以上で指定してください。";
 
 bool IsOperatorInput(QEvent::Type type) {
@@ -233,6 +234,7 @@ void CORVANEDlg::OnLinkLost() {
   m_connected = false;
   SetStatusPicture(false);
   ShowMemoryCount(false);
+  HideProgress();
   EnableDeviceControls(false);
   // The poll timer keeps running; the new worker takes the slot over once it has connected.
   StartWorker();
@@ -350,9 +352,12 @@ std::vector<std::string> CORVANEDlg::StoreRecords(const std::vector<SampleRecord
   StoreContext context{m_app.ProgramFolder, device.nirWavelengths, device.visWavelengths,
                        m_bandPixel, m_lists, m_currentSample};
   std::vector<std::string> failed;
-  for (const SampleRecord& record : records) {
-    if (!StoreSample(record, folder, context)) failed.push_back(SampleFileName(m_currentSample));
+  const bool copyOrMove = std::string_view(folder) == kBackUpFolder;
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (!StoreSample(records[i], folder, context)) failed.push_back(SampleFileName(m_currentSample));
+    if (copyOrMove) ShowProgress(kStoringProgressFormat, i + 1, records.size());
   }
+  if (copyOrMove) HideProgress();
   if (!failed.empty() && std::string_view(folder) == kDataBaseFolder) {
     std::string message = kSampleNotSavedText;
     for (const std::string& name : failed) message += "\n" + name;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainterPath>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegion>
 #include <QRegularExpressionValidator>
@@ -237,6 +238,11 @@ void CORVANEDlg::BuildAdditionalControls() {
   };
   m_memoryCountLabel = label("", 50, 38, 84, 12);
   m_memoryCountLabel->setObjectName(QStringLiteral("memoryCount"));
+  m_transferProgress = new QProgressBar(this);
+  m_transferProgress->setGeometry(DialogRect(7, 51, 127, 10));
+  m_transferProgress->setObjectName(QStringLiteral("transferProgress"));
+  m_transferProgress->setTextVisible(true);
+  m_transferProgress->hide();
 
   struct Cell {
     const char* name;

@@ -17,8 +17,9 @@ namespace {
 // The export's dialogs on the window's own.
 class WindowExportUi : public ExportUi {
  public:
-  WindowExportUi(const CORVANEDlg::ExportDialogRunner& runDialog, WindowDialogs& dialogs)
-      : runDialog_(runDialog), dialogs_(dialogs) {}
+  WindowExportUi(const CORVANEDlg::ExportDialogRunner& runDialog, WindowDialogs& dialogs,
+                 std::function<void(size_t, size_t)> showProgress)
+      : runDialog_(runDialog), dialogs_(dialogs), showProgress_(std::move(showProgress)) {}
   std::optional<ExportSettings> ChooseExportSettings(bool useCustomReference) override {
     return runDialog_(useCustomReference);
   }
@@ -30,10 +31,12 @@ class WindowExportUi : public ExportUi {
     return dialogs_.ChooseSaveFile(options);
   }
   void OpenFolder(const std::filesystem::path& folder) override { dialogs_.OpenFolder(folder); }
+  void ShowProgress(size_t done, size_t total) override { showProgress_(done, total); }
 
  private:
   const CORVANEDlg::ExportDialogRunner& runDialog_;
   WindowDialogs& dialogs_;
+  std::function<void(size_t, size_t)> showProgress_;
 };
 
 }  // namespace
@@ -113,15 +116,20 @@ void CORVANEDlg::ExportSamples() {
     m_dialogs->ShowError(kNoExportDataText, kNoExportDataCaption);
     return;
   }
-  WindowExportUi ui(m_runExportDialog, *m_dialogs);
+  WindowExportUi ui(m_runExportDialog, *m_dialogs,
+                    [this](size_t done, size_t total) { ShowProgress(kExportProgressFormat, done, total); });
   orvane::ExportSamples(m_lists, MakeExportContext(), ui, *m_prompt);
+  HideProgress();
 }
 
 // The sample list's context menu: the checked samples as a CGATS .ti3 file for colour tools.
 void CORVANEDlg::OnSampleListMenu(const QPoint& position) {
   QMenu menu(this);
   QAction* cgats = menu.addAction(QString::fromUtf8(kCgatsExportMenuText));
-  if (menu.exec(m_list->viewport()->mapToGlobal(position)) == cgats) ExportCgats();
+  QAction* report = menu.addAction(QString::fromUtf8(kReportMenuText));
+  QAction* chosen = menu.exec(m_list->viewport()->mapToGlobal(position));
+  if (chosen == cgats) ExportCgats();
+  if (chosen == report) ExportReport();
 }
 
 void CORVANEDlg::ExportCgats() {

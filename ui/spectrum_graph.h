@@ -13,6 +13,9 @@ namespace orvane {
 
 // The plot area in window client pixels: 600 wide, 300 high.
 constexpr CanvasRect kPlotRect{40, 120, 640, 420};
+// Everything the chart draws, its labels included, lies inside this rectangle: the part of the
+// window that a saved or printed chart shows.
+constexpr CanvasRect kChartArea{0, 110, 660, 460};
 
 constexpr CanvasColour kGraphBackground{255, 255, 255};
 constexpr CanvasPen kGridPen{{216, 216, 216}, 1};  // light grey, as button faces

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 
 #include "tests/common/temp_folder.h"
@@ -198,6 +199,36 @@ TEST_P(WorkerTest, CopyAndMoveTwelveRecordsIntoBackUp) {
   EXPECT_EQ(shown[0], device_text::kCopyDone);
   EXPECT_EQ(shown[1], device_text::kMoveDone);
   EXPECT_EQ(shown[2], device_text::kNoDeviceData);
+}
+
+TEST_P(WorkerTest, CopyReportsItsBytesInOrderUpToTheTotalAndOtherCommandsReportNothing) {
+  std::mutex mutex;
+  std::vector<std::pair<size_t, size_t>> reports;
+  link.SetUploadProgress([&](size_t received, size_t expected) {
+    std::lock_guard lock(mutex);
+    reports.emplace_back(received, expected);
+  });
+  StartSim({"--records", "5"});
+  Connect();
+  ASSERT_TRUE(Run("meas"));
+  {  // the connection sequence's reference uploads and a measurement: no progress
+    std::lock_guard lock(mutex);
+    EXPECT_TRUE(reports.empty());
+  }
+  state.uploadManual = true;
+  ASSERT_TRUE(Run("dcnt"));
+  std::lock_guard lock(mutex);
+  ASSERT_GE(reports.size(), 2u);
+  const size_t total = 5 * kUploadBytesPerRecord;
+  for (size_t i = 0; i < reports.size(); ++i) {
+    EXPECT_EQ(reports[i].second, total);
+    EXPECT_LE(reports[i].first, total);
+    if (i > 0) {
+      EXPECT_GE(reports[i].first, reports[i - 1].first) << "report " << i;
+    }
+  }
+  EXPECT_GT(reports.front().first, 0u);
+  EXPECT_EQ(reports.back().first, total);
 }
 
 TEST_P(WorkerTest, CopyThatCannotStoreNamesTheUnwrittenFiles) {

@@ -235,7 +235,9 @@ class FakeExportUi : public ExportUi {
   }
   std::optional<std::filesystem::path> ChooseExportFile() override { return file; }
   void OpenFolder(const std::filesystem::path& folder) override { opened.push_back(folder); }
+  void ShowProgress(size_t done, size_t total) override { progress.emplace_back(done, total); }
 
+  std::vector<std::pair<size_t, size_t>> progress;
   std::optional<ExportSettings> settings;
   std::optional<std::filesystem::path> file;
   std::vector<std::filesystem::path> opened;
@@ -291,6 +293,10 @@ TEST_F(ExportFixture, RawWritesOneFilePerCheckedRowAndOpensTheFolderOnce) {
   ExportSamples(lists, context, ui, prompt);  // the same again overwrites
   EXPECT_TRUE(prompt.asked.empty());
   EXPECT_EQ(ui.opened, (std::vector<std::filesystem::path>{Data(), Data()}));
+  const std::vector<std::pair<size_t, size_t>> oneRun{{1, 3}, {2, 3}, {3, 3}};
+  std::vector<std::pair<size_t, size_t>> twoRuns = oneRun;
+  twoRuns.insert(twoRuns.end(), oneRun.begin(), oneRun.end());
+  EXPECT_EQ(ui.progress, twoRuns);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Data()), {}), 3);
   EXPECT_TRUE(std::filesystem::exists(Data() / "20240501090803_Sample3.csv"));
   EXPECT_FALSE(std::filesystem::exists(Data() / "20240501090802_Sample2.csv"));

@@ -58,7 +58,7 @@ TEST_F(CgatsExportMenuTest, TheListOffersItInItsContextMenu) {
     }
   });
   emit w.sampleList()->customContextMenuRequested(QPoint(10, 10));
-  EXPECT_EQ(offered, QStringList{QString::fromUtf8(kCgatsExportMenuText)});
+  EXPECT_EQ(offered, (QStringList{QString::fromUtf8(kCgatsExportMenuText), QString::fromUtf8(kReportMenuText)}));
 }
 
 }  // namespace

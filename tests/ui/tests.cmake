@@ -1,6 +1,6 @@
 # The GUI tests: real widgets on Qt's offscreen platform, one binary from every tests/ui/*.cpp.
 # ui_test_main.cpp gives the binary its main() with the QApplication every test needs.
-find_package(Qt6 REQUIRED COMPONENTS Widgets Network Test)
+find_package(Qt6 REQUIRED COMPONENTS Widgets Network Svg Test)
 file(GLOB ui_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
 if(ui_test_sources AND TARGET orvane_ui)
   add_executable(ui_tests ${ui_test_sources})

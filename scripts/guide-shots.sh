@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The screenshots of docs/GUIDE.md: the program under a virtual X server against orvane-sim on
+# 127.0.0.1, driven through each task of the guide with key presses and clicks, one picture
+# per step into docs/guide/ (reduced, small PNG files). Re-run after changes to the window so
+# that the pictures stay true.
+#
+# Usage: scripts/guide-shots.sh [--build DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=$root/build
+[[ ${1:-} == --build ]] && build=$(cd "$2" && pwd)
+for exe in orvane orvane-sim; do
+  [[ -x $build/$exe ]] || { echo "guide-shots: $build/$exe is missing; build first" >&2; exit 1; }
+done
+scripts/setup-deps.sh demo
+
+work=$(mktemp -d)
+shots=$root/docs/guide
+mkdir -p "$shots" "$work/config" "$work/program"
+cp "$build/orvane" "$work/program/"
+source scripts/lib-xvfb.sh
+cleanup() { stop_started; rm -rf "$work"; }
+trap cleanup EXIT
+
+# Three records in the instrument's memory, a new one "measured on the instrument" every 15 s.
+start_simulator "$build" "$work/sim.out" "$work/sim.log" --records 3 --add-every 15 ||
+  { echo "guide-shots: the simulator did not start" >&2; exit 1; }
+write_wifi_settings "$work/config" "$sim_port"
+export XDG_CONFIG_HOME=$work/config
+start_xvfb "$work/xvfb.log" || { echo "guide-shots: Xvfb did not start" >&2; exit 1; }
+
+# shot NAME: the whole screen (the window and any message box over it), cut to the window's
+# area and reduced to a small palette PNG.
+shot() {
+  sleep "${2:-1}"
+  import -window root "$work/full.png"
+  convert "$work/full.png" -crop 960x680+0+0 +repage -resize 75% -colors 64 -strip "$shots/$1.png"
+  echo "  $1.png"
+}
+# click X Y [BUTTON]: a click at dialog units X, Y of the main window (7/4 and 12/8 pixels).
+click() {
+  xdotool mousemove --window "$main" $((($1 * 7 + 2) / 4)) $((($2 * 12 + 4) / 8)) click "${3:-1}"
+}
+key() { xdotool key --clearmodifiers "$@"; }
+# type_path PATH: a path into the focused file dialog's name field, then Enter.
+type_path() {
+  sleep 1
+  key ctrl+a
+  xdotool type --delay 5 "$1"
+  key Return
+}
+
+echo "Screenshots into $shots:"
+"$work/program/orvane" >"$work/program.log" 2>&1 &
+pids+=($!)
+dialog=$(window_of '通信方法選択')
+[[ -n $dialog ]] || { echo "guide-shots: no connection dialog" >&2; exit 1; }
+xdotool windowmove "$dialog" 20 20
+shot 01-connect-dialog
+key Return
+main=$(window_of 'KELTIS@ORVANE')
+[[ -n $main ]] || { echo "guide-shots: no main window" >&2; exit 1; }
+xdotool windowmove "$main" 0 0
+shot 02-connected 6
+
+# References: white, then dark (each confirmed with Enter).
+click 162 44; shot 03-white-reference 3; key Return
+click 227 44; shot 04-dark-reference 3; key Return
+# A measurement from the window.
+click 288 44; shot 05-measured 3
+# A record measured on the instrument is taken over by itself.
+shot 06-taken-over 15
+# Copy and move of the instrument's memory run over the serial link only (their buttons stay
+# disabled over Wi-Fi, and the virtual machine has no serial port to list): the guide shows
+# them with orvane-cli against a pseudo-terminal instead.
+# Rename: select the first row, F2, type, Enter; delete: check a row, the delete picture.
+click 440 102; sleep 1; key F2; sleep 0.5; key ctrl+a; xdotool type --delay 5 "Tile-A"; key Return
+shot 09-renamed
+click 402 106; shot 10-checked
+click 496 344; shot 11-delete-question 1; key Escape
+# Comparison sample (the first sample file), its curve shown: differences and verdict.
+click 501 368
+first_sample=$(find "$work/program/DataBase" -name '*.csv' ! -name DataList.csv | sort | head -n1)
+type_path "$first_sample"
+sleep 1; click 490 382; shot 12-comparison 2
+# Export dialog of the checked samples.
+click 424 344; shot 13-export-dialog 2; key Escape
+# The PDF report from the sample list's context menu.
+click 460 200 3; shot 14-list-menu 1
+key Down Down Return
+type_path "$work/report.pdf"
+sleep 3
+if [[ -f $work/report.pdf ]]; then
+  pdftoppm -r 40 -png -f 1 -l 1 "$work/report.pdf" "$work/page"
+  convert "$work"/page-*1.png -colors 64 -strip "$shots/15-report-page.png"
+  echo "  15-report-page.png"
+fi
+# The chart's context menu: PNG or SVG.
+click 200 200 3; shot 16-chart-menu 1; key Escape

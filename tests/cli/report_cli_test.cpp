@@ -1,0 +1,97 @@
+// orvane-cli report: the PDF rendered back with pdftoppm, a page per sample, each showing the
+// chart with the sample's curve and, given a comparison sample, the red comparison curve.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "foundation/text_io.h"
+#include "store/sample_file.h"
+#include "tests/common/temp_folder.h"
+#include "tests/store/store_fixture.h"
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+int Shell(const std::string& command) {
+  const int raw = std::system(command.c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// A binary PPM (P6, maxval 255) as pdftoppm writes it.
+struct Picture {
+  int width = 0, height = 0;
+  std::string rgb;
+  bool Read(const fs::path& path) {
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes)) return false;
+    int maxval = 0, consumed = 0;
+    if (std::sscanf(bytes.c_str(), "P6 %d %d %d%n", &width, &height, &maxval, &consumed) != 3) return false;
+    rgb = bytes.substr(static_cast<size_t>(consumed) + 1);
+    return maxval == 255 && rgb.size() == static_cast<size_t>(width) * height * 3;
+  }
+  // Pixels near the colour in the part of the page from top to bottom (fractions of the height).
+  int CountNear(int red, int green, int blue, double top, double bottom) const {
+    int n = 0;
+    for (int y = static_cast<int>(top * height); y < static_cast<int>(bottom * height); ++y) {
+      for (int x = 0; x < width; ++x) {
+        const auto* p = reinterpret_cast<const unsigned char*>(&rgb[(static_cast<size_t>(y) * width + x) * 3]);
+        if (std::abs(p[0] - red) < 40 && std::abs(p[1] - green) < 40 && std::abs(p[2] - blue) < 40) ++n;
+      }
+    }
+    return n;
+  }
+};
+
+TEST(ReportCli, APagePerSampleEachWithTheChartAndTheComparisonCurve) {
+  TempFolder temp;
+  const std::string cli = ORVANE_BUILD_DIR "/orvane-cli";
+  if (Shell("'" + cli + "' report --help >/dev/null") != 0) GTEST_SKIP() << "built without the GUI";
+  std::vector<std::string> files;
+  for (const char* name : {"A", "試料B", "C"}) {
+    SampleRecord s = testing::MakeSample(name);
+    for (float& r : s.joinedReflectance) r *= name[0] == 'A' ? 0.5f : 0.8f;
+    ASSERT_EQ(WriteSampleFile(s, temp.path()), 0);
+    files.push_back((temp.path() / SampleFileName(s)).string());
+  }
+  SampleRecord compare = testing::MakeSample("Standard");
+  for (float& r : compare.joinedReflectance) r *= 0.3f;
+  ASSERT_EQ(WriteSampleFile(compare, temp.path() / "standard"), 0);
+
+  const fs::path pdf = temp.path() / "report.pdf";
+  std::string command = "cd '" + temp.path().string() + "' && '" + cli + "' report --tolerance 1 --compare '" +
+                        (temp.path() / "standard" / SampleFileName(compare)).string() + "' --out '" +
+                        pdf.string() + "'";
+  for (const std::string& f : files) command += " '" + f + "'";
+  ASSERT_EQ(Shell(command + " >/dev/null"), 0);
+  ASSERT_EQ(Shell("pdftoppm -r 40 '" + pdf.string() + "' '" + (temp.path() / "page").string() + "'"), 0);
+
+  for (int page = 1; page <= 3; ++page) {
+    Picture picture;
+    ASSERT_TRUE(picture.Read(temp.path() / ("page-" + std::to_string(page) + ".ppm"))) << page;
+    // The chart lies between about 13 % and 50 % of the page's height.
+    EXPECT_GT(picture.CountNear(79, 129, 189, 0.12, 0.52), 50) << "sample curve, page " << page;
+    EXPECT_GT(picture.CountNear(255, 0, 0, 0.12, 0.52), 50) << "comparison curve, page " << page;
+    EXPECT_GT(picture.CountNear(0, 0, 0, 0.12, 0.52), 200) << "frame and labels, page " << page;
+  }
+  EXPECT_FALSE(fs::exists(temp.path() / "page-4.ppm"));
+}
+
+TEST(ReportCli, RefusesWithoutOutputOrSamplesAndLeavesNoFile) {
+  TempFolder temp;
+  const std::string cli = ORVANE_BUILD_DIR "/orvane-cli";
+  if (Shell("'" + cli + "' report --help >/dev/null") != 0) GTEST_SKIP() << "built without the GUI";
+  const std::string out = (temp.path() / "r.pdf").string();
+  for (const std::string args : {std::string(" report '") + out + "'", std::string(" report --out '") + out + "'",
+                                 " report --out '" + out + "' --tolerance x a.csv",
+                                 " report --out '" + out + "' missing.csv"}) {
+    EXPECT_EQ(Shell("cd '" + temp.path().string() + "' && '" + cli + "'" + args + " 2>/dev/null"), 2) << args;
+    EXPECT_FALSE(fs::exists(out)) << args;
+  }
+}
+
+}  // namespace
+}  // namespace orvane

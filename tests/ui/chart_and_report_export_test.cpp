@@ -1,0 +1,126 @@
+// The chart saved from its context menu as PNG and SVG at the chosen size, and the PDF report
+// from the sample list's context menu (checked samples, or the shown one).
+#include <QCheckBox>
+#include <QImage>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSvgRenderer>
+#include <cstdio>
+
+#include "tests/ui/main_window_fixture.h"
+#include "ui/chart_export.h"
+#include "ui/sample_list.h"
+
+namespace orvane::testing {
+namespace {
+
+// A sample with a joined spectrum to draw: a rising line, higher for a later second.
+SampleRecord WithCurve(SampleRecord sample, int second) {
+  for (int nm = 320; nm <= 1090; nm += 5) {
+    sample.joinedWavelength.push_back(static_cast<float>(nm));
+    sample.joinedReflectance.push_back(0.1f + second / 100.0f + (nm - 320) / 2000.0f);
+  }
+  return sample;
+}
+
+class ChartAndReportExportTest : public MainWindowTest {
+ protected:
+  // Sample2 shown, Sample1 its comparison with the red curve shown.
+  CORVANEDlg& OpenWithComparison() {
+    names = WriteDataBase({WithCurve(MakeSample("Sample1", 1), 1), WithCurve(MakeSample("Sample2", 30), 30),
+                           WithCurve(MakeSample("Sample3", 50), 50)});
+    CORVANEDlg& w = OpenWindow();
+    w.ShowSample(1);
+    dialogs.openAnswer = DataBase() / names[0];
+    ControlAs<QPushButton>(IDC_CHOOSE_COMPARE)->click();
+    ControlAs<QCheckBox>(IDC_SHOW_COMPARE)->click();
+    return w;
+  }
+  std::vector<std::string> names;
+};
+
+int CountNear(const QImage& image, QColor colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - colour.red()) < 40 && std::abs(c.green() - colour.green()) < 40 &&
+          std::abs(c.blue() - colour.blue()) < 40)
+        ++n;
+    }
+  }
+  return n;
+}
+
+// pdfinfo's page count, or -1.
+int PdfPages(const std::filesystem::path& pdf) {
+  const std::string command = "pdfinfo '" + pdf.string() + "' 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  int pages = -1;
+  char line[512];
+  while (std::fgets(line, sizeof line, pipe)) std::sscanf(line, "Pages: %d", &pages);
+  pclose(pipe);
+  return pages;
+}
+
+TEST_F(ChartAndReportExportTest, ChartIsSavedAsPngOfTheChosenSizeWithBothCurves) {
+  CORVANEDlg& w = OpenWithComparison();
+  w.SetChartSizeRunner([] { return std::make_pair(800, 450); });
+  dialogs.saveAnswer = folder.path() / "chart.png";
+  w.SaveChartAs(false);
+  ASSERT_EQ(dialogs.saveRequests.back().defaultExtension, "png");
+  QImage image(QString::fromStdString(dialogs.saveAnswer->string()));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.size(), QSize(800, 450));
+  EXPECT_GT(CountNear(image, QColor(kCurvePen.colour.red, kCurvePen.colour.green, kCurvePen.colour.blue)), 200);
+  EXPECT_GT(CountNear(image, Qt::red), 200);
+  EXPECT_GT(CountNear(image, Qt::black), 500);  // frame, ticks and labels
+}
+
+TEST_F(ChartAndReportExportTest, ChartIsSavedAsSvgThatParsesAndCancelOrAFailedWriteIsHandled) {
+  CORVANEDlg& w = OpenWithComparison();
+  w.SetChartSizeRunner([] { return std::make_pair(660, 350); });
+  dialogs.saveAnswer = folder.path() / "chart.svg";
+  w.SaveChartAs(true);
+  EXPECT_EQ(dialogs.saveRequests.back().defaultExtension, "svg");
+  QSvgRenderer svg(QString::fromStdString(dialogs.saveAnswer->string()));
+  ASSERT_TRUE(svg.isValid());
+  EXPECT_EQ(svg.viewBox(), QRect(0, 0, 660, 350));
+  QImage rendered(660, 350, QImage::Format_RGB32);
+  rendered.fill(Qt::white);
+  QPainter painter(&rendered);
+  svg.render(&painter);
+  painter.end();
+  EXPECT_GT(CountNear(rendered, Qt::red), 100);
+
+  w.SetChartSizeRunner([] { return std::nullopt; });  // cancelled: no file asked for
+  const size_t asked = dialogs.saveRequests.size();
+  w.SaveChartAs(false);
+  EXPECT_EQ(dialogs.saveRequests.size(), asked);
+
+  w.SetChartSizeRunner([] { return std::make_pair(660, 350); });
+  dialogs.saveAnswer = folder.path() / "missing" / "chart.png";
+  w.SaveChartAs(false);
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_NE(dialogs.errors[0].find("missing/chart.png"), std::string::npos);
+}
+
+TEST_F(ChartAndReportExportTest, ReportHasAPagePerCheckedSampleOrTheShownOne) {
+  CORVANEDlg& w = OpenWithComparison();
+  dialogs.saveAnswer = folder.path() / "report.pdf";
+  w.ExportReport();  // none checked: the shown sample
+  ASSERT_EQ(dialogs.saveRequests.back().defaultExtension, "pdf");
+  EXPECT_EQ(PdfPages(*dialogs.saveAnswer), 1);
+
+  w.sampleList()->SetRowChecked(0, true);
+  w.sampleList()->SetRowChecked(2, true);
+  w.ExportReport();
+  EXPECT_EQ(PdfPages(*dialogs.saveAnswer), 2);
+  EXPECT_TRUE(w.transferProgress()->isHidden());  // shown while the pages were drawn
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+}  // namespace
+}  // namespace orvane::testing

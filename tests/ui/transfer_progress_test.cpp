@@ -1,0 +1,57 @@
+// The progress bar of a copy of the instrument's memory, over a pseudo-terminal to orvane-sim:
+// the bytes received, then the records stored, each rising to its end, hidden afterwards.
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "device/command_engine.h"
+#include "tests/ui/main_window_fixture.h"
+
+namespace orvane::testing {
+namespace {
+
+using TransferProgressTest = MainWindowTest;
+
+TEST_F(TransferProgressTest, CopyShowsBytesThenRecordsAndHidesTheBarAtTheEnd) {
+  TempFolder simFolder;
+  SimProcess sim(simFolder.path(), {"--records", "4"});
+  ASSERT_TRUE(sim.ready());
+  app.ConnectionType = 0;
+  app.ComPortName = sim.linkPath();
+  CORVANEDlg& w = OpenWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.connectionSequencesRun() == 1; }, 30000));
+
+  std::vector<std::pair<std::string, int>> steps;  // the bar's text pattern and value
+  QProgressBar* bar = w.transferProgress();
+  QObject::connect(bar, &QProgressBar::valueChanged,
+                   [&](int value) { steps.emplace_back(bar->format().left(2).toStdString(), value); });
+  qobject_cast<QPushButton*>(w.Control(IDC_COPY_DEVICE_DATA))->click();
+  auto done = [&] {
+    return std::find(prompt.texts.begin(), prompt.texts.end(), device_text::kCopyDone) != prompt.texts.end();
+  };
+  ASSERT_TRUE(QTest::qWaitFor(done, 30000));
+  EXPECT_TRUE(bar->isHidden());
+  EXPECT_EQ(bar->format().toStdString(), "保存 4 / 4 件");
+
+  // Bytes ("受信") to the end, then records ("保存") to the end, each only rising.
+  ASSERT_GE(steps.size(), 2u);
+  const std::string receiving = "受信", storing = "保存";
+  size_t i = 0;
+  for (; i < steps.size() && steps[i].first == receiving; ++i) {
+    if (i > 0) {
+      EXPECT_GE(steps[i].second, steps[i - 1].second) << i;
+    }
+  }
+  ASSERT_GT(i, 0u);
+  EXPECT_EQ(steps[i - 1].second, 1000);
+  EXPECT_EQ(steps.size() - i, 4u);  // a step per record stored
+  for (size_t k = i; k < steps.size(); ++k) {
+    EXPECT_EQ(steps[k].first, storing) << k;
+    if (k > i) {
+      EXPECT_GT(steps[k].second, steps[k - 1].second) << k;
+    }
+  }
+  EXPECT_EQ(steps.back().second, 1000);
+}
+
+}  // namespace
+}  // namespace orvane::testing

@@ -1,0 +1,45 @@
+// The chart's context menu: the chart saved as PNG or SVG at a chosen size, drawn by the
+// window's own drawing code with the comparison curve as shown.
+#include <QContextMenuEvent>
+#include <QMenu>
+
+#include "ui/chart_export.h"
+#include "ui/chart_size_dialog.h"
+#include "ui/main_window.h"
+
+namespace orvane {
+
+namespace {
+constexpr const char* kChartSaveCaption = "グラフ保存エラー";
+}
+
+void CORVANEDlg::contextMenuEvent(QContextMenuEvent* event) {
+  const QRect chart(kChartArea.left, kChartArea.top, kChartArea.right - kChartArea.left,
+                    kChartArea.bottom - kChartArea.top);
+  if (!chart.contains(event->pos()) || childAt(event->pos())) {
+    QDialog::contextMenuEvent(event);
+    return;
+  }
+  QMenu menu(this);
+  QAction* png = menu.addAction(QString::fromUtf8(kChartPngMenuText));
+  QAction* svg = menu.addAction(QString::fromUtf8(kChartSvgMenuText));
+  QAction* chosen = menu.exec(event->globalPos());
+  if (chosen == png || chosen == svg) SaveChartAs(chosen == svg);
+}
+
+void CORVANEDlg::SaveChartAs(bool svg) {
+  const std::optional<std::pair<int, int>> size =
+      m_runChartSizeDialog ? m_runChartSizeDialog() : RunChartSizeDialog(this);
+  if (!size) return;
+  FileDialogOptions options;
+  options.defaultExtension = svg ? "svg" : "png";
+  options.filter = svg ? "SVG (*.svg)|*.svg||" : "PNG (*.png)|*.png||";
+  const std::optional<std::filesystem::path> path = m_dialogs->ChooseSaveFile(options);
+  if (!path) return;
+  std::vector<float> currentCustom, compareCustom;
+  const int error = SaveChart(*path, svg ? ChartFormat::Svg : ChartFormat::Png, QSize(size->first, size->second),
+                              ChartInput(currentCustom, compareCustom));
+  if (error != 0) m_dialogs->ShowError(kExportFileFailedText + path->string(), kChartSaveCaption);
+}
+
+}  // namespace orvane

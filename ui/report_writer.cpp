@@ -1,0 +1,145 @@
+#include "ui/report_writer.h"
+
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <cerrno>
+#include <memory>
+#include <optional>
+
+#include "foundation/text_io.h"
+#include "spectral/colour_difference.h"
+#include "ui/chart_export.h"
+#include "ui/difference_display.h"
+#include "ui/qpainter_canvas.h"
+#include "ui/result_display.h"
+
+namespace orvane {
+namespace {
+
+constexpr int kReportDpi = 150;
+constexpr int kMargin = 90;            // report pixels at kReportDpi
+constexpr int kLineHeight = 42;
+constexpr int kChartHeight = 620;
+constexpr double kTitlePoints = 16;
+constexpr double kTextPoints = 10;
+constexpr QColor kPassColour{0, 128, 0};
+constexpr QColor kFailColour{200, 0, 0};
+
+// Without an application (orvane-cli) fonts and the PDF engine need one: a QGuiApplication
+// on the offscreen platform, which needs no display, for the time of the report.
+std::unique_ptr<QGuiApplication> EnsureApplication() {
+  if (QCoreApplication::instance()) return nullptr;
+  static int argc = 1;
+  static char name[] = "orvane-cli";
+  static char* argv[] = {name, nullptr};
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+void DrawCells(QPainter& painter, int x, int y, int columnWidth, const std::vector<std::string>& names,
+               const std::vector<std::string>& values) {
+  for (size_t i = 0; i < names.size(); ++i) {
+    const int cx = x + static_cast<int>(i) * columnWidth;
+    painter.drawText(QRect(cx, y, columnWidth - 10, kLineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     QString::fromStdString(names[i] + "  " + values[i]));
+  }
+}
+
+GraphInput ChartOf(const ReportInput& input, const SampleRecord& sample) {
+  GraphInput graph;
+  graph.range = input.range;
+  graph.current = CurveOf(sample);
+  if (input.compare) {
+    graph.compare = CurveOf(*input.compare);
+    graph.showCompare = true;
+  }
+  return graph;
+}
+
+void DrawDifference(QPainter& painter, const ReportInput& input, const SampleRecord& sample, int x, int y,
+                    int columnWidth) {
+  const ColourDifference d = ComputeColourDifference(
+      {input.compare->lStar, input.compare->aStar, input.compare->bStar}, {sample.lStar, sample.aStar, sample.bStar});
+  const DifferenceTexts t = FormatDifferenceTexts(d);
+  painter.drawText(QRect(x, y, columnWidth * 4, kLineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromStdString("比較先 / Comparison: " + input.compare->name));
+  DrawCells(painter, x, y + kLineHeight, columnWidth, {"ΔL*", "Δa*", "Δb*", "ΔC*ab"}, {t[0], t[1], t[2], t[3]});
+  DrawCells(painter, x, y + 2 * kLineHeight, columnWidth, {"ΔH*ab", "ΔE*ab", "ΔE00", "許容差"},
+            {t[4], t[5], t[6], FormatC("%.2f", input.tolerance)});
+  const bool pass = WithinTolerance(d.dE00, input.tolerance);
+  QFont bold = painter.font();
+  bold.setBold(true);
+  painter.save();
+  painter.setFont(bold);
+  painter.setPen(pass ? kPassColour : kFailColour);
+  painter.drawText(QRect(x, y + 3 * kLineHeight, columnWidth * 2, kLineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromUtf8(pass ? kPassText : kFailText));
+  painter.restore();
+}
+
+void DrawPage(QPainter& painter, const QRect& page, const ReportInput& input, const SampleRecord& sample) {
+  const int x = page.left() + kMargin;
+  const int width = page.width() - 2 * kMargin;
+  int y = page.top() + kMargin;
+  painter.setPen(Qt::black);
+  painter.setFont(GraphFont(kTitlePoints));
+  painter.drawText(QRect(x, y, width, 2 * kLineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromStdString(sample.name));
+  y += 2 * kLineHeight;
+  painter.setFont(GraphFont(kTextPoints));
+  const ResultTexts r = FormatResultTexts(sample);
+  painter.drawText(QRect(x, y, width, kLineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromStdString("測定日時 " + sample.dateTime + "    温度(℃) " + r[9] + "    湿度(%) " + r[10]));
+  y += kLineHeight + 20;
+
+  DrawChartInto(painter, QRectF(x, y, width, kChartHeight), ChartOf(input, sample));
+  y += kChartHeight + 30;
+
+  const int columnWidth = width / 5;
+  DrawCells(painter, x, y, columnWidth, {"X", "Y", "Z"}, {r[0], r[1], r[2]});
+  DrawCells(painter, x, y + kLineHeight, columnWidth, {"L*", "a*", "b*"}, {r[3], r[4], r[5]});
+  DrawCells(painter, x, y + 2 * kLineHeight, columnWidth, {"R", "G", "B"}, {r[6], r[7], r[8]});
+  const QRect patch(x + 3 * columnWidth + 20, y, 2 * columnWidth - 20, 3 * kLineHeight);
+  painter.fillRect(patch, QColor(sample.red, sample.green, sample.blue));
+  painter.drawRect(patch);
+  y += 3 * kLineHeight + 30;
+
+  if (input.compare) DrawDifference(painter, input, sample, x, y, columnWidth);
+}
+
+}  // namespace
+
+int WriteSampleReport(const ReportInput& input, const std::filesystem::path& out) {
+  if (input.samples.empty()) return EINVAL;
+  const std::unique_ptr<QGuiApplication> application = EnsureApplication();
+  QSaveFile file(QString::fromStdString(out.string()));
+  if (!file.open(QIODevice::WriteOnly)) return EACCES;
+  bool drawn = false;
+  {
+    QPdfWriter pdf(&file);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setResolution(kReportDpi);
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setCreator(QStringLiteral("ORVANE"));
+    pdf.setTitle(QStringLiteral("ORVANE report"));
+    QPainter painter;
+    drawn = painter.begin(&pdf);
+    for (size_t i = 0; drawn && i < input.samples.size(); ++i) {
+      if (i > 0) drawn = pdf.newPage();
+      const QRect page(0, 0, pdf.width(), pdf.height());
+      DrawPage(painter, page, input, *input.samples[i]);
+      if (input.progress) input.progress(i + 1, input.samples.size());
+    }
+    if (drawn) drawn = painter.end();
+  }
+  if (!drawn) {
+    file.cancelWriting();
+    return EIO;
+  }
+  return file.commit() ? 0 : EIO;
+}
+
+}  // namespace orvane

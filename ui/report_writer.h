@@ -1,0 +1,30 @@
+// The PDF report of samples: a page per sample with its name, date-time, temperature and
+// humidity, the chart (with the comparison curve), X Y Z, L* a* b*, R G B with a colour patch
+// and, against a comparison sample, the colour differences and the verdict on the tolerance.
+// Plain types in and an error code out, no Qt in the interface: orvane-cli calls it too.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "foundation/settings.h"
+#include "spectral/sample_record.h"
+#include "ui/spectrum_graph.h"
+
+namespace orvane {
+
+struct ReportInput {
+  std::vector<const SampleRecord*> samples;  // one page each, in this order
+  const SampleRecord* compare = nullptr;     // the comparison sample, or none
+  double tolerance = kDefaultTolerance;      // on ΔE00
+  GraphRange range;                          // the chart's axes
+  std::function<void(size_t, size_t)> progress;  // pages drawn of the total; may be empty
+};
+
+// Writes the PDF through a temporary file renamed into place. Without a running Qt application
+// (the command-line tool) one runs on the offscreen platform for the time of the call.
+// Returns 0, EINVAL when there is no sample, or an errno value of the failed write.
+int WriteSampleReport(const ReportInput& input, const std::filesystem::path& out);
+
+}  // namespace orvane
