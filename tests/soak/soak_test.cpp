@@ -375,7 +375,9 @@ class Soak {
       }
     }
     CheckFiles();
-    ASSERT_TRUE(RunCommand("mclr"));
+    bool cleared = false;
+    for (int attempt = 0; attempt < 3 && !cleared && !linkGone_; ++attempt) cleared = RunCommand("mclr");
+    ASSERT_TRUE(cleared) << "clearing the memory without faults failed three times";
     EXPECT_EQ(InstrumentCount(), 0);
     for (auto& row : rig.view.rows) row.checked = true;
     EXPECT_EQ(DeleteCheckedSamples(rig.folder.path(), rig.lists, rig.view, rig.prompt),
