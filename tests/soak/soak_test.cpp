@@ -314,7 +314,7 @@ class Soak {
       return;
     }
     ASSERT_EQ(added, static_cast<size_t>(count)) << "a copy stored another number of records";
-    copies_.push_back(before);
+    copies_.push_back({before, count});
     ++figures.copies;
   }
 
@@ -366,10 +366,9 @@ class Soak {
       EXPECT_EQ(MeasuredText(stored_[at].record), held(index)) << "taken-over record " << index;
       ++figures.recordsChecked;
     }
-    for (size_t at : copies_) {
-      for (int i = 0; at + i < reference && stored_[at + i].folder == SampleFolder::BackUp &&
-                      i < count;
-           ++i) {
+    for (const auto& [at, records] : copies_) {
+      ASSERT_LE(records, count);
+      for (int i = 0; i < records; ++i) {
         EXPECT_EQ(MeasuredText(stored_[at + i].record), held(i)) << "copied record " << i;
         ++figures.recordsChecked;
       }
@@ -418,7 +417,7 @@ class Soak {
   std::mt19937 random_;
   int count_ = 0;                                  // records on the instrument in this round
   std::vector<std::pair<int, size_t>> takenOver_;  // memory index, position in stored_
-  std::vector<size_t> copies_;                     // first position of each copy in stored_
+  std::vector<std::pair<size_t, int>> copies_;     // each copy: position in stored_, records
   size_t dataBaseNames_ = 0;
   bool linkGone_ = false;
 };
