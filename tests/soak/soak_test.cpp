@@ -115,14 +115,14 @@ struct Figures {
 class Soak {
  public:
   Soak(LinkKind kind, uint32_t seed)
-      : rig(kind, [this](SampleFolder folder, const std::string& file, const SampleRecord& r) {
+      : rig_(kind, [this](SampleFolder folder, const std::string& file, const SampleRecord& r) {
           stored_.push_back({folder, file, r});
         }),
         random_(seed) {}
 
   // Runs rounds until the time is up; false when the link did not come back.
   bool Run(Clock::duration length) {
-    if (!rig.StartSim({"--seed", std::to_string(random_() % 1000 + 1)})) return false;
+    if (!rig_.StartSim({"--seed", std::to_string(random_() % 1000 + 1)})) return false;
     if (!Reconnect()) return false;
     const auto end = Clock::now() + length;
     while (Clock::now() < end && !linkGone_) {
@@ -135,19 +135,12 @@ class Soak {
       if (::testing::Test::HasFatalFailure()) return false;
       if (figures.rounds == 1) figures.rssWarmKb = StatusKb("VmRSS:");
     }
-    if (!linkGone_ && figures.rounds == 0) CheckRound();
     figures.rssEndKb = StatusKb("VmRSS:");
     if (figures.rssWarmKb == 0) figures.rssWarmKb = figures.rssEndKb;
     return !linkGone_;
   }
 
   Figures figures;
-
- private:
-  std::vector<Stored> stored_;  // filled by the worker; read while the slot is idle
-
- public:
-  testing::WorkerRig rig;
 
  private:
   int Pick(int n) { return static_cast<int>(random_() % static_cast<uint32_t>(n)); }
@@ -181,7 +174,7 @@ class Soak {
     const std::string kind = kKinds[Pick(8)];
     const bool waits = kind == "garbage" || kind == "silent";
     const std::string target = waits ? kShortTargets[Pick(6)] : kAnyTargets[Pick(7)];
-    const std::string answer = rig.sim->Control("fault " + target + " " + kind);
+    const std::string answer = rig_.sim->Control("fault " + target + " " + kind);
     EXPECT_EQ(answer.rfind("ok fault", 0), 0u) << answer;
     ++figures.faultsArmed;
     ++figures.armed["fault " + kind];
@@ -212,7 +205,7 @@ class Soak {
         kind = "off";
         line = "timing off";
     }
-    const std::string answer = rig.sim->Control(line);
+    const std::string answer = rig_.sim->Control(line);
     EXPECT_EQ(answer.rfind("ok timing", 0), 0u) << line << ": " << answer;
     ++figures.timingChanges;
     ++figures.armed["timing " + kind];
@@ -221,7 +214,7 @@ class Soak {
   // Connects a new worker until the connection sequence has run; false after kConnectTries.
   bool Reconnect() {
     for (int attempt = 0; attempt < kConnectTries; ++attempt) {
-      if (rig.Connect()) {
+      if (rig_.Connect()) {
         ++figures.reconnections;
         return true;
       }
@@ -233,18 +226,18 @@ class Soak {
   }
 
   void ResetRequests() {
-    rig.state.whitePending = rig.state.darkPending = false;
-    rig.state.uploadManual = false;
-    rig.state.uploadCopy = true;
+    rig_.state.whitePending = rig_.state.darkPending = false;
+    rig_.state.uploadManual = false;
+    rig_.state.uploadCopy = true;
   }
 
   // Places one command and waits for it; a lost link is rebuilt. True when it succeeded.
   bool RunCommand(const char* text, const std::function<void(DeviceState&)>& prepare = {}) {
     ResetRequests();
-    if (prepare) prepare(rig.state);
-    EXPECT_TRUE(rig.link.PlaceCommand(text)) << text;
-    const bool done = rig.link.WaitIdle(std::chrono::duration_cast<milliseconds>(kHangGuard));
-    if (!done && rig.link.running()) ADD_FAILURE() << text << " still runs after its time-out";
+    if (prepare) prepare(rig_.state);
+    EXPECT_TRUE(rig_.link.PlaceCommand(text)) << text;
+    const bool done = rig_.link.WaitIdle(std::chrono::duration_cast<milliseconds>(kHangGuard));
+    if (!done && rig_.link.running()) ADD_FAILURE() << text << " still runs after its time-out";
     ResetRequests();
     if (!done) {
       ++figures.linksLost;
@@ -258,14 +251,14 @@ class Soak {
   }
 
   int InstrumentCount() {
-    const std::string answer = rig.sim->Control("count");
+    const std::string answer = rig_.sim->Control("count");
     EXPECT_EQ(answer.rfind("ok count ", 0), 0u) << answer;
     return std::atoi(answer.c_str() + 9);
   }
 
   // A record measured with the instrument's own button is taken over as the newest record.
   void TakeOver() {
-    const std::string answer = rig.sim->Control("add");
+    const std::string answer = rig_.sim->Control("add");
     ASSERT_EQ(answer.rfind("ok count ", 0), 0u) << answer;
     count_ = std::atoi(answer.c_str() + 9);
     const size_t before = stored_.size();
@@ -293,10 +286,10 @@ class Soak {
     });
     if (!done) return;
     PixelInts nir{}, vis{};
-    ReadReferenceFile(rig.folder.path() / (white ? kWhiteReferenceFileName : kDarkReferenceFileName),
+    ReadReferenceFile(rig_.folder.path() / (white ? kWhiteReferenceFileName : kDarkReferenceFileName),
                       nir, vis);
-    EXPECT_EQ(nir, white ? rig.state.nirWhite : rig.state.nirDark);
-    EXPECT_EQ(vis, white ? rig.state.visWhite : rig.state.visDark);
+    EXPECT_EQ(nir, white ? rig_.state.nirWhite : rig_.state.nirDark);
+    EXPECT_EQ(vis, white ? rig_.state.visWhite : rig_.state.visDark);
     ++figures.references;
   }
 
@@ -324,16 +317,16 @@ class Soak {
     const int count = InstrumentCount();
     const size_t before = stored_.size();
     ResetRequests();
-    if (copy) rig.state.uploadManual = true;
-    ASSERT_TRUE(rig.link.PlaceCommand(copy ? "dcnt" : "meas"));
+    if (copy) rig_.state.uploadManual = true;
+    ASSERT_TRUE(rig_.link.PlaceCommand(copy ? "dcnt" : "meas"));
     std::this_thread::sleep_for(milliseconds(Pick(150)));
     const auto start = Clock::now();
-    rig.link.Stop();
+    rig_.link.Stop();
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     figures.longestStopMs = std::max(figures.longestStopMs, ms);
     ++figures.stops;
     EXPECT_LT(Clock::now() - start, kStopGuard) << "stop took " << ms << " ms";
-    EXPECT_FALSE(rig.link.running());
+    EXPECT_FALSE(rig_.link.running());
     ResetRequests();
     // Stopped before or after the store: all of it or nothing.
     const size_t added = stored_.size() - before;
@@ -349,8 +342,9 @@ class Soak {
   // over in this round with it and every sample file with what was stored, then clears the
   // memory and deletes the round's samples (so that the lists stay bounded).
   void CheckRound() {
-    ASSERT_EQ(rig.sim->Control("clear-fault"), "ok faults cleared");
-    ASSERT_EQ(rig.sim->Control("timing off").rfind("ok timing", 0), 0u);
+    ASSERT_EQ(rig_.sim->Control("clear-fault"), "ok faults cleared");
+    ASSERT_EQ(rig_.sim->Control("timing off").rfind("ok timing", 0), 0u);
+    if (takenOver_.empty()) TakeOver();  // every round compares at least one take-over
     const int count = InstrumentCount();
     size_t reference = 0;
     bool copied = false;
@@ -378,8 +372,8 @@ class Soak {
     for (int attempt = 0; attempt < 3 && !cleared && !linkGone_; ++attempt) cleared = RunCommand("mclr");
     ASSERT_TRUE(cleared) << "clearing the memory without faults failed three times";
     EXPECT_EQ(InstrumentCount(), 0);
-    for (auto& row : rig.view.rows) row.checked = true;
-    EXPECT_EQ(DeleteCheckedSamples(rig.folder.path(), rig.lists, rig.view, rig.prompt),
+    for (auto& row : rig_.view.rows) row.checked = true;
+    EXPECT_EQ(DeleteCheckedSamples(rig_.folder.path(), rig_.lists, rig_.view, rig_.prompt),
               static_cast<int>(dataBaseNames_));
     stored_.clear();
     takenOver_.clear();
@@ -393,7 +387,7 @@ class Soak {
   void CheckFiles() {
     std::multiset<std::string> dataBase;
     for (const Stored& s : stored_) {
-      const fs::path folder = s.folder == SampleFolder::DataBase ? rig.DataBase() : rig.BackUp();
+      const fs::path folder = s.folder == SampleFolder::DataBase ? rig_.DataBase() : rig_.BackUp();
       if (s.folder == SampleFolder::DataBase) dataBase.insert(s.file);
       SampleRecord record;
       if (!ReadSampleFile(record, folder / s.file)) {
@@ -404,16 +398,18 @@ class Soak {
     }
     std::multiset<std::string> onDisk;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(rig.DataBase(), ec)) {
+    for (const auto& entry : fs::directory_iterator(rig_.DataBase(), ec)) {
       if (entry.path().filename() != kDataListFileName) onDisk.insert(entry.path().filename());
     }
     EXPECT_EQ(onDisk, dataBase);
-    const std::multiset<std::string> listed(rig.lists.dataBaseFiles.begin(),
-                                            rig.lists.dataBaseFiles.end());
+    const std::multiset<std::string> listed(rig_.lists.dataBaseFiles.begin(),
+                                            rig_.lists.dataBaseFiles.end());
     EXPECT_EQ(listed, dataBase);
     dataBaseNames_ = dataBase.size();
   }
 
+  std::vector<Stored> stored_;  // filled by the worker; read while the slot is idle
+  testing::WorkerRig rig_;
   std::mt19937 random_;
   int count_ = 0;                                  // records on the instrument in this round
   std::vector<std::pair<int, size_t>> takenOver_;  // memory index, position in stored_
