@@ -36,7 +36,9 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr int kRecordsPerRound = 6;         // instrument records between two content checks
-constexpr int kConnectTries = 10;           // connections in a row before the link counts as gone
+// Every armed fault is used up by at most one failed connection, and a round arms a handful:
+// this many failures in a row mean the link does not come back.
+constexpr int kConnectTries = 30;
 constexpr auto kHangGuard = std::chrono::seconds(60);  // no command of this soak waits longer
 constexpr auto kStopGuard = std::chrono::seconds(1);   // a stop is due within 100 ms
 constexpr long kRssGrowthBoundKb = 20 * 1024;
