@@ -20,11 +20,11 @@ namespace orvane::testing {
 constexpr auto kConnectWait = std::chrono::seconds(20);
 
 struct WorkerRig {
-  explicit WorkerRig(LinkKind kind)
+  explicit WorkerRig(LinkKind kind, DirectStoreWindow::StoredCallback onStored = {})
       : kind(kind),
         store{folder.path(), state.nirWavelengths, state.visWavelengths, bandPixel, lists,
               current},
-        window(store),
+        window(store, std::move(onStored)),
         link(state, stop, notifier, window, prompt) {
     state.uploadCopy = true;
   }
