@@ -1,4 +1,4 @@
-// What runs when the link has come up (WM_DEVICE_CONNECTED): the calibration read, the
+// What runs when the link has come up (DeviceMessage::Connected): the calibration read, the
 // instrument's stored white and dark references, the count-only "dcnt", then the wavelength
 // files, the joining indices and the band pixels. Used by the window and by orvane-cli.
 #pragma once

@@ -42,7 +42,6 @@ struct DeviceState {
   bool uploadManual = false;
   bool uploadCopy = false;
   bool countOnly = false;
-  bool countNested = false;
   bool countKnown = false;
   bool framRead = false;
   bool whiteReceived = false;

@@ -57,9 +57,7 @@ int RunUpload(CommandContext& context, const std::string& text) {
 
 int RunNestedCount(CommandContext& context, int32_t& count) {
   ExchangeResult result;
-  context.state.countNested = true;
   int code = RunNestedExchange(context, "dcnt", result);
-  context.state.countNested = false;
   if (code == 0) count = ParseRecordCount(result.reply);
   return code;
 }

@@ -12,13 +12,10 @@
 namespace orvane {
 
 enum class DeviceMessage : unsigned {
-  LinkLost = 0x8401,     // WM_DEVICE_LINK_LOST: an exchange failed; the worker has ended
-  CommandDone = 0x8402,  // WM_DEVICE_COMMAND_DONE: the slot's command is finished (busy still 1)
-  Connected = 0x8403,    // WM_DEVICE_CONNECTED: "ssid" succeeded on a new connection
+  LinkLost = 0x8401,     // an exchange failed; the worker has ended
+  CommandDone = 0x8402,  // the slot's command is finished (busy still 1)
+  Connected = 0x8403,    // "ssid" succeeded on a new connection
 };
-constexpr unsigned WM_DEVICE_LINK_LOST = static_cast<unsigned>(DeviceMessage::LinkLost);
-constexpr unsigned WM_DEVICE_COMMAND_DONE = static_cast<unsigned>(DeviceMessage::CommandDone);
-constexpr unsigned WM_DEVICE_CONNECTED = static_cast<unsigned>(DeviceMessage::Connected);
 
 class DeviceNotifier {
  public:

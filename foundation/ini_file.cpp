@@ -2,7 +2,6 @@
 
 #include <strings.h>
 
-#include <climits>
 
 #include "foundation/text_io.h"
 
@@ -129,16 +128,6 @@ std::string ReadIniString(const std::filesystem::path& file, std::string_view se
                           std::string_view key, std::string_view fallback) {
   auto value = ReadIniValue(file, section, key);
   return value ? *value : std::string(fallback);
-}
-
-int ReadIniInt(const std::filesystem::path& file, std::string_view section, std::string_view key,
-               int fallback) {
-  auto value = ReadIniValue(file, section, key);
-  if (!value) return fallback;
-  long v = ParseLongPrefix(*value);
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN) return INT_MIN;
-  return static_cast<int>(v);
 }
 
 int WriteIniValue(const std::filesystem::path& file, std::string_view section, std::string_view key,

@@ -39,9 +39,6 @@ std::optional<std::string> ReadIniValue(const std::filesystem::path& file, std::
                                         std::string_view key);
 std::string ReadIniString(const std::filesystem::path& file, std::string_view section,
                           std::string_view key, std::string_view fallback);
-// Integer by the leading-digits rule; fallback only when the key is absent.
-int ReadIniInt(const std::filesystem::path& file, std::string_view section, std::string_view key,
-               int fallback);
 // Writes one key (creating the file when needed), atomically. Returns 0 or an errno value.
 int WriteIniValue(const std::filesystem::path& file, std::string_view section, std::string_view key,
                   std::string_view value);

@@ -56,7 +56,6 @@ struct SampleRecord {
 constexpr const char* kNormalModeText = "通常モード";
 
 // Brings a record into the empty state: texts empty, numbers 0, joined lists empty.
-inline void InitSampleRecord(SampleRecord& record) { record = SampleRecord{}; }
 
 // Returns a used record to the empty state, keeping the joined lists' storage for reuse.
 inline void ClearSampleRecord(SampleRecord& record) {

@@ -85,7 +85,6 @@ bool CORVANEDlg::Initialize() {
   device.uploadCopy = true;
   device.uploadManual = false;
   device.whitePending = device.darkPending = false;
-  device.countNested = false;
   device.whiteSaveAs = device.darkSaveAs = false;
   device.whiteSaveAsPath.clear();
   device.darkSaveAsPath.clear();

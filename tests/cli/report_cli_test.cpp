@@ -85,7 +85,7 @@ TEST(ReportCli, RefusesWithoutOutputOrSamplesAndLeavesNoFile) {
   const std::string cli = ORVANE_BUILD_DIR "/orvane-cli";
   if (Shell("'" + cli + "' report --help >/dev/null") != 0) GTEST_SKIP() << "built without the GUI";
   const std::string out = (temp.path() / "r.pdf").string();
-  for (const std::string args : {std::string(" report '") + out + "'", std::string(" report --out '") + out + "'",
+  for (const std::string& args : {std::string(" report '") + out + "'", std::string(" report --out '") + out + "'",
                                  " report --out '" + out + "' --tolerance x a.csv",
                                  " report --out '" + out + "' missing.csv"}) {
     EXPECT_EQ(Shell("cd '" + temp.path().string() + "' && '" + cli + "'" + args + " 2>/dev/null"), 2) << args;

@@ -227,7 +227,6 @@ TEST(NestedCount, ReplyThatIsNotACountFailsTheClear) {
     EXPECT_EQ(RunDeviceCommand(context, "mclr"), c.code) << c.count;
     EXPECT_EQ(counts.load(), 1) << c.count;
     EXPECT_EQ(state.knownCount, c.code == 0 ? 0 : 7) << c.count;
-    EXPECT_FALSE(state.countNested);
     EXPECT_EQ(prompt.Shown().empty(), c.code != 0) << c.count;  // "cleared" only when counted
   }
 }

@@ -18,10 +18,8 @@ TEST(SampleRecord, ClearedEqualsFreshAndCopiesOwnTheirLists) {
   EXPECT_EQ(used.joinedWavelength.size(), 2u);
   EXPECT_EQ(copy.red, 255);
 
-  SampleRecord fresh;
-  InitSampleRecord(fresh);
   ClearSampleRecord(used);
-  EXPECT_EQ(used, fresh);
+  EXPECT_EQ(used, SampleRecord{});
   EXPECT_TRUE(used.joinedWavelength.empty());
 }
 

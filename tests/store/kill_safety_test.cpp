@@ -129,7 +129,9 @@ void Check(const std::filesystem::path& folder, const std::vector<std::string>& 
                                     std::pair{folder / kDarkReferenceFileName, 260u},
                                     std::pair{WavelengthFilePath(folder, kVisChannelName), 257u},
                                     std::pair{WavelengthFilePath(folder, kNirChannelName), 257u}}) {
-    if (std::filesystem::exists(file)) EXPECT_EQ(LineCount(file), lines) << file << " is cut";
+    if (std::filesystem::exists(file)) {
+      EXPECT_EQ(LineCount(file), lines) << file << " is cut";
+    }
   }
   for (const auto& dir : {folder, folder / "nm"}) {
     if (!std::filesystem::exists(dir)) continue;

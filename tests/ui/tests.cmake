@@ -8,7 +8,6 @@ if(ui_test_sources AND TARGET orvane_ui)
   target_link_libraries(ui_tests PRIVATE orvane_ui orvane_core orvane_device orvane_store orvane_spectral orvane_foundation Qt6::Test GTest::gtest)
   target_include_directories(ui_tests PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(ui_tests PRIVATE
-    ORVANE_SHARED_DATA="${PROJECT_SOURCE_DIR}/../shared/data"
     ORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     ORVANE_BUILD_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(ui_tests DISCOVERY_TIMEOUT 120
