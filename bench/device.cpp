@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "device/device.h"
-#include "device/direct_window.h"
+#include "core/windowless.h"
 #include "spectral/spectral.h"
 #include "store/store.h"
 #include "tests/common/temp_folder.h"
@@ -19,50 +19,30 @@ namespace {
 
 using std::chrono::steady_clock;
 
-// A window without a display around one DeviceLink, and the simulator it talks to.
+// A workspace without a window, and the simulator it talks to.
 struct Bench {
   explicit Bench(LinkKind kind, std::vector<std::string> simOptions = {})
-      : sim(folder.path(), simOptions),
-        store{folder.path(), state.nirWavelengths, state.visWavelengths, bandPixel, lists,
-              current},
-        window(store),
-        link(state, stop, notifier, window, prompt) {
+      : sim(folder.path(), simOptions), workspace(folder.path(), host, prompt) {
     target.connectionType = kind == LinkKind::Tcp ? 1 : 0;
     target.address = "127.0.0.1";
     target.port = sim.port();
     target.serialDevice = sim.linkPath();
-    target.programFolder = folder.path();
-    state.uploadCopy = true;
   }
 
   // Start to the count-only "dcnt" done. False when the link did not come up.
   bool ConnectAndRunSequence() {
-    notifier.Clear();
-    link.Start(target);
-    if (!notifier.WaitFor(DeviceMessage::Connected, steady_clock::now() + std::chrono::seconds(20))) {
-      return false;
-    }
-    return RunConnectionSequence(link, state, folder.path(), bandPixel,
-                                 [this] { return link.WaitIdle(); }) == 0;
+    return ConnectWithoutWindow(workspace, host, target,
+                                steady_clock::now() + std::chrono::seconds(20),
+                                false) == ConnectOutcome::Connected;
   }
 
-  bool Run(const char* text) {
-    link.PlaceCommand(text);
-    return link.WaitIdle();
-  }
+  bool Run(RequestKind kind) { return workspace.Run({kind}).code == 0; }
 
   TempFolder folder;
   testing::SimProcess sim;
-  DeviceState state;
-  BandInts bandPixel{};
-  SampleLists lists;
-  SampleRecord current;
-  StoreContext store;
-  DirectStoreWindow window;
   RecordingPrompt prompt;
-  QueuedNotifier notifier;
-  std::atomic<bool> stop{false};
-  DeviceLink link;
+  WindowlessHost host;
+  Workspace workspace;
   LinkTarget target;
 };
 
@@ -74,7 +54,7 @@ void ConnectionSequence(benchmark::State& state, LinkKind kind) {
       break;
     }
     state.PauseTiming();
-    bench.link.Stop();
+    bench.workspace.Disconnect();
     state.ResumeTiming();
   }
 }
@@ -87,12 +67,12 @@ void Measurement(benchmark::State& state, LinkKind kind, int delayMs) {
     return;
   }
   for (auto _ : state) {
-    if (!bench.Run("meas")) {
+    if (!bench.Run(RequestKind::Measure)) {
       state.SkipWithError("link lost");
       break;
     }
   }
-  state.counters["samples"] = static_cast<double>(bench.lists.dataBaseFiles.size());
+  state.counters["samples"] = static_cast<double>(bench.workspace.library().dataBaseFiles.size());
 }
 
 double ProcessCpuSeconds() {
@@ -114,7 +94,7 @@ void IdlePollingCpu(benchmark::State& state, LinkKind kind) {
     const auto start = steady_clock::now();
     while (steady_clock::now() - start < std::chrono::seconds(10)) {
       std::this_thread::sleep_for(std::chrono::milliseconds(800));
-      if (!bench.Run("dcnt")) {
+      if (!bench.Run(RequestKind::Poll)) {
         state.SkipWithError("link lost");
         return;
       }

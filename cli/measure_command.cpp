@@ -19,8 +19,8 @@
 #include "foundation/settings.h"
 #include "foundation/text_io.h"
 #include "cli/commands.h"
+#include "core/windowless.h"
 #include "device/device.h"
-#include "device/direct_window.h"
 #include "spectral/spectral.h"
 #include "store/store.h"
 
@@ -225,37 +225,12 @@ class FolderLock {
   int error_ = 0;
 };
 
-// One record StoreSample could not store: its sample file (folder/name) and why.
-struct Unstored {
-  std::string file;
-  int error = 0;
-};
-
-// Keeps the records StoreSample could not store, for the message and the exit status.
-class CliStoreWindow : public DirectStoreWindow {
- public:
-  CliStoreWindow(StoreContext& store, StoredCallback onStored)
-      : DirectStoreWindow(store, std::move(onStored)), store_(store) {}
-  std::vector<std::string> StoreReceivedRecords(const std::vector<SampleRecord>& records,
-                                                SampleFolder folder) override {
-    std::vector<std::string> names = DirectStoreWindow::StoreReceivedRecords(records, folder);
-    for (const std::string& name : names)
-      unwritten.push_back({std::string(FolderName(folder)) + "/" + name, store_.lastWriteError});
-    return names;
-  }
-  // Written by the worker during a command; read after the slot is idle or the worker ended.
-  std::vector<Unstored> unwritten;
-
- private:
-  StoreContext& store_;
-};
-
 // A sample file whose index line could not be written is on disk but not in the list: it is
 // kept (never deleted) and named so that the operator can take it back.
-void ReportUnstored(const std::filesystem::path& programFolder, const std::vector<Unstored>& unstored) {
+void ReportUnstored(const std::filesystem::path& programFolder, const std::vector<UnstoredSample>& unstored) {
   std::fprintf(stderr, "orvane-cli measure: %zu sample(s) received but not stored in %s:\n", unstored.size(),
                programFolder.c_str());
-  for (const Unstored& u : unstored) {
+  for (const UnstoredSample& u : unstored) {
     std::error_code ec;
     const bool kept = std::filesystem::is_regular_file(programFolder / u.file, ec);
     const std::string why = u.error == kErrorNotCp932 ? "a text has no code page 932 form" : std::strerror(u.error);
@@ -263,38 +238,6 @@ void ReportUnstored(const std::filesystem::path& programFolder, const std::vecto
                  kept ? "written, but DataList.csv could not be updated; the file is kept, not listed"
                       : "not written",
                  why.c_str());
-  }
-}
-
-// The window's state at start: wavelength files, joining indices, band pixels, sample lists.
-void PrepareWindowState(const std::filesystem::path& programFolder, DeviceState& state,
-                        BandInts& bandPixel, SampleLists& lists) {
-  state.uploadCopy = true;
-  std::error_code ignored;
-  std::filesystem::create_directories(programFolder, ignored);  // the GUI's folder always exists
-  LoadDataBaseNames(programFolder, lists);
-  LoadBackUpNames(programFolder, lists);
-  LoadWavelengthFiles(programFolder, state.nirWavelengths, state.visWavelengths);
-  ChooseJoinIndices(state.nirWavelengths, state.visWavelengths, state.visJoinIndex,
-                    state.nirJoinIndex);
-  bandPixel = ComputeBandPixels(programFolder);
-}
-
-// Starts the worker and waits for "ssid" to succeed, restarting it after a lost link as the
-// window does, until the time-out.
-bool Connect(DeviceLink& link, QueuedNotifier& notifier, const MeasureOptions& options) {
-  auto deadline = std::chrono::steady_clock::now() +
-                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                      std::chrono::duration<double>(options.timeoutSeconds));
-  link.Start(options.target);
-  for (;;) {
-    std::optional<DeviceMessage> message = notifier.Next(deadline);
-    if (!message) return false;
-    if (*message == DeviceMessage::Connected) return true;
-    if (*message == DeviceMessage::LinkLost) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));  // do not hammer a failing instrument
-      link.Start(options.target);
-    }
   }
 }
 
@@ -318,20 +261,39 @@ class TerminalProgress {
   int percent_ = -1;
 };
 
-// Places one command (after its fields were written) and waits for it. False on link loss.
-bool RunCommand(DeviceLink& link, const char* text) {
-  link.PlaceCommand(text);
-  return link.WaitIdle();
+// What to ask the instrument for an action; Measure is placed once per sample.
+DeviceRequest RequestOf(Action action) {
+  switch (action) {
+    case Action::White: return {RequestKind::MeasureWhite};
+    case Action::Dark: return {RequestKind::MeasureDark};
+    case Action::Copy: return {RequestKind::CopyAll};
+    case Action::Move: return {RequestKind::MoveAll};
+    case Action::Clear: return {RequestKind::ClearMemory};
+    case Action::Measure: break;
+  }
+  return {RequestKind::Measure};
+}
+
+std::string StageOf(Action action) {
+  switch (action) {
+    case Action::White: return "the white reference";
+    case Action::Dark: return "the dark reference";
+    case Action::Copy: return "the copy of the memory";
+    case Action::Move: return "the move of the memory";
+    case Action::Clear: return "the memory clear";
+    case Action::Measure: break;
+  }
+  return "the measurement";
+}
+
+// Why a request failed, for the message: the reason and the command line it came from.
+std::string WhyFailed(const DeviceResult& result) {
+  std::string why(FailureReasonText(result.failure));
+  if (!result.failedCommand.empty()) why += " (\"" + result.failedCommand + "\")";
+  return why;
 }
 
 }  // namespace
-
-// After "sht": the reference file must hold what was measured (the exchange writes it
-// silently, and a file that could not be written would leave an older reference in its place).
-bool ReferenceWritten(const std::filesystem::path& path, const PixelInts& nir, const PixelInts& vis) {
-  PixelInts fileNir{}, fileVis{};
-  return ReadReferenceFile(path, fileNir, fileVis) == 0 && fileNir == nir && fileVis == vis;
-}
 
 int RunMeasure(const Args& args) {
   MeasureOptions options;
@@ -343,39 +305,36 @@ int RunMeasure(const Args& args) {
   const FolderLock lock(programFolder);
   if (!lock.Held(programFolder)) return kExitBadInput;
 
-  DeviceState state;
-  BandInts bandPixel{};
-  SampleLists lists;
-  SampleRecord currentSample;
-  PrepareWindowState(programFolder, state, bandPixel, lists);
-  StoreContext store{programFolder, state.nirWavelengths, state.visWavelengths, bandPixel, lists, currentSample};
-
   const bool showProgress = (options.action == Action::Copy || options.action == Action::Move) &&
                             isatty(STDERR_FILENO) == 1;
   TerminalProgress progress;
-  size_t storedRecords = 0;
-  CliStoreWindow window(store, [&](SampleFolder folder, const std::string& fileName,
-                                   const SampleRecord& sample) {
-    std::printf("%s,%s\n", fileName.c_str(), FormatColourLine(sample).c_str());
-    std::fflush(stdout);
-    if (showProgress && folder == SampleFolder::BackUp) {
-      progress.Show("records stored", ++storedRecords, static_cast<size_t>(std::max(0, state.deviceCount)));
-    }
-  });
   RecordingPrompt prompt([](std::string_view text) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
   });
-  QueuedNotifier notifier;
-  std::atomic<bool> stopRequested{false};
-  DeviceLink link(state, stopRequested, notifier, window, prompt);
+  WindowlessHost host;
+  Workspace workspace(programFolder, host, prompt);
+  workspace.LoadLibrary();
+  workspace.LoadSpectralSetup();
+  host.onStored = [](SampleFolder, const std::string& fileName, const SampleRecord& sample) {
+    std::printf("%s,%s\n", fileName.c_str(), FormatColourLine(sample).c_str());
+    std::fflush(stdout);
+  };
   if (showProgress) {
-    link.SetUploadProgress([&](size_t received, size_t expected) {
+    host.onUpload = [&](size_t received, size_t expected) {
       progress.Show("bytes received", received, expected);
-    });
+    };
+    host.onStoreProgress = [&](size_t done, size_t total) {
+      progress.Show("records stored", done, total);
+    };
   }
 
-  if (!Connect(link, notifier, options)) {
-    link.Stop();
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double>(options.timeoutSeconds));
+  const ConnectOutcome connected =
+      ConnectWithoutWindow(workspace, host, options.target, deadline, true);
+  if (connected == ConnectOutcome::NoAnswer) {
+    workspace.Disconnect();
     std::error_code ec;
     const bool missing = options.target.connectionType == 0 &&
                          !std::filesystem::exists(options.target.serialDevice, ec);
@@ -383,67 +342,56 @@ int RunMeasure(const Args& args) {
                  options.where.c_str(), options.timeoutSeconds, missing ? " (no such device)" : "");
     return kExitNoInstrument;
   }
-  std::string stage = "the connection sequence";
-  auto linkFailed = [&] {
-    link.Stop();
-    std::fprintf(stderr, "orvane-cli measure: the link to the instrument at %s failed during %s\n",
-                 options.where.c_str(), stage.c_str());
+  auto linkFailed = [&](const std::string& stage, const DeviceResult& result) {
+    workspace.Disconnect();
+    std::fprintf(stderr, "orvane-cli measure: the link to the instrument at %s failed during %s: %s\n",
+                 options.where.c_str(), stage.c_str(), WhyFailed(result).c_str());
     return kExitLinkFailure;
   };
-  if (RunConnectionSequence(link, state, programFolder, bandPixel,
-                            [&] { return link.WaitIdle(); }) != 0) {
-    return linkFailed();
+  if (connected == ConnectOutcome::LinkLost) {
+    return linkFailed("the connection sequence", workspace.lastResult());
   }
   // Only the newest record is ever taken over automatically: the operator learns what else
   // waits on the instrument (a message, so standard output keeps one line per result).
   std::fprintf(stderr, "orvane-cli measure: connected to %s, %d record(s) in the instrument's memory\n",
-               options.where.c_str(), state.deviceCount);
+               options.where.c_str(), workspace.device().deviceCount);
 
-  bool ok = true;
-  std::filesystem::path reference;
-  switch (options.action) {
-    case Action::Measure:
-      for (long i = 0; i < options.count && ok; ++i) {
-        stage = "measurement " + std::to_string(i + 1) + " of " + std::to_string(options.count);
-        ok = RunCommand(link, "meas");
-      }
-      break;
-    case Action::White:
-    case Action::Dark:
-      stage = options.action == Action::White ? "the white reference" : "the dark reference";
-      (options.action == Action::White ? state.whitePending : state.darkPending) = true;
-      reference = programFolder / (options.action == Action::White ? kWhiteReferenceFileName
-                                                                   : kDarkReferenceFileName);
-      ok = RunCommand(link, "sht");
-      break;
-    case Action::Copy:
-    case Action::Move:
-      stage = options.action == Action::Copy ? "the copy of the memory" : "the move of the memory";
-      state.uploadManual = true;
-      state.uploadCopy = options.action == Action::Copy;
-      ok = RunCommand(link, "dcnt");
-      break;
-    case Action::Clear:
-      stage = "the memory clear";
-      ok = RunCommand(link, "mclr");
-      break;
+  const long runs = options.action == Action::Measure ? options.count : 1;
+  std::vector<UnstoredSample> unstored;
+  DeviceResult result;
+  for (long i = 0; i < runs; ++i) {
+    DeviceRequest request = RequestOf(options.action);
+    result = workspace.Run(request);
+    unstored.insert(unstored.end(), result.unstored.begin(), result.unstored.end());
+    if (result.code != 0) {
+      const std::string stage = options.action == Action::Measure
+                                    ? "measurement " + std::to_string(i + 1) + " of " + std::to_string(options.count)
+                                    : StageOf(options.action);
+      return linkFailed(stage, result);
+    }
   }
-  if (!ok) return linkFailed();
-  link.Stop();
+  workspace.Disconnect();
 
-  if (!window.unwritten.empty()) {
-    ReportUnstored(programFolder, window.unwritten);
+  if (!unstored.empty()) {
+    ReportUnstored(programFolder, unstored);
     return kExitBadInput;
   }
-  if (!reference.empty()) {
-    const bool white = options.action == Action::White;
-    if (!ReferenceWritten(reference, white ? state.nirWhite : state.nirDark,
-                          white ? state.visWhite : state.visDark)) {
-      std::fprintf(stderr, "orvane-cli measure: the measured reference could not be written to %s\n",
-                   reference.c_str());
-      return kExitBadInput;
+  if (!result.notWritten.empty()) {
+    std::fprintf(stderr, "orvane-cli measure: the measured reference could not be written to %s\n",
+                 result.notWritten.front().c_str());
+    return kExitBadInput;
+  }
+  if (options.action == Action::White || options.action == Action::Dark) {
+    if (result.written.empty()) {
+      std::fprintf(stderr, "orvane-cli measure: %s was not measured\n", StageOf(options.action).c_str());
+      return kExitLinkFailure;
     }
-    std::printf("%s\n", reference.c_str());
+    std::printf("%s\n", result.written.front().c_str());
+  }
+  if (options.action == Action::Clear && !result.ok()) {
+    std::fprintf(stderr, "orvane-cli measure: the instrument did not clear its memory: %s\n",
+                 WhyFailed(result).c_str());
+    return kExitLinkFailure;
   }
   return kExitOk;
 }

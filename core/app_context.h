@@ -1,15 +1,12 @@
-// What the application object owns and shares with the main window and the communication
-// worker for the whole run: the two folders, the stop request, the connection settings and the
-// device state. One instance, created by the start-up and alive until the program ends.
+// What the start-up hands the main window for the whole run: the two folders and the
+// connection settings. One instance, created by the start-up and alive until the program ends.
 #pragma once
 
-#include <atomic>
 #include <filesystem>
 #include <string>
 
 #include "foundation/settings.h"
 #include "device/device_link.h"
-#include "device/device_state.h"
 
 namespace orvane {
 
@@ -19,9 +16,6 @@ struct AppContext {
   std::filesystem::path ProgramFolder;
   std::filesystem::path DataFolder;     // $XDG_CONFIG_HOME/ORVANE, holds settings.ini
 
-  // Set by the window when the operator ends the program; the worker leaves its loops on it.
-  std::atomic<bool> StopRequested{false};
-
   // settings.ini, read once at start; the connection dialog changes the file and these fields
   // together. The worker reads them only while it is (re)started.
   int View = 0;
@@ -30,8 +24,6 @@ struct AppContext {
   std::string ComPortName = "COM1";    // e.g. /dev/ttyUSB0
   std::string Address;                 // the instrument's IPv4 address (Wi-Fi)
   int Port = kDefaultDevicePort;
-
-  DeviceState Device;
 };
 
 inline void ApplySettings(AppContext& context, const AppSettings& settings) {

@@ -21,18 +21,22 @@ std::string ClockSettingForNow() {
 
 }  // namespace
 
-int HandleClockRead(CommandContext& context, const std::string& reply) {
-  if (context.transport.kind() == LinkKind::Tcp && reply.size() < kShortestClockReply) return 3;
+int HandleClockRead(CommandContext& context, std::string_view, const ExchangeResult&,
+                    const std::string& reply) {
+  if (context.transport.kind() == LinkKind::Tcp && reply.size() < kShortestClockReply) {
+    return FailureCode(context, FailureReason::ShortReply);
+  }
   std::string question = std::string(device_text::kSetClockQuestion) + reply;
   if (context.prompt.Ask(question, PromptButtons::OkCancel) != PromptAnswer::Ok) return 0;
   const std::string line = ClockSettingForNow();
+  context.exchanging = line;
   ExchangeResult result =
       ExchangeCounted(context.transport, line, context.state.deviceCount, context.stop);
-  if (!WasReplyAwaited(result.status)) return ExchangeCode(result, context.transport.kind());
-  return HandleClockSet(context, result, result.reply);
+  if (!WasReplyAwaited(result.status)) return ExchangeFailure(context, result);
+  return HandleClockSet(context, line, result, result.reply);
 }
 
-int HandleClockSet(CommandContext& context, const ExchangeResult& result,
+int HandleClockSet(CommandContext& context, std::string_view, const ExchangeResult& result,
                    const std::string& reply) {
   if (reply == "OK" && !IsLinkFailure(result.status)) {
     context.prompt.Ask(device_text::kClockSet, PromptButtons::Ok);
@@ -41,12 +45,13 @@ int HandleClockSet(CommandContext& context, const ExchangeResult& result,
   context.prompt.Ask(device_text::kClockSetFailed, PromptButtons::Ok);
   // Over TCP an unconfirmed setting rebuilds the link; over serial only a failed exchange
   // does, and a whole reply other than "OK" leaves the operator to set the clock again.
-  int code = ExchangeCode(result, context.transport.kind());
-  if (context.transport.kind() == LinkKind::Serial) return code;
-  return code != 0 ? code : 3;
+  if (ExchangeCode(result, context.transport.kind()) != 0) return ExchangeFailure(context, result);
+  const int code = FailureCode(context, FailureReason::ErrorReply);
+  return context.transport.kind() == LinkKind::Serial ? 0 : code;
 }
 
-int HandleCalibrationRead(CommandContext& context, const std::string& reply) {
+int HandleCalibrationRead(CommandContext& context, std::string_view, const ExchangeResult&,
+                          const std::string& reply) {
   std::string collected = RemoveOkMarkers(reply);
   for (int address = 1; address <= kLastCalibrationAddress; ++address) {
     ExchangeResult result;
@@ -59,7 +64,12 @@ int HandleCalibrationRead(CommandContext& context, const std::string& reply) {
   // Every address answered: a text of another length than 192 digits gives the defaults.
   DeviceState& state = context.state;
   DecodeWavelengthCalibration(collected, state.nirWavelengths, state.visWavelengths);
-  state.framRead = true;
+  return 0;
+}
+
+int HandleIdentity(CommandContext& context, std::string_view, const ExchangeResult&,
+                   const std::string& reply) {
+  context.state.deviceId = reply;
   return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "foundation/text_io.h"
 #include "device/command_handlers.h"
+#include "device/command_table.h"
 #include "device/reply_shape.h"
 
 namespace orvane {
@@ -53,25 +54,67 @@ bool PauseUnlessStopped(const std::atomic<bool>& stop, std::chrono::milliseconds
   return false;
 }
 
-int FailureCode(const CommandContext& context) {
+FailureReason ReasonOf(const ExchangeResult& result) {
+  switch (result.status) {
+    case ExchangeStatus::Complete: return FailureReason::MalformedReply;
+    case ExchangeStatus::TimedOut:
+      return result.reply.empty() ? FailureReason::TimedOut : FailureReason::ShortReply;
+    case ExchangeStatus::ErrorReply: return FailureReason::ErrorReply;
+    case ExchangeStatus::Overflow: return FailureReason::ReplyTooLong;
+    case ExchangeStatus::Surplus: return FailureReason::ReplyOutOfStep;
+    case ExchangeStatus::Closed: return FailureReason::ConnectionClosed;
+    case ExchangeStatus::WriteFailed: return FailureReason::SendFailed;
+    case ExchangeStatus::ReadFailed: return FailureReason::ReadFailed;
+    case ExchangeStatus::Stopped: return FailureReason::Stopped;
+  }
+  return FailureReason::MalformedReply;
+}
+
+namespace {
+
+void NoteFailure(CommandContext& context, FailureReason reason) {
+  DeviceResult& outcome = context.outcome;
+  if (outcome.failure != FailureReason::None && outcome.failure != FailureReason::FileNotWritten) {
+    return;
+  }
+  outcome.failure = reason;
+  outcome.failedCommand = context.exchanging;
+}
+
+}  // namespace
+
+int FailureCode(CommandContext& context, FailureReason reason) {
+  NoteFailure(context, reason);
   return context.transport.kind() == LinkKind::Tcp ? 3 : -1;
+}
+
+int ExchangeFailure(CommandContext& context, const ExchangeResult& result) {
+  NoteFailure(context, ReasonOf(result));
+  return ExchangeCode(result, context.transport.kind());
 }
 
 int RunNestedExchange(CommandContext& context, std::string_view text, ExchangeResult& result,
                       const std::function<void(size_t)>& onBytes) {
   const LinkKind kind = context.transport.kind();
   const int tries = NestedTries(context);
+  context.exchanging = std::string(text);
   for (int attempt = 0; attempt < tries; ++attempt) {
-    if (attempt > 0 && !PauseUnlessStopped(context.stop, kRetryPause)) return -1;
+    if (attempt > 0 && !PauseUnlessStopped(context.stop, kRetryPause)) {
+      NoteFailure(context, FailureReason::Stopped);
+      return -1;
+    }
     result = ExchangeCounted(context.transport, text, context.state.deviceCount, context.stop,
                              onBytes);
-    if (IsLinkFailure(result.status)) return ExchangeCode(result, kind);
-    if (IsSilentSerialReply(result, kind)) return -1;
+    if (IsLinkFailure(result.status)) return ExchangeFailure(context, result);
+    if (IsSilentSerialReply(result, kind)) {
+      NoteFailure(context, FailureReason::TimedOut);
+      return -1;
+    }
     if (IsWellFormedReply(text, result, context.state.deviceCount)) return 0;
     // A reply that came whole but in the wrong shape is not asked for again.
     if (result.status == ExchangeStatus::Complete) break;
   }
-  return FailureCode(context);
+  return FailureCode(context, ReasonOf(result));
 }
 
 DecodeContext DecodeContextOf(const DeviceState& state) {
@@ -93,6 +136,7 @@ using namespace detail;
 
 int RunDeviceCommand(CommandContext& context, std::string_view text) {
   const LinkKind kind = context.transport.kind();
+  context.exchanging = std::string(text);
   ExchangeResult result =
       ExchangeCounted(context.transport, text, context.state.deviceCount, context.stop);
   if (IsLinkFailure(result.status)) {
@@ -100,63 +144,72 @@ int RunDeviceCommand(CommandContext& context, std::string_view text) {
     if (text == "mclr" && WasReplyAwaited(result.status)) {
       context.prompt.Ask(device_text::kClearFailed, PromptButtons::Ok);
     }
-    return ExchangeCode(result, kind);
+    return ExchangeFailure(context, result);
   }
-  if (IsSilentSerialReply(result, kind)) return -1;
+  if (IsSilentSerialReply(result, kind)) {
+    NoteFailure(context, FailureReason::TimedOut);
+    return -1;
+  }
   // Nothing is taken from a reply of the wrong shape: it fails like a broken exchange.
-  if (!IsWellFormedReply(text, result, context.state.deviceCount)) return FailureCode(context);
-  const std::string reply = TrimReply(text, result.reply, context.state.deviceCount);
-
-  if (text == "meas" || StartsWith(text, "upld")) {
-    context.state.receivedRecords.clear();
-    if (text == "meas") return HandleMeasurement(context, result, reply);
-    return HandleUpload(context, text, result, reply);
+  if (!IsWellFormedReply(text, result, context.state.deviceCount)) {
+    return FailureCode(context, ReasonOf(result));
   }
-  if (text == "meas w" || text == "meas d") return HandleReferenceBlocks(context, text, reply);
-  if (text == "sht") return HandleTemperatureAndReference(context, reply);
-  if (text == "dcnt") return HandleCount(context, result, reply);
-  if (text == "mclr") return HandleMemoryClear(context, reply);
-  if (text == "rtc") return HandleClockRead(context, reply);
-  if (StartsWith(text, "rtc") && text.size() >= 5) return HandleClockSet(context, result, reply);
-  if (text == "ssid") {
-    context.state.deviceId = reply;
-    return 0;
-  }
-  if (text == "fram 1 0") return HandleCalibrationRead(context, reply);
-  return 0;
+  const CommandSpec& spec = CommandSpecFor(text);
+  if (spec.handler == nullptr) return 0;
+  return spec.handler(context, text, result,
+                      TrimReply(text, result.reply, context.state.deviceCount));
 }
 
-int ExecuteSlotCommand(CommandContext& context, DeviceWindowRequests& window,
-                       std::string_view slotText) {
-  DeviceState& state = context.state;
-  state.lastCommand.clear();
-  int code = RunDeviceCommand(context, slotText);
-  if (code != 0) return code;
-  if (context.stop.load(std::memory_order_acquire)) return -1;
+namespace {
 
-  // An upload that "dcnt" started reaches the store under its own text.
-  std::string command(slotText);
-  if (state.lastCommand == "meas" || StartsWith(state.lastCommand, "upld")) {
-    command = state.lastCommand;
-  }
-  const bool isUpload = StartsWith(command, "upld");
-  if (command == "meas" || (isUpload && command != "upld 0 1" && command != "upld 0 2")) {
-    const SampleFolder folder = command == "meas" || command == "upld 0 0"
-                                    ? SampleFolder::DataBase
-                                    : SampleFolder::BackUp;
-    std::vector<std::string> unwritten = window.StoreReceivedRecords(state.receivedRecords, folder);
-    if (folder == SampleFolder::BackUp) {
-      std::string message = state.uploadCopy ? device_text::kCopyDone : device_text::kMoveDone;
-      if (!unwritten.empty()) {
-        message = device_text::kStoreFailed;
-        for (const std::string& name : unwritten) message += "\n" + name;
+bool IsRecordCommand(std::string_view command) {
+  return command == "meas" ||
+         (StartsWith(command, "upld") && command != "upld 0 1" && command != "upld 0 2");
+}
+
+// The records of a measurement or an upload into their folder; a copy or move tells the
+// operator how it ended.
+void StoreReceived(CommandContext& context, DeviceWindowRequests& window) {
+  const std::string& command = context.recordsFrom;
+  const SampleFolder folder = command == "meas" || command == "upld 0 0" ? SampleFolder::DataBase
+                                                                         : SampleFolder::BackUp;
+  StoreReport report = window.StoreReceivedRecords(context.state.receivedRecords, folder);
+  DeviceResult& outcome = context.outcome;
+  outcome.stored = std::move(report.stored);
+  outcome.unstored = std::move(report.unstored);
+  if (!outcome.unstored.empty()) NoteFailure(context, FailureReason::FileNotWritten);
+  if (folder == SampleFolder::BackUp) {
+    std::string message = context.request.kind == RequestKind::CopyAll ? device_text::kCopyDone
+                                                                        : device_text::kMoveDone;
+    if (!outcome.unstored.empty()) {
+      message = device_text::kStoreFailed;
+      for (const UnstoredSample& sample : outcome.unstored) {
+        message += "\n" + sample.file.substr(sample.file.find('/') + 1);
       }
-      context.prompt.Ask(message, PromptButtons::Ok);
     }
+    context.prompt.Ask(message, PromptButtons::Ok);
   }
-  state.uploadManual = false;
-  if (slotText != "dcnt") window.Invalidate();
-  return 0;
+}
+
+}  // namespace
+
+DeviceResult ExecuteRequest(CommandContext& context, DeviceWindowRequests& window,
+                            const DeviceRequest& request) {
+  context.request = request;
+  context.outcome = DeviceResult{};
+  context.outcome.kind = request.kind;
+  context.recordsFrom.clear();
+  const std::string_view text = RequestCommandText(request.kind);
+  int code = RunDeviceCommand(context, text);
+  if (code == 0 && context.stop.load(std::memory_order_acquire)) {
+    NoteFailure(context, FailureReason::Stopped);
+    code = -1;
+  }
+  context.outcome.code = code;
+  if (code != 0) return context.outcome;
+  if (IsRecordCommand(context.recordsFrom)) StoreReceived(context, window);
+  if (text != "dcnt") window.Invalidate();
+  return context.outcome;
 }
 
 std::string ClockSettingCommand(int year, int month, int day, int hour, int minute, int second) {

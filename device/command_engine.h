@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "foundation/operator_prompt.h"
+#include "device/device_request.h"
 #include "device/device_state.h"
 #include "device/exchange.h"
 #include "device/upload_progress.h"
@@ -23,6 +24,10 @@ struct CommandContext {
   OperatorPrompt& prompt;
   std::filesystem::path programFolder;  // white.csv and dark.csv live here
   const UploadProgress* uploadProgress = nullptr;  // hears copies and moves of the memory
+  DeviceRequest request;   // what the running command was placed for
+  DeviceResult outcome;    // what it did, filled while it runs
+  std::string exchanging;  // the command line of the exchange under way
+  std::string recordsFrom; // the command whose reply left records in receivedRecords
 };
 
 // Operator texts of the exchanges.
@@ -48,15 +53,16 @@ constexpr const char* kClockSet = "時刻の設定に成功しました";
 constexpr const char* kClockSetFailed = "時刻の設定に失敗しました\n再設定してください";
 }  // namespace device_text
 
-// Runs one command and handles its reply. Returns 0, or the failure code of the exchange or
-// of a check (0 success, -1 failure or stop; on TCP also 2 send and 3 receive failures).
+// Runs one command line and handles its reply by the command table, for context.request.
+// Returns 0, or the failure code of the exchange or of a check (0 success, -1 failure or stop;
+// on TCP also 2 send and 3 receive failures); context.outcome says why.
 int RunDeviceCommand(CommandContext& context, std::string_view text);
 
-// The slot command as the worker runs it: RunDeviceCommand, then storing the received records
-// ("meas" and "upld 0 0" into DataBase, copy/move uploads into BackUp with the completion
-// message), then the repaint request. Returns 0 or the failure code.
-int ExecuteSlotCommand(CommandContext& context, DeviceWindowRequests& window,
-                       std::string_view text);
+// A request as the worker runs it: its command line (RunDeviceCommand), then storing the
+// received records ("meas" and "upld 0 0" into DataBase, copy/move uploads into BackUp with the
+// completion message), then the repaint request. The result's code is 0 unless the link failed.
+DeviceResult ExecuteRequest(CommandContext& context, DeviceWindowRequests& window,
+                            const DeviceRequest& request);
 
 // "rtc YY MM DD hh mm ss" for the given local time.
 std::string ClockSettingCommand(int year, int month, int day, int hour, int minute, int second);

@@ -18,8 +18,13 @@ int NestedTries(const CommandContext& context);
 int RunNestedExchange(CommandContext& context, std::string_view text, ExchangeResult& result,
                       const std::function<void(size_t)>& onBytes = {});
 
-// The code of a failed command on this transport (TCP 3, serial -1).
-int FailureCode(const CommandContext& context);
+// Notes why the request failed (the first failure counts) and returns the command's failure
+// code on this transport (TCP 3, serial -1).
+int FailureCode(CommandContext& context, FailureReason reason = FailureReason::MalformedReply);
+// Notes the failure of an exchange and returns its code (ExchangeCode).
+int ExchangeFailure(CommandContext& context, const ExchangeResult& result);
+// Why an exchange that did not end Complete failed.
+FailureReason ReasonOf(const ExchangeResult& result);
 
 // True for statuses that end a command whatever its handling would say.
 bool IsLinkFailure(ExchangeStatus status);
@@ -32,21 +37,30 @@ bool IsSilentSerialReply(const ExchangeResult& result, LinkKind kind);
 
 DecodeContext DecodeContextOf(const DeviceState& state);
 
-// Reply handlers; reply is the trimmed reply, result the exchange as it came.
-int HandleMeasurement(CommandContext& context, const ExchangeResult& result,
+// Reply handlers of the command table; reply is the trimmed reply, result the exchange as it
+// came.
+int HandleMeasurement(CommandContext& context, std::string_view text, const ExchangeResult& result,
                       const std::string& reply);
 // "meas w" / "meas d" run as commands of their own: the blocks become the device reference.
 int HandleReferenceBlocks(CommandContext& context, std::string_view text,
-                          const std::string& reply);
-int HandleTemperatureAndReference(CommandContext& context, const std::string& reply);
-int HandleCount(CommandContext& context, const ExchangeResult& result, const std::string& reply);
+                          const ExchangeResult& result, const std::string& reply);
+// "sht": temperature and humidity, then the reference measurement the request asks for.
+int HandleTemperatureAndReference(CommandContext& context, std::string_view text,
+                                  const ExchangeResult& result, const std::string& reply);
+int HandleCount(CommandContext& context, std::string_view text, const ExchangeResult& result,
+                const std::string& reply);
 int HandleUpload(CommandContext& context, std::string_view text, const ExchangeResult& result,
                  const std::string& reply);
-int HandleMemoryClear(CommandContext& context, const std::string& reply);
-int HandleClockRead(CommandContext& context, const std::string& reply);
-int HandleClockSet(CommandContext& context, const ExchangeResult& result,
+int HandleMemoryClear(CommandContext& context, std::string_view text,
+                      const ExchangeResult& result, const std::string& reply);
+int HandleClockRead(CommandContext& context, std::string_view text, const ExchangeResult& result,
+                    const std::string& reply);
+int HandleClockSet(CommandContext& context, std::string_view text, const ExchangeResult& result,
                    const std::string& reply);
-int HandleCalibrationRead(CommandContext& context, const std::string& reply);
+int HandleIdentity(CommandContext& context, std::string_view text, const ExchangeResult& result,
+                   const std::string& reply);
+int HandleCalibrationRead(CommandContext& context, std::string_view text,
+                          const ExchangeResult& result, const std::string& reply);
 
 // "dcnt" inside another command: its count, after up to NestedTries tries until the reply is
 // a count.

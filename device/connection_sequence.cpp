@@ -8,20 +8,11 @@ namespace orvane {
 int RunConnectionSequence(DeviceLink& link, DeviceState& state,
                           const std::filesystem::path& programFolder, BandInts& bandPixel,
                           const IdleWait& waitIdle) {
-  // The worker is finishing its "ssid"; the flags are written once it is idle.
+  // The worker is finishing its "ssid"; the sequence starts once it is idle.
   if (!waitIdle()) return -1;
-  state.framRead = false;
-  state.whiteReceived = false;
-  state.darkReceived = false;
-  state.countKnown = false;
-
-  auto run = [&](const char* text) { return link.PlaceCommand(text) && waitIdle(); };
-  if (!state.framRead && !run("fram 1 0")) return -1;
-  if (!state.whiteReceived && !run("upld 0 1")) return -1;
-  if (!state.darkReceived && !run("upld 0 2")) return -1;
-  if (!state.countKnown) {
-    state.countOnly = true;
-    if (!run("dcnt")) return -1;
+  for (RequestKind kind : {RequestKind::ReadCalibration, RequestKind::TakeWhite,
+                           RequestKind::TakeDark, RequestKind::ReadCount}) {
+    if (!link.Submit({kind}) || !waitIdle()) return -1;
   }
 
   WriteWavelengthFile(programFolder, kNirChannelName, state.deviceId, state.nirWavelengths);

@@ -2,15 +2,18 @@
 // the worker with its one-command hand-off, the exchange of every command, and the connection
 // sequence. Include this header for the whole subsystem.
 //
-// Integration in a window:
-//   DeviceLink link(app.Device, app.StopRequested, notifier, requests, prompt);
-//   link.Start(LinkTargetOf(app));             // at start and on every LinkLost
-//   on Connected:   RunConnectionSequence(link, app.Device, app.ProgramFolder, bandPixel, wait);
-//   placing:        wait until !link.busy(); write DeviceState fields; link.PlaceCommand("meas");
+// Owned by the workspace (core/workspace.h), which is what the window, orvane-cli and the tests
+// drive:
+//   link.Start(target);                       // at start and on every LinkLost
+//   on Connected:   RunConnectionSequence(link, state, programFolder, bandPixel, wait);
+//   placing:        wait until !link.busy(); link.Submit({RequestKind::Measure});
+//   result:         link.lastResult() once the slot is idle (DeviceResult)
 //   on exit:        link.Stop();
 #pragma once
 
-#include "device/device_state.h"             // DeviceState: instrument data and steering flags
+#include "device/device_state.h"             // DeviceState: what is known of the instrument
+#include "device/device_request.h"           // DeviceRequest, DeviceResult, FailureReason
+#include "device/command_table.h"            // CommandSpec: every command's framing and handler
 #include "device/protocol.h"                 // command lines, CountOk, ExpectedOkCount, TrimReply,
                                              // ReplyTimeout, ReplyCap, AssessReply
 #include "device/transport/transport.h"      // DeviceTransport, OpenSerialTransport, ConnectTcpTransport
@@ -18,8 +21,8 @@
 #include "device/reply_shape.h"              // IsWellFormedReply: the shape of each reply
 #include "device/window_link.h"              // DeviceNotifier (messages), DeviceWindowRequests
 #include "device/upload_progress.h"          // UploadProgress: bytes of a copy or move
-#include "device/command_engine.h"           // RunDeviceCommand, ExecuteSlotCommand, operator texts
+#include "device/command_engine.h"           // RunDeviceCommand, ExecuteRequest, operator texts
 #include "device/device_link.h"              // DeviceLink (worker), CommandSlot, LinkTarget
 #include "device/connection_sequence.h"      // RunConnectionSequence
-// Without a GUI (orvane-cli, tests, benchmarks): device/direct_window.h gives QueuedNotifier,
-// DirectStoreWindow (StoreSample on the worker thread) and RecordingPrompt.
+// Without a GUI (orvane-cli, tests, benchmarks): device/direct_window.h gives QueuedNotifier
+// and RecordingPrompt; core/windowless.h the whole owner side.

@@ -26,29 +26,39 @@ void LowerThreadPriority() {
 
 }  // namespace
 
-bool CommandSlot::TryPlace(std::string_view text) {
+bool CommandSlot::TryPlace(const DeviceRequest& request) {
   {
     std::lock_guard lock(mutex_);
     if (busy_.load(std::memory_order_relaxed)) return false;
-    text_ = std::string(text);
+    request_ = request;
     busy_.store(true, std::memory_order_release);
   }
   cv_.notify_all();
   return true;
 }
 
-void CommandSlot::Claim(std::string_view text) {
+void CommandSlot::Claim(const DeviceRequest& request) {
   {
     std::lock_guard lock(mutex_);
-    text_ = std::string(text);
+    request_ = request;
     busy_.store(true, std::memory_order_release);
   }
   cv_.notify_all();
 }
 
-std::string CommandSlot::TextCopy() const {
+DeviceRequest CommandSlot::RequestCopy() const {
   std::lock_guard lock(mutex_);
-  return text_;
+  return request_;
+}
+
+DeviceResult CommandSlot::ResultCopy() const {
+  std::lock_guard lock(mutex_);
+  return result_;
+}
+
+void CommandSlot::SetResult(DeviceResult result) {
+  std::lock_guard lock(mutex_);
+  result_ = std::move(result);
 }
 
 void CommandSlot::Lower() {
@@ -85,7 +95,7 @@ void DeviceLink::Stop() {
   if (thread_.joinable()) thread_.join();
 }
 
-bool DeviceLink::PlaceCommand(std::string_view text) { return slot_.TryPlace(text); }
+bool DeviceLink::Submit(const DeviceRequest& request) { return slot_.TryPlace(request); }
 
 bool DeviceLink::WaitIdle(std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -126,12 +136,14 @@ void DeviceLink::Run(LinkTarget target) {
 
   CommandContext context{*transport, state_, stop_, prompt_, target.programFolder, &uploadProgress_};
   // The worker's own first command.
-  slot_.Claim("ssid");
+  slot_.Claim({RequestKind::Identify});
   for (;;) {
     slot_.WaitUntil([&] { return slot_.busy() || stopped(); }, kStopCheckInterval);
     if (stopped()) break;
-    const std::string text = slot_.text();
-    int code = ExecuteSlotCommand(context, window_, text);
+    const DeviceRequest request = slot_.request();
+    DeviceResult result = ExecuteRequest(context, window_, request);
+    const int code = result.code;
+    slot_.SetResult(std::move(result));
     if (code != 0) {
       transport.reset();  // closed first, so a new worker can open the port again
       const bool lost = !stopped();  // a stop request is not a lost link
@@ -139,7 +151,7 @@ void DeviceLink::Run(LinkTarget target) {
       if (lost) notifier_.Post(DeviceMessage::LinkLost);
       return;
     }
-    if (text == "ssid") notifier_.Post(DeviceMessage::Connected);
+    if (request.kind == RequestKind::Identify) notifier_.Post(DeviceMessage::Connected);
     notifier_.Post(DeviceMessage::CommandDone);
     slot_.Lower();
     window_.ArmPollTimer();

@@ -1,13 +1,14 @@
 // The communication worker: one thread that owns the transport, connects (TCP: one attempt
-// every 100 ms; serial: up to 11 opens 500 ms apart, then again after 100 ms), identifies the instrument with "ssid" and then runs, one at a time, the commands the
-// window places in the command slot. After each command it posts CommandDone, clears busy and
-// re-arms the poll timer; a failed exchange closes the transport, posts LinkLost and ends the
-// worker (the window then calls Start again).
+// every 100 ms; serial: up to 11 opens 500 ms apart, then again after 100 ms), identifies the
+// instrument with "ssid" and then runs, one at a time, the requests placed in the slot. After
+// each it keeps the result in the slot, posts CommandDone, clears busy and re-arms the poll
+// timer; a failed link closes the transport, posts LinkLost and ends the worker (the owner then
+// calls Start again).
 //
-// Hand-off rule: the window writes the slot text and the DeviceState fields a command needs
-// only while busy is false, then PlaceCommand raises busy (release). The worker reads them after
-// seeing busy (acquire), writes its results, and clears busy (release) when done; the window
-// reads results after it has seen busy false (acquire) or in the CommandDone handler.
+// Hand-off rule: a request is placed only while busy is false (Submit raises busy, release).
+// The worker reads it after seeing busy (acquire), writes the DeviceState and the result, and
+// clears busy (release) when done; the owner reads them after it has seen busy false (acquire)
+// or in the CommandDone handler.
 #pragma once
 
 #include <atomic>
@@ -19,6 +20,7 @@
 #include <thread>
 
 #include "foundation/operator_prompt.h"
+#include "device/device_request.h"
 #include "device/device_state.h"
 #include "device/upload_progress.h"
 #include "device/window_link.h"
@@ -34,22 +36,26 @@ struct LinkTarget {
   std::filesystem::path programFolder;
 };
 
-// The one-command hand-off between the window and the worker. The text is written under the
-// slot's lock (by the window only while busy is false; by a worker taking the slot for its
-// "ssid"), and read by the worker only while busy is true.
+// The one-request hand-off between the owner and the worker. The request is written under the
+// slot's lock (by the owner only while busy is false; by a worker taking the slot for its
+// "ssid"), and read by the worker only while busy is true. The result of the last request stays
+// until the next one is placed.
 class CommandSlot {
  public:
   bool busy() const { return busy_.load(std::memory_order_acquire); }
-  // Window: writes the text and raises busy (release) unless busy is already set. The
-  // command's DeviceState fields must be written before. Wakes the worker.
-  bool TryPlace(std::string_view text);
-  // Worker, after connecting: takes the slot for its own first command whatever it holds
-  // (a poll command placed while the link was down is replaced).
-  void Claim(std::string_view text);
-  // Worker: the text of the command it is about to run (busy is set, so nobody writes it).
-  const std::string& text() const { return text_; }
-  // A copy taken under the lock, for the window at any time.
-  std::string TextCopy() const;
+  // Owner: writes the request and raises busy (release) unless busy is already set. Wakes the
+  // worker.
+  bool TryPlace(const DeviceRequest& request);
+  // Worker, after connecting: takes the slot for its own first request whatever it holds
+  // (a poll placed while the link was down is replaced).
+  void Claim(const DeviceRequest& request);
+  // Worker: the request it is about to run (busy is set, so nobody writes it).
+  const DeviceRequest& request() const { return request_; }
+  // Copies taken under the lock, for the owner at any time.
+  DeviceRequest RequestCopy() const;
+  DeviceResult ResultCopy() const;
+  // Worker: keeps the result of the request it ran.
+  void SetResult(DeviceResult result);
   // Clears busy after the results have been written, and wakes waiters.
   void Lower();
   // Wakes every waiter (stop request, worker end).
@@ -68,7 +74,8 @@ class CommandSlot {
   }
 
  private:
-  std::string text_;
+  DeviceRequest request_;
+  DeviceResult result_;
   std::atomic<bool> busy_{false};
   mutable std::mutex mutex_;
   std::condition_variable cv_;
@@ -94,12 +101,13 @@ class DeviceLink {
   // True from Start until the worker has ended.
   bool running() const { return running_.load(std::memory_order_acquire); }
   bool busy() const { return slot_.busy(); }
-  // The slot's text (the CommandDone handler compares it with "dcnt").
-  std::string slotText() const { return slot_.TextCopy(); }
+  // The request in the slot (the CommandDone handler looks at its kind).
+  DeviceRequest placedRequest() const { return slot_.RequestCopy(); }
+  // The result of the last request that ended, also of one that ended the worker.
+  DeviceResult lastResult() const { return slot_.ResultCopy(); }
 
-  // Writes text into the slot and raises busy. Only while busy is false: write the command's
-  // DeviceState fields first, then call this. Returns false (nothing placed) when busy was set.
-  bool PlaceCommand(std::string_view text);
+  // Places the request and raises busy. Returns false (nothing placed) when busy was set.
+  bool Submit(const DeviceRequest& request);
   // Blocks until busy is false (true), or until the worker has ended with busy still set or the
   // time-out passed (false). For callers that need not serve window requests meanwhile (the
   // command-line tool, tests); the GUI waits in its own event loop on busy() and running().

@@ -1,7 +1,7 @@
-// Everything known about the connected instrument and the exchange in progress. One instance
-// for the process. The window writes steering fields only while CommandSlot.busy is 0 and
-// before raising it; the worker writes results only while busy is 1 (release/acquire on busy
-// orders the hand-over, so the fields themselves are plain data).
+// Everything known about the connected instrument. The worker writes it only while a request
+// runs (CommandSlot busy); others read it while the slot is idle (release/acquire on busy orders
+// the hand-over, so the fields themselves are plain data). What a request wants travels in the
+// request itself (device_request.h).
 #pragma once
 
 #include <string>
@@ -25,27 +25,11 @@ struct DeviceState {
 
   // Decoded data and identity.
   std::vector<SampleRecord> receivedRecords;
-  std::string lastCommand;
   std::string deviceId;
 
   // Record counts of the instrument's memory.
   int32_t deviceCount = 0;
   int32_t knownCount = 0;
-
-  // Steering flags (0/1) and their texts.
-  bool whitePending = false;
-  bool darkPending = false;
-  bool whiteSaveAs = false;
-  bool darkSaveAs = false;
-  std::string whiteSaveAsPath;
-  std::string darkSaveAsPath;
-  bool uploadManual = false;
-  bool uploadCopy = false;
-  bool countOnly = false;
-  bool countKnown = false;
-  bool framRead = false;
-  bool whiteReceived = false;
-  bool darkReceived = false;
 };
 
 }  // namespace orvane

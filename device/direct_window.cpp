@@ -1,7 +1,5 @@
 #include "device/direct_window.h"
 
-#include "store/sample_file.h"
-#include "store/sample_folders.h"
 
 namespace orvane {
 
@@ -41,22 +39,6 @@ bool QueuedNotifier::Contains(DeviceMessage message) {
 void QueuedNotifier::Clear() {
   std::lock_guard lock(mutex_);
   queue_.clear();
-}
-
-std::vector<std::string> DirectStoreWindow::StoreReceivedRecords(
-    const std::vector<SampleRecord>& records, SampleFolder folder) {
-  std::vector<std::string> unwritten;
-  const char* folderName = FolderName(folder);
-  const std::vector<std::string>& files =
-      folder == SampleFolder::DataBase ? store_.lists.dataBaseFiles : store_.lists.backUpFiles;
-  for (const SampleRecord& record : records) {
-    if (!StoreSample(record, folderName, store_)) {
-      unwritten.push_back(SampleFileName(store_.currentSample));
-      continue;
-    }
-    if (onStored_ && !files.empty()) onStored_(folder, files.back(), store_.currentSample);
-  }
-  return unwritten;
 }
 
 PromptAnswer RecordingPrompt::Ask(std::string_view text, PromptButtons buttons) {

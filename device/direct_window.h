@@ -1,6 +1,6 @@
-// The window side of the worker without a GUI (orvane-cli, tests, benchmarks): notifications
-// kept in a queue the caller waits on, and requests served directly on the worker thread while
-// the caller waits for the slot (so the sample data is never used by two threads at once).
+// The owner side of the worker without a GUI (orvane-cli, tests, benchmarks): notifications
+// kept in a queue the caller waits on, and a prompt that answers by itself. The store side is
+// the workspace's (core/windowless.h).
 #pragma once
 
 #include <chrono>
@@ -12,7 +12,6 @@
 
 #include "foundation/operator_prompt.h"
 #include "device/window_link.h"
-#include "store/store_sample.h"
 
 namespace orvane {
 
@@ -32,30 +31,6 @@ class QueuedNotifier : public DeviceNotifier {
   std::mutex mutex_;
   std::condition_variable cv_;
   std::deque<DeviceMessage> queue_;
-};
-
-// Stores received records with StoreSample into the given lists and view.
-class DirectStoreWindow : public DeviceWindowRequests {
- public:
-  // Called after each stored sample with its file name.
-  using StoredCallback =
-      std::function<void(SampleFolder folder, const std::string& fileName, const SampleRecord&)>;
-
-  explicit DirectStoreWindow(StoreContext& store, StoredCallback onStored = {})
-      : store_(store), onStored_(std::move(onStored)) {}
-
-  std::vector<std::string> StoreReceivedRecords(const std::vector<SampleRecord>& records,
-                                                SampleFolder folder) override;
-  void Invalidate() override { ++invalidations; }
-  void ArmPollTimer() override { ++pollTimerArms; }
-
-  // Touched by the worker only; read them after the slot is idle.
-  int invalidations = 0;
-  int pollTimerArms = 0;
-
- private:
-  StoreContext& store_;
-  StoredCallback onStored_;
 };
 
 // Answers every question with OK / Yes and keeps what was shown.

@@ -10,9 +10,6 @@ struct ReferenceKind {
   const char* command;
   PixelInts DeviceState::*nir;
   PixelInts DeviceState::*vis;
-  bool DeviceState::*pending;
-  bool DeviceState::*saveAs;
-  std::string DeviceState::*saveAsPath;
   std::string_view defaultFile;
   std::string_view header;
   const char* measuredText;
@@ -21,13 +18,11 @@ struct ReferenceKind {
 };
 
 const ReferenceKind kDark{"meas d", &DeviceState::nirDark, &DeviceState::visDark,
-                          &DeviceState::darkPending, &DeviceState::darkSaveAs,
-                          &DeviceState::darkSaveAsPath, kDarkReferenceFileName,
+                          kDarkReferenceFileName,
                           kDarkReferenceHeader, device_text::kDarkMeasured,
                           device_text::kDarkMeasuredSavedAs, device_text::kDarkNotSaved};
 const ReferenceKind kWhite{"meas w", &DeviceState::nirWhite, &DeviceState::visWhite,
-                           &DeviceState::whitePending, &DeviceState::whiteSaveAs,
-                           &DeviceState::whiteSaveAsPath, kWhiteReferenceFileName,
+                           kWhiteReferenceFileName,
                            kWhiteReferenceHeader, device_text::kWhiteMeasured,
                            device_text::kWhiteMeasuredSavedAs, device_text::kWhiteNotSaved};
 
@@ -49,39 +44,42 @@ int MeasureReference(CommandContext& context, const ReferenceKind& kind) {
   if (!ReadReferenceBlocks(result.reply, state.*kind.nir, state.*kind.vis)) {
     return FailureCode(context);
   }
-  const bool savedAs = state.*kind.saveAs;
-  std::filesystem::path path = savedAs ? std::filesystem::path(state.*kind.saveAsPath)
-                                       : context.programFolder / kind.defaultFile;
+  const std::filesystem::path& saveAs = context.request.saveAs;
+  const bool savedAs = !saveAs.empty();
+  const std::filesystem::path path = savedAs ? saveAs : context.programFolder / kind.defaultFile;
   // A file that could not be written is not announced as saved (the operator chose it, or
   // relies on white.csv / dark.csv): the message names it instead.
   if (WriteReferenceFile(path, LocalDateTimeText(), state.temperature, state.humidity,
                          kind.header, state.*kind.nir, state.*kind.vis) != 0) {
+    context.outcome.notWritten.push_back(path);
+    context.outcome.failure = FailureReason::FileNotWritten;
     context.prompt.Ask(std::string(kind.notSavedText) + path.string(), PromptButtons::Ok);
   } else {
+    context.outcome.written.push_back(path);
     context.prompt.Ask(savedAs ? kind.savedAsText : kind.measuredText, PromptButtons::Ok);
   }
-  state.*kind.pending = false;
   return 0;
 }
 
 }  // namespace
 
-int HandleMeasurement(CommandContext& context, const ExchangeResult& result,
+int HandleMeasurement(CommandContext& context, std::string_view, const ExchangeResult& result,
                       const std::string& reply) {
   // A reply without its one whole record is a broken exchange; nothing of it is kept.
   DeviceState& state = context.state;
+  state.receivedRecords.clear();
   if (result.okCount < kMeasurementBlocks ||
       DecodeMeasurementReply(reply, DecodeContextOf(state), state.receivedRecords) != 0 ||
       state.receivedRecords.size() != 1) {
     state.receivedRecords.clear();
     return FailureCode(context);
   }
-  state.lastCommand = "meas";
+  context.recordsFrom = "meas";
   return 0;
 }
 
 int HandleReferenceBlocks(CommandContext& context, std::string_view text,
-                          const std::string& reply) {
+                          const ExchangeResult&, const std::string& reply) {
   const ReferenceKind& kind = text == kDark.command ? kDark : kWhite;
   if (!ReadReferenceBlocks(reply, context.state.*kind.nir, context.state.*kind.vis)) {
     return FailureCode(context);
@@ -89,14 +87,17 @@ int HandleReferenceBlocks(CommandContext& context, std::string_view text,
   return 0;
 }
 
-int HandleTemperatureAndReference(CommandContext& context, const std::string& reply) {
+int HandleTemperatureAndReference(CommandContext& context, std::string_view,
+                                  const ExchangeResult&, const std::string& reply) {
   DeviceState& state = context.state;
   std::string_view text = reply;
   state.temperature = text.size() > 2 ? ParseFloatPrefix(text.substr(2, 5)) : 0.0f;
   state.humidity = text.size() > 11 ? ParseFloatPrefix(text.substr(11)) : 0.0f;
-  if (state.darkPending) return MeasureReference(context, kDark);
-  if (state.whitePending) return MeasureReference(context, kWhite);
-  return 0;
+  switch (context.request.kind) {
+    case RequestKind::MeasureDark: return MeasureReference(context, kDark);
+    case RequestKind::MeasureWhite: return MeasureReference(context, kWhite);
+    default: return 0;
+  }
 }
 
 }  // namespace orvane::detail

@@ -24,14 +24,15 @@ int TakeOverReference(CommandContext& context, const ExchangeResult& result,
       (shape == ReferenceShape::Whole && DecodeReferenceReply(reply, nir, vis, header) != 0)) {
     return FailureCode(context);
   }
-  (white ? state.whiteReceived : state.darkReceived) = true;
   if (shape == ReferenceShape::Short) return 0;
   (white ? state.nirWhite : state.nirDark) = nir;
   (white ? state.visWhite : state.visDark) = vis;
-  WriteReferenceFile(context.programFolder /
-                         (white ? kWhiteReferenceFileName : kDarkReferenceFileName),
-                     header.dateTime, header.temperature, header.humidity,
-                     white ? kWhiteReferenceHeader : kDarkReferenceHeader, nir, vis);
+  const std::filesystem::path path =
+      context.programFolder / (white ? kWhiteReferenceFileName : kDarkReferenceFileName);
+  const int written = WriteReferenceFile(path, header.dateTime, header.temperature,
+                                         header.humidity,
+                                         white ? kWhiteReferenceHeader : kDarkReferenceHeader, nir, vis);
+  (written == 0 ? context.outcome.written : context.outcome.notWritten).push_back(path);
   return 0;
 }
 
@@ -48,7 +49,6 @@ int RunUpload(CommandContext& context, const std::string& text) {
   int code = RunNestedExchange(context, text, result, onBytes);
   if (code != 0) return code;
   if (onBytes) onBytes(total);
-  context.state.receivedRecords.clear();
   return HandleUpload(context, text, result,
                       TrimReply(text, result.reply, context.state.deviceCount));
 }
@@ -58,21 +58,21 @@ int RunUpload(CommandContext& context, const std::string& text) {
 int RunNestedCount(CommandContext& context, int32_t& count) {
   ExchangeResult result;
   int code = RunNestedExchange(context, "dcnt", result);
-  if (code == 0) count = ParseRecordCount(result.reply);
+  if (code == 0) count = context.outcome.count = ParseRecordCount(result.reply);
   return code;
 }
 
-int HandleCount(CommandContext& context, const ExchangeResult&, const std::string& reply) {
+int HandleCount(CommandContext& context, std::string_view, const ExchangeResult&,
+                const std::string& reply) {
   DeviceState& state = context.state;
-  state.deviceCount = ParseRecordCount(reply);
-  if (state.countOnly) {
+  state.deviceCount = context.outcome.count = ParseRecordCount(reply);
+  const RequestKind kind = context.request.kind;
+  if (kind == RequestKind::ReadCount) {
     state.knownCount = state.deviceCount;
-    state.countOnly = false;
-    state.countKnown = true;
     return 0;
   }
   std::string upload;
-  if (!state.uploadManual) {
+  if (kind != RequestKind::CopyAll && kind != RequestKind::MoveAll) {
     if (state.deviceCount <= state.knownCount) return 0;
     state.knownCount = state.deviceCount;
     upload = "upld 0 0";
@@ -81,7 +81,7 @@ int HandleCount(CommandContext& context, const ExchangeResult&, const std::strin
       context.prompt.Ask(device_text::kNoDeviceData, PromptButtons::Ok);
       return 0;
     }
-    upload = FormatC("upld %d %d", state.deviceCount, state.uploadCopy ? 0 : 1);
+    upload = FormatC("upld %d %d", state.deviceCount, kind == RequestKind::CopyAll ? 0 : 1);
   }
   return RunUpload(context, upload);
 }
@@ -89,6 +89,7 @@ int HandleCount(CommandContext& context, const ExchangeResult&, const std::strin
 int HandleUpload(CommandContext& context, std::string_view text, const ExchangeResult& result,
                  const std::string& reply) {
   DeviceState& state = context.state;
+  state.receivedRecords.clear();
   // The reply's shape was checked; a decoder that still finds a record missing fails the
   // upload, and nothing of it is stored.
   if (text == "upld 0 1" || text == "upld 0 2") {
@@ -115,12 +116,15 @@ int HandleUpload(CommandContext& context, std::string_view text, const ExchangeR
     }
     state.knownCount = count;
   }
-  state.lastCommand = std::string(text);
+  context.recordsFrom = std::string(text);
   return 0;
 }
 
-int HandleMemoryClear(CommandContext& context, const std::string& reply) {
+int HandleMemoryClear(CommandContext& context, std::string_view, const ExchangeResult&,
+                      const std::string& reply) {
   if (reply != "OK") {
+    context.outcome.failure = FailureReason::ErrorReply;
+    context.outcome.failedCommand = "mclr";
     context.prompt.Ask(device_text::kClearFailed, PromptButtons::Ok);
     return 0;
   }

@@ -3,24 +3,11 @@
 #include <algorithm>
 #include <limits>
 
+#include "device/command_table.h"
 #include "foundation/text_io.h"
 
 namespace orvane {
 namespace {
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
-// Commands whose reply is whatever arrives first: no marker ends them.
-constexpr std::string_view kUnmarkedCommands[] = {"lcd", "gross", "i2c", "fram", "evr", "vrate",
-                                                  "sht", "rtc", "dcnt", "ssid", "sts"};
-
-bool IsFixedUpload(std::string_view text) { return StartsWith(text, "upld 0"); }
-bool IsUpload(std::string_view text) { return StartsWith(text, "upld"); }
-bool IsMeasurement(std::string_view text) {
-  return text == "meas" || text == "meas w" || text == "meas d";
-}
 
 // Record count of a whole-memory upload "upld N M": the number after "upld " up to the next
 // space; 0 when no further space follows.
@@ -88,31 +75,15 @@ int CountOk(std::string_view text) {
 }
 
 int ExpectedOkCount(std::string_view text) {
-  if (text == "meas") return 6;
-  if (text == "meas w" || text == "meas d" || IsFixedUpload(text)) return 2;
-  for (std::string_view word : kUnmarkedCommands) {
-    if (text == word) return 0;
-  }
-  if (StartsWith(text, "vbatt")) return 0;
-  if (IsUpload(text)) {
-    long records = UploadRecordCount(text);
-    return static_cast<int>(std::min(records, 1000000L) * 6);
-  }
-  return 1;
+  const int markers = CommandSpecFor(text).markers;
+  if (markers != kPerRecord) return markers;
+  return static_cast<int>(std::min(UploadRecordCount(text), 1000000L) * 6);
 }
 
 std::string TrimReply(std::string_view text, std::string_view reply, int32_t deviceCount) {
-  long keep = 0;
-  if (text == "meas") {
-    keep = 6;
-  } else if (text == "meas w" || text == "meas d" || IsFixedUpload(text)) {
-    keep = 2;
-  } else if (IsUpload(text)) {
-    keep = 6L * deviceCount;
-    if (keep <= 0) return std::string(reply);
-  } else {
-    return std::string(reply);
-  }
+  long keep = CommandSpecFor(text).trimMarkers;
+  if (keep == kPerRecord) keep = 6L * deviceCount;
+  if (keep <= 0) return std::string(reply);
   size_t end = 0;
   size_t pos = 0;
   for (long found = 0; found < keep; ++found) {
@@ -125,22 +96,16 @@ std::string TrimReply(std::string_view text, std::string_view reply, int32_t dev
 }
 
 int ReplyTimeout(std::string_view text, int32_t deviceCount) {
-  if (IsMeasurement(text)) return 8000;
-  if (IsFixedUpload(text)) return 4000;
-  if (IsUpload(text)) {
-    // An absurd count from the instrument must not overflow the time-out.
-    const int64_t ms = (int64_t{std::max(deviceCount, 0)} / 10 + 2) * 70000;
-    return static_cast<int>(std::min<int64_t>(ms, std::numeric_limits<int>::max()));
-  }
-  if (text == "dcnt") return 5000;
-  return 1000;
+  const int ms = CommandSpecFor(text).timeoutMs;
+  if (ms != kPerRecord) return ms;
+  // An absurd count from the instrument must not overflow the time-out.
+  const int64_t perRecord = (int64_t{std::max(deviceCount, 0)} / 10 + 2) * 70000;
+  return static_cast<int>(std::min<int64_t>(perRecord, std::numeric_limits<int>::max()));
 }
 
 size_t ReplyCap(std::string_view text) {
-  if (IsUpload(text) && !IsFixedUpload(text)) {
-    return kReplyCapBytes + kUploadBytesPerRecord * static_cast<size_t>(ExpectedOkCount(text) / 6);
-  }
-  return kReplyCapBytes;
+  if (!CommandSpecFor(text).capPerRecord) return kReplyCapBytes;
+  return kReplyCapBytes + kUploadBytesPerRecord * static_cast<size_t>(ExpectedOkCount(text) / 6);
 }
 
 int32_t ParseRecordCount(std::string_view reply) {

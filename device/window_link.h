@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "device/device_request.h"
 #include "spectral/sample_record.h"
 
 namespace orvane {
@@ -30,14 +31,20 @@ constexpr const char* FolderName(SampleFolder folder) {
   return folder == SampleFolder::DataBase ? "DataBase" : "BackUp";
 }
 
+// What became of received records: the files stored ("DataBase/Sample3.csv") and those that
+// could not be.
+struct StoreReport {
+  std::vector<std::string> stored;
+  std::vector<UnstoredSample> unstored;
+};
+
 class DeviceWindowRequests {
  public:
   virtual ~DeviceWindowRequests() = default;
-  // Stores every record, in order, as a new sample of the folder (StoreSample) and returns
-  // the file names that could not be written (empty when all were). Blocks the worker until
-  // done; the window must not use its sample data meanwhile.
-  virtual std::vector<std::string> StoreReceivedRecords(const std::vector<SampleRecord>& records,
-                                                        SampleFolder folder) = 0;
+  // Stores every record, in order, as a new sample of the folder (StoreSample). Blocks the
+  // worker until done; the window must not use its sample data meanwhile.
+  virtual StoreReport StoreReceivedRecords(const std::vector<SampleRecord>& records,
+                                           SampleFolder folder) = 0;
   // The whole window should repaint (after every command but the periodic "dcnt").
   virtual void Invalidate() = 0;
   // (Re)starts the 800 ms poll timer; called after every finished command.

@@ -1,9 +1,8 @@
-// A whole instrument conversation over a socket pair: the command engine runs one slot command
+// A whole instrument conversation over a socket pair: the command engine runs one request
 // (and the nested exchanges it starts) against a peer that answers each command line with the
 // next scripted answer, in pieces, with pauses, by silence or by hanging up. Whatever arrives,
 // the command must end with one of its codes, and a stop must be honoured.
-// Input: command byte, flags byte (bit 0 serial, 1 dark pending, 2 white pending, 3 ordered
-// upload, 4 copy, 5 count only, 6 save-as path), known count, device count, stop byte (below
+// Input: request byte, flags byte (bit 0 serial, 6 save-as path), known count, device count, stop byte (below
 // 128: none, else stop after 2 * (byte - 128) ms), then answers: mode byte (bits 0-1 pause
 // between pieces 0, 0.2, 1 or 3 ms; bit 2 hang up after the answer; bit 3 hang up instead;
 // bits 4-6 all set: stay silent but connected until the next command line), piece size byte
@@ -143,8 +142,7 @@ void Serve(int fd, const std::vector<Answer>& answers) {
 // Storing is the store's concern (its own targets); here every record counts as stored.
 class StoringNothingWindow : public DeviceWindowRequests {
  public:
-  std::vector<std::string> StoreReceivedRecords(const std::vector<SampleRecord>&,
-                                                SampleFolder) override {
+  StoreReport StoreReceivedRecords(const std::vector<SampleRecord>&, SampleFolder) override {
     return {};
   }
   void Invalidate() override {}
@@ -164,20 +162,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Never destroyed: its thread waits on it until the process ends.
   static StopTimer& timer = *new StopTimer;
   fuzz::FuzzInput input(data, size);
-  const std::string_view command = fuzz::CommandOf(input.Byte());
+  constexpr RequestKind kRequests[] = {
+      RequestKind::Identify,     RequestKind::ReadCalibration, RequestKind::TakeWhite,
+      RequestKind::TakeDark,     RequestKind::ReadCount,       RequestKind::Poll,
+      RequestKind::Measure,      RequestKind::MeasureWhite,    RequestKind::MeasureDark,
+      RequestKind::CopyAll,      RequestKind::MoveAll,         RequestKind::ClearMemory,
+      RequestKind::SetClock};
+  DeviceRequest request{kRequests[input.Byte() % std::size(kRequests)]};
   const uint8_t flags = input.Byte();
   DeviceState state;
   state.nirWavelengths = DefaultNirWavelengths();
   state.visWavelengths = DefaultVisWavelengths();
   ChooseJoinIndices(state.nirWavelengths, state.visWavelengths, state.visJoinIndex,
                     state.nirJoinIndex);
-  state.darkPending = flags & 2;
-  state.whitePending = flags & 4;
-  state.uploadManual = flags & 8;
-  state.uploadCopy = flags & 16;
-  state.countOnly = flags & 32;
-  state.whiteSaveAs = state.darkSaveAs = flags & 64;
-  state.whiteSaveAsPath = state.darkSaveAsPath = (program.path() / "chosen.csv").string();
+  if (flags & 64) request.saveAs = program.path() / "chosen.csv";
   state.knownCount = input.Byte();
   state.deviceCount = input.Byte();
   const uint8_t stopByte = input.Byte();
@@ -202,7 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AcceptingPrompt prompt;
   StoringNothingWindow window;
   CommandContext context{*transport, state, stop, prompt, program.path()};
-  const int code = ExecuteSlotCommand(context, window, command);
+  const int code = ExecuteRequest(context, window, request).code;
   const Deadline raisedAt = timer.Disarm();
   if (raisedAt != Deadline::max() && SteadyClock::now() - raisedAt > kStopBound) std::abort();
   if (code != 0 && code != -1 && code != 2 && code != 3) std::abort();

@@ -11,33 +11,33 @@ namespace orvane {
 
 namespace {
 constexpr const char* kReceivingProgressFormat = "受信 %1 / %2 バイト";
+constexpr const char* kStoringProgressFormat = "保存 %1 / %2 件";
 }
 
-DeviceBridge::DeviceBridge(CORVANEDlg& window) : window_(window) {
-  link_ = std::make_unique<DeviceLink>(window.m_app.Device, window.m_app.StopRequested, *this,
-                                       *this, *this);
+void DeviceBridge::UploadProgressed(size_t received, size_t expected) {
   // Queued only when the thousandth moves: a long upload arrives in thousands of pieces.
-  link_->SetUploadProgress([this](size_t received, size_t expected) {
-    const int step = expected ? static_cast<int>(received * 1000 / expected) : 1000;
-    if (step == lastProgressStep_ && received < expected) return;
-    lastProgressStep_ = step;
-    QMetaObject::invokeMethod(
-        &window_,
-        [window = &window_, received, expected] {
-          window->ShowProgress(kReceivingProgressFormat, received, expected);
-        },
-        Qt::QueuedConnection);
-  });
+  const int step = expected ? static_cast<int>(received * 1000 / expected) : 1000;
+  if (step == lastProgressStep_ && received < expected) return;
+  lastProgressStep_ = step;
+  QMetaObject::invokeMethod(
+      &window_,
+      [window = &window_, received, expected] {
+        window->ShowProgress(kReceivingProgressFormat, received, expected);
+      },
+      Qt::QueuedConnection);
 }
 
-DeviceBridge::~DeviceBridge() { StopWorker(); }
+void DeviceBridge::StoreProgressed(size_t done, size_t total) {
+  window_.ShowProgress(kStoringProgressFormat, done, total);
+  if (done >= total) window_.HideProgress();
+}
 
-void DeviceBridge::StopWorker() {
-  if (link_->running()) {
-    window_.m_app.StopRequested = true;
-    window_.WaitFor([this] { return !link_->running(); });
+void DeviceBridge::StopWorker(Workspace& workspace) {
+  if (workspace.running()) {
+    workspace.RequestStop();
+    window_.WaitFor([&workspace] { return !workspace.running(); });
   }
-  link_->Stop();
+  workspace.Disconnect();
 }
 
 void DeviceBridge::Post(DeviceMessage message) {
@@ -47,18 +47,18 @@ void DeviceBridge::Post(DeviceMessage message) {
       Qt::QueuedConnection);
 }
 
-void DeviceBridge::RunOnWindowThread(std::function<void()> task, bool touchesSamples) {
+void DeviceBridge::RunOnOwner(const std::function<void()>& task, bool touchesSamples) {
   if (QThread::currentThread() == window_.thread()) {
-    window_.ServeWorkerRequest(std::move(task), touchesSamples);
+    window_.ServeWorkerRequest(task, touchesSamples);
     return;
   }
   auto done = std::make_shared<std::promise<void>>();
   std::future<void> finished = done->get_future();
   QMetaObject::invokeMethod(
       &window_,
-      [window = &window_, task = std::move(task), done, touchesSamples]() mutable {
+      [window = &window_, &task, done, touchesSamples]() mutable {
         window->ServeWorkerRequest(
-            [task = std::move(task), done] {
+            [&task, done] {
               task();
               done->set_value();
             },
@@ -68,26 +68,17 @@ void DeviceBridge::RunOnWindowThread(std::function<void()> task, bool touchesSam
   finished.wait();
 }
 
-std::vector<std::string> DeviceBridge::StoreReceivedRecords(
-    const std::vector<SampleRecord>& records, SampleFolder folder) {
-  std::vector<std::string> failed;
-  RunOnWindowThread([&] { failed = window_.StoreRecords(records, FolderName(folder)); }, true);
-  return failed;
-}
-
-void DeviceBridge::Invalidate() {
+void DeviceBridge::RepaintRequested() {
   QMetaObject::invokeMethod(&window_, [window = &window_] { window->update(); },
                             Qt::QueuedConnection);
 }
 
-void DeviceBridge::ArmPollTimer() {
-  RunOnWindowThread([this] { window_.m_pollTimer.start(); }, false);
-}
+void DeviceBridge::PollRearmed() { window_.m_pollTimer.start(); }
 
 PromptAnswer DeviceBridge::Ask(std::string_view text, PromptButtons buttons) {
   PromptAnswer answer = PromptAnswer::Cancel;
   const std::string copy(text);
-  RunOnWindowThread([&] { answer = window_.m_prompt->Ask(copy, buttons); }, false);
+  RunOnOwner([&] { answer = window_.m_prompt->Ask(copy, buttons); }, false);
   return answer;
 }
 

@@ -29,7 +29,15 @@ constexpr int kDragBandPixels = 25;
 
 CORVANEDlg::CORVANEDlg(AppContext& app, OperatorPrompt* prompt, WindowDialogs* dialogs,
                        QWidget* parent)
-    : QDialog(parent), m_app(app) {
+    : QDialog(parent),
+      m_app(app),
+      m_bridge(std::make_unique<DeviceBridge>(*this)),
+      m_workspace(std::make_unique<Workspace>(app.ProgramFolder, *m_bridge, *m_bridge)),
+      m_currentSample(m_workspace->currentSample()),
+      m_compare(m_workspace->compare()),
+      m_lists(m_workspace->library()),
+      m_bandPixel(m_workspace->bandPixel()),
+      m_customReference(m_workspace->customReference()) {
   if (!prompt) {
     m_ownPrompt = std::make_unique<QtOperatorPrompt>(this);
     prompt = m_ownPrompt.get();
@@ -45,7 +53,6 @@ CORVANEDlg::CORVANEDlg(AppContext& app, OperatorPrompt* prompt, WindowDialogs* d
   };
   m_libraryObserver = std::make_unique<WindowLibraryObserver>(*this);
   m_lists.observers.push_back(m_libraryObserver.get());
-  m_bridge = std::make_unique<DeviceBridge>(*this);
 
   BuildControls();
   FillAxisCombos();
@@ -59,7 +66,7 @@ CORVANEDlg::CORVANEDlg(AppContext& app, OperatorPrompt* prompt, WindowDialogs* d
 CORVANEDlg::~CORVANEDlg() {
   // The worker may still be connecting (the platform close does not wait for it); it must
   // not outlive the window whose requests it makes.
-  m_bridge->StopWorker();
+  m_bridge->StopWorker(*m_workspace);
   // The controls outlive this part of the window while QWidget deletes them.
   for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
 }
@@ -73,21 +80,11 @@ bool CORVANEDlg::Initialize() {
   ApplyRoundedOutline();
   setWindowTitle(QStringLiteral("KELTIS@ORVANE"));
   m_currentSample.bandReflectance = {};
-  m_app.StopRequested = false;
-  m_bandPixel = ComputeBandPixels(m_app.ProgramFolder);
+
+  m_workspace->LoadSpectralSetup();
 
   if (!m_dialogs->ChooseConnection(m_app, this)) return false;
 
-  // The exchange state is reset before the worker starts: its own first command ("ssid")
-  // writes some of these fields.
-  DeviceState& device = m_app.Device;
-  device.lastCommand.clear();
-  device.uploadCopy = true;
-  device.uploadManual = false;
-  device.whitePending = device.darkPending = false;
-  device.whiteSaveAs = device.darkSaveAs = false;
-  device.whiteSaveAsPath.clear();
-  device.darkSaveAsPath.clear();
   StartWorker();
 
   m_tolerance = ReadTolerance(m_app.DataFolder);
@@ -95,9 +92,6 @@ bool CORVANEDlg::Initialize() {
   LoadSampleFolders();
   RestoreCustomReference();
   RestoreCompareSample();
-  LoadWavelengthFiles(m_app.ProgramFolder, device.nirWavelengths, device.visWavelengths);
-  ChooseJoinIndices(device.nirWavelengths, device.visWavelengths, device.visJoinIndex,
-                    device.nirJoinIndex);
   FillAxisCombos();
   EnableDeviceControls(false);
   m_initOk = true;

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "core/workspace.h"
 #include "foundation/settings.h"
 #include "device/window_link.h"
 #include "spectral/reference_file.h"
@@ -56,7 +57,6 @@ class SampleList;
 class PictureButton;
 class WindowLibraryObserver;
 class DeviceBridge;
-class DeviceLink;
 
 class CORVANEDlg : public QDialog {
   Q_OBJECT
@@ -113,9 +113,9 @@ class CORVANEDlg : public QDialog {
   QLabel* memoryCountLabel() const { return m_memoryCountLabel; }
   QProgressBar* transferProgress() const { return m_transferProgress; }
   bool useCustomReference() const { return m_useCustomReference; }
-  // Called with every command text the window places into the slot (tests).
-  void SetCommandObserver(std::function<void(const std::string&)> observer) {
-    m_commandObserver = std::move(observer);
+  // Called with every request the window places (tests).
+  void SetRequestObserver(std::function<void(const DeviceRequest&)> observer) {
+    m_requestObserver = std::move(observer);
   }
   // Called after the window has handled a lost link (false) or a connection (true) (tests).
   void SetLinkObserver(std::function<void(bool connected)> observer) {
@@ -123,7 +123,7 @@ class CORVANEDlg : public QDialog {
   }
   // Connection sequences that ran to their end.
   int connectionSequencesRun() const { return m_connectionSequences; }
-  DeviceLink& deviceLink();
+  Workspace& workspace() { return *m_workspace; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -192,12 +192,10 @@ class CORVANEDlg : public QDialog {
   void ScheduleDrain();
   void Drain();
   void ServeWorkerRequest(std::function<void()> request, bool touchesSamples);
-  std::vector<std::string> StoreRecords(const std::vector<SampleRecord>& records,
-                                        const char* folder);
   void OnDeviceMessage(DeviceMessage message);
   void WaitFor(const std::function<bool()>& done);
   void SetStatusPicture(bool connected);
-  void PlaceMeasurement(const char* text, bool white, bool dark);
+  void PlaceMeasurement(RequestKind kind);
   void HandlePollTick();
   void HandleAutoTick();
   void StartWorker();
@@ -206,7 +204,7 @@ class CORVANEDlg : public QDialog {
   // Waits until the slot is idle or the worker has ended, serving the worker's requests.
   // True when the slot is idle (a command may be placed).
   bool WaitWhileBusy();
-  void PlaceCommand(const std::string& text);
+  void Submit(const DeviceRequest& request);
   void OnLinkLost();
   void OnCommandDone();
   void OnConnected();
@@ -221,6 +219,10 @@ class CORVANEDlg : public QDialog {
   ExportContext MakeExportContext() const;
 
   AppContext& m_app;
+  // The workspace of the program folder and the bridge that hosts it on this window's thread;
+  // the data members below that refer into the workspace are views of it.
+  std::unique_ptr<DeviceBridge> m_bridge;
+  std::unique_ptr<Workspace> m_workspace;
   std::unique_ptr<OperatorPrompt> m_ownPrompt;
   std::unique_ptr<WindowDialogs> m_ownDialogs;
   OperatorPrompt* m_prompt;
@@ -253,26 +255,25 @@ class CORVANEDlg : public QDialog {
   double m_vertMin = 0.0;
   int m_waveMax = 1100;
   int m_waveMin = 300;
-  SampleRecord m_currentSample;
+  SampleRecord& m_currentSample;
   bool m_sampleShown = false;         // the result fields show m_currentSample
   bool m_shownWithCustom = false;     // ... computed against the custom reference
   double m_tolerance = kDefaultTolerance;  // on ΔE00, [View] Tolerance of settings.ini
-  CompareSampleState m_compare;
-  SampleLists m_lists;
+  CompareSampleState& m_compare;
+  SampleLists& m_lists;
   std::unique_ptr<WindowLibraryObserver> m_libraryObserver;
-  BandInts m_bandPixel{};
+  BandInts& m_bandPixel;
 
   // References and comparison.
   std::string m_whitePath, m_darkPath;
-  CustomReference m_customReference;
+  CustomReference& m_customReference;
   bool m_useCustomReference = false;
 
   // Device link.
-  std::unique_ptr<DeviceBridge> m_bridge;
   bool m_connected = false;
   QTimer m_pollTimer;
   QTimer m_autoTimer;
-  std::function<void(const std::string&)> m_commandObserver;
+  std::function<void(const DeviceRequest&)> m_requestObserver;
   std::function<void(bool)> m_linkObserver;
   int m_connectionSequences = 0;
 

@@ -17,9 +17,6 @@
 #include "core/app_context.h"
 #include "foundation/operator_prompt.h"
 #include "foundation/text_io.h"
-#include "device/connection_sequence.h"
-#include "store/sample_file.h"
-#include "store/store_sample.h"
 #include "ui/artwork.h"
 #include "ui/device_bridge.h"
 #include "ui/main_window.h"
@@ -30,7 +27,6 @@ namespace orvane {
 namespace {
 
 constexpr int kBusyCheckMs = 10;
-constexpr const char* kStoringProgressFormat = "保存 %1 / %2 件";
 constexpr const char* kIntervalTooSmallText = "時間を1以上で指定してください。";
 
 bool IsOperatorInput(QEvent::Type type) {
@@ -166,9 +162,9 @@ void CORVANEDlg::WaitFor(const std::function<bool()>& done) {
 }
 
 bool CORVANEDlg::WaitWhileBusy() {
-  DeviceLink& link = m_bridge->link();
-  WaitFor([&link] { return !link.busy() || !link.running(); });
-  return !link.busy() && link.running();
+  Workspace& workspace = *m_workspace;
+  WaitFor([&workspace] { return !workspace.busy() || !workspace.running(); });
+  return !workspace.busy() && workspace.running();
 }
 
 bool CORVANEDlg::WaitIdleStopPoll() {
@@ -177,16 +173,14 @@ bool CORVANEDlg::WaitIdleStopPoll() {
   return idle;
 }
 
-void CORVANEDlg::PlaceCommand(const std::string& text) {
-  if (m_commandObserver) m_commandObserver(text);
-  m_bridge->link().PlaceCommand(text);
+void CORVANEDlg::Submit(const DeviceRequest& request) {
+  if (m_requestObserver) m_requestObserver(request);
+  m_workspace->Submit(request);
 }
-
-DeviceLink& CORVANEDlg::deviceLink() { return m_bridge->link(); }
 
 void CORVANEDlg::StartWorker() {
   m_connected = false;
-  m_bridge->link().Start(LinkTargetOf(m_app));
+  m_workspace->Connect(LinkTargetOf(m_app));
 }
 
 void CORVANEDlg::EnableDeviceControls(bool on) {
@@ -246,8 +240,7 @@ void CORVANEDlg::OnConnected() {
   SetStatusPicture(true);
   EnableDeviceControls(true);
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const int result = RunConnectionSequence(m_bridge->link(), m_app.Device, m_app.ProgramFolder,
-                                           m_bandPixel, [this] { return WaitWhileBusy(); });
+  const int result = m_workspace->RunConnectionSequence([this] { return WaitWhileBusy(); });
   QApplication::restoreOverrideCursor();
   if (result == 0) {
     ShowMemoryCount(true);
@@ -260,9 +253,9 @@ void CORVANEDlg::OnConnected() {
 void CORVANEDlg::OnCommandDone() {
   // The count is read only while the slot is idle: a command placed since then may be
   // writing it.
-  if (m_connected && !m_bridge->link().busy()) ShowMemoryCount(true);
+  if (m_connected && !m_workspace->busy()) ShowMemoryCount(true);
   // After the periodic "dcnt" nothing changes, so the poll does not repaint every 800 ms.
-  if (m_bridge->link().slotText() == "dcnt") return;
+  if (RequestCommandText(m_workspace->placedRequest().kind) == "dcnt") return;
   EnableDeviceControls(true);
   update();
 }
@@ -283,7 +276,7 @@ void CORVANEDlg::OnPollTick() {
 }
 
 void CORVANEDlg::HandlePollTick() {
-  if (!m_bridge->link().busy()) PlaceCommand("dcnt");
+  if (!m_workspace->busy()) Submit({RequestKind::Poll});
 }
 
 void CORVANEDlg::OnAutoTick() {
@@ -304,7 +297,7 @@ void CORVANEDlg::HandleAutoTick() {
   // While the link is down the ticks do nothing; measuring resumes when it is up again.
   if (!m_connected) return;
   if (!WaitIdleStopPoll()) return;
-  PlaceCommand("meas");
+  Submit({RequestKind::Measure});
 }
 
 void CORVANEDlg::OnAutoMeasureClicked() {
@@ -318,52 +311,29 @@ void CORVANEDlg::OnAutoMeasureClicked() {
     m_autoMeasureCheck->setChecked(false);
     return;
   }
-  if (WaitIdleStopPoll()) PlaceCommand("meas");
+  if (WaitIdleStopPoll()) Submit({RequestKind::Measure});
   m_autoTimer.start(static_cast<int>(std::min<long>(seconds, 2000000) * 1000));
 }
 
-void CORVANEDlg::PlaceMeasurement(const char* text, bool white, bool dark) {
+void CORVANEDlg::PlaceMeasurement(RequestKind kind) {
   EnableDeviceControls(false);
   if (!WaitIdleStopPoll()) return;
-  DeviceState& device = m_app.Device;
-  if (white) device.whitePending = true;
-  if (dark) device.darkPending = true;
-  PlaceCommand(text);
+  Submit({kind});
 }
 
-void CORVANEDlg::OnMeasure() { PlaceMeasurement("meas", false, false); }
-void CORVANEDlg::OnWhiteMeasure() { PlaceMeasurement("sht", true, false); }
-void CORVANEDlg::OnDarkMeasure() { PlaceMeasurement("sht", false, true); }
+void CORVANEDlg::OnMeasure() { PlaceMeasurement(RequestKind::Measure); }
+void CORVANEDlg::OnWhiteMeasure() { PlaceMeasurement(RequestKind::MeasureWhite); }
+void CORVANEDlg::OnDarkMeasure() { PlaceMeasurement(RequestKind::MeasureDark); }
 
 bool CORVANEDlg::PictureButtonActive(int number) const {
   switch (number) {
     case kDarkButton:
     case kWhiteButton:
     case kMeasureButton:
-      return m_connected && !m_bridge->link().busy();
+      return m_connected && !m_workspace->busy();
     default:
       return true;
   }
-}
-
-std::vector<std::string> CORVANEDlg::StoreRecords(const std::vector<SampleRecord>& records,
-                                                  const char* folder) {
-  DeviceState& device = m_app.Device;
-  StoreContext context{m_app.ProgramFolder, device.nirWavelengths, device.visWavelengths,
-                       m_bandPixel, m_lists, m_currentSample};
-  std::vector<std::string> failed;
-  const bool copyOrMove = std::string_view(folder) == kBackUpFolder;
-  for (size_t i = 0; i < records.size(); ++i) {
-    if (!StoreSample(records[i], folder, context)) failed.push_back(SampleFileName(m_currentSample));
-    if (copyOrMove) ShowProgress(kStoringProgressFormat, i + 1, records.size());
-  }
-  if (copyOrMove) HideProgress();
-  if (!failed.empty() && std::string_view(folder) == kDataBaseFolder) {
-    std::string message = kSampleNotSavedText;
-    for (const std::string& name : failed) message += "\n" + name;
-    m_prompt->Ask(message, PromptButtons::Ok);
-  }
-  return failed;
 }
 
 void CORVANEDlg::EndProgram() {
@@ -371,10 +341,10 @@ void CORVANEDlg::EndProgram() {
   if (m_ending) return;
   m_ending = true;
   if (m_connected) {
-    m_app.StopRequested = true;
-    DeviceLink& link = m_bridge->link();
-    WaitFor([&link] { return !link.running(); });
-    link.Stop();
+    Workspace& workspace = *m_workspace;
+    workspace.RequestStop();
+    WaitFor([&workspace] { return !workspace.running(); });
+    workspace.Disconnect();
   }
   reject();
 }

@@ -51,7 +51,7 @@ void CORVANEDlg::ShowMemoryCount(bool known) {
     m_memoryCountLabel->clear();
     return;
   }
-  m_memoryCountLabel->setText(QString::fromStdString(FormatC(kMemoryCountFormat, m_app.Device.deviceCount)));
+  m_memoryCountLabel->setText(QString::fromStdString(FormatC(kMemoryCountFormat, m_workspace->device().deviceCount)));
 }
 
 }  // namespace orvane

@@ -178,49 +178,37 @@ void CORVANEDlg::OnWhiteSaveAs() {
   const auto path = m_dialogs->ChooseSaveFile(ReferenceSaveAsOptions(true));
   if (!path) return;
   if (!WaitIdleStopPoll()) return;
-  DeviceState& device = m_app.Device;
-  device.whiteSaveAsPath = path->string();
-  device.whiteSaveAs = true;
-  device.whitePending = true;
-  PlaceCommand("sht");
+  Submit({RequestKind::MeasureWhite, *path});
 }
 
 void CORVANEDlg::OnDarkSaveAs() {
   const auto path = m_dialogs->ChooseSaveFile(ReferenceSaveAsOptions(false));
   if (!path) return;
   if (!WaitIdleStopPoll()) return;
-  DeviceState& device = m_app.Device;
-  device.darkSaveAsPath = path->string();
-  device.darkSaveAs = true;
-  device.darkPending = true;
-  PlaceCommand("sht");
+  Submit({RequestKind::MeasureDark, *path});
 }
 
 void CORVANEDlg::OnCopyDeviceData() {
   if (m_prompt->Ask(kCopyQuestion, PromptButtons::OkCancel) != PromptAnswer::Ok) return;
   if (!WaitIdleStopPoll()) return;
-  m_app.Device.uploadCopy = true;
-  m_app.Device.uploadManual = true;
-  PlaceCommand("dcnt");
+  Submit({RequestKind::CopyAll});
 }
 
 void CORVANEDlg::OnMoveDeviceData() {
   if (m_prompt->Ask(kMoveQuestion, PromptButtons::OkCancel) != PromptAnswer::Ok) return;
   if (!WaitIdleStopPoll()) return;
-  m_app.Device.uploadCopy = false;
-  m_app.Device.uploadManual = true;
-  PlaceCommand("dcnt");
+  Submit({RequestKind::MoveAll});
 }
 
 void CORVANEDlg::OnClearDeviceMemory() {
   if (m_prompt->Ask(kClearQuestion, PromptButtons::OkCancel) != PromptAnswer::Ok) return;
   if (!WaitIdleStopPoll()) return;
-  PlaceCommand("mclr");
+  Submit({RequestKind::ClearMemory});
 }
 
 void CORVANEDlg::OnSetClock() {
   if (!WaitIdleStopPoll()) return;
-  PlaceCommand("rtc");
+  Submit({RequestKind::SetClock});
 }
 
 // --- custom reference -----------------------------------------------------------------

@@ -98,7 +98,7 @@ void CORVANEDlg::DeleteCheckedSamples() {
 }
 
 ExportContext CORVANEDlg::MakeExportContext() const {
-  const DeviceState& device = m_app.Device;
+  const DeviceState& device = m_workspace->device();
   ExportContext context;
   context.programFolder = m_app.ProgramFolder;
   context.bandPixel = m_bandPixel;

@@ -36,9 +36,15 @@ struct CommandRun {
           return Answer{{it->second}};
         }) {}
 
-  int Run(std::string_view text) {
+  // Runs text for the request (the request's own command when text is empty); outcome keeps
+  // what the request reported.
+  int Run(std::string_view text, RequestKind kind = RequestKind::Poll) {
     CommandContext context{*link.transport, state, stop, prompt, folder.path()};
-    return RunDeviceCommand(context, text);
+    context.request = {kind};
+    const int code = RunDeviceCommand(context, text);
+    outcome = context.outcome;
+    recordsFrom = context.recordsFrom;
+    return code;
   }
 
   TempFolder folder;
@@ -46,6 +52,8 @@ struct CommandRun {
   std::atomic<bool> stop{false};
   RecordingPrompt prompt;
   ScriptedLink link;
+  DeviceResult outcome;
+  std::string recordsFrom;
 };
 
 TEST(CountReply, ShortFormIsAWholeReplyOnBothLinks) {
@@ -67,11 +75,12 @@ TEST(CountReply, ShortFormIsAWholeReplyOnBothLinks) {
   };
   for (const Case& c : cases) {
     CommandRun run(c.kind, {{"dcnt", c.reply}});
-    run.state.countOnly = true;
-    EXPECT_EQ(run.Run("dcnt"), c.code) << c.reply;
+    EXPECT_EQ(run.Run("dcnt", RequestKind::ReadCount), c.code) << c.reply;
     if (c.code == 0) {
       EXPECT_EQ(run.state.knownCount, c.count) << c.reply;
-      EXPECT_TRUE(run.state.countKnown) << c.reply;
+      EXPECT_EQ(run.outcome.count, c.count) << c.reply;
+    } else {
+      EXPECT_FALSE(run.outcome.ok()) << c.reply;
     }
   }
 }
@@ -112,7 +121,9 @@ TEST(ClockSetting, UnconfirmedSettingFailsTheCommandOnlyOverTcp) {
     std::atomic<bool> stop{false};
     RecordingPrompt prompt;
     CommandContext context{*link.transport, state, stop, prompt, folder.path()};
+    context.request = {RequestKind::SetClock};
     EXPECT_EQ(RunDeviceCommand(context, "rtc"), kind == LinkKind::Tcp ? 3 : 0);
+    EXPECT_EQ(context.outcome.failure, FailureReason::ErrorReply);  // not set, on both links
     const std::vector<std::string> shown = prompt.Shown();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0], std::string(device_text::kSetClockQuestion) + "2001/02/03 04:05:06");
@@ -160,22 +171,19 @@ TEST(CommandOrder, EachExchangeSendsItsNestedCommands) {
   struct Case {
     const char* name;
     const char* command;
-    std::function<void(DeviceState&)> prepare;
+    RequestKind request;
+    int32_t knownCount;
     std::vector<std::string> sent;
   } cases[] = {
-      {"count only", "dcnt", [](DeviceState& s) { s.countOnly = true; }, {"dcnt"}},
-      {"automatic, nothing new", "dcnt", [](DeviceState& s) { s.knownCount = 2; }, {"dcnt"}},
-      {"automatic, one new", "dcnt", [](DeviceState& s) { s.knownCount = 1; },
-       {"dcnt", "upld 0 0"}},
-      {"copy", "dcnt", [](DeviceState& s) { s.uploadManual = s.uploadCopy = true; },
-       {"dcnt", "upld 2 0", "dcnt"}},
-      {"move", "dcnt", [](DeviceState& s) { s.uploadManual = true; },
-       {"dcnt", "upld 2 1", "dcnt"}},
-      {"clear", "mclr", [](DeviceState&) {}, {"mclr", "dcnt"}},
-      {"dark before white", "sht", [](DeviceState& s) { s.darkPending = s.whitePending = true; },
-       {"sht", "meas d"}},
-      {"white", "sht", [](DeviceState& s) { s.whitePending = true; }, {"sht", "meas w"}},
-      {"conditions only", "sht", [](DeviceState&) {}, {"sht"}},
+      {"count only", "dcnt", RequestKind::ReadCount, 0, {"dcnt"}},
+      {"automatic, nothing new", "dcnt", RequestKind::Poll, 2, {"dcnt"}},
+      {"automatic, one new", "dcnt", RequestKind::Poll, 1, {"dcnt", "upld 0 0"}},
+      {"copy", "dcnt", RequestKind::CopyAll, 0, {"dcnt", "upld 2 0", "dcnt"}},
+      {"move", "dcnt", RequestKind::MoveAll, 0, {"dcnt", "upld 2 1", "dcnt"}},
+      {"clear", "mclr", RequestKind::ClearMemory, 0, {"mclr", "dcnt"}},
+      {"dark", "sht", RequestKind::MeasureDark, 0, {"sht", "meas d"}},
+      {"white", "sht", RequestKind::MeasureWhite, 0, {"sht", "meas w"}},
+      {"conditions only", "sht", RequestKind::Poll, 0, {"sht"}},
   };
   for (const Case& c : cases) {
     std::mutex mutex;
@@ -190,10 +198,11 @@ TEST(CommandOrder, EachExchangeSendsItsNestedCommands) {
     });
     TempFolder folder;
     DeviceState state;
-    c.prepare(state);
+    state.knownCount = c.knownCount;
     std::atomic<bool> stop{false};
     RecordingPrompt prompt;
     CommandContext context{*link.transport, state, stop, prompt, folder.path()};
+    context.request = {c.request};
     EXPECT_EQ(RunDeviceCommand(context, c.command), 0) << c.name;
     std::lock_guard lock(mutex);
     EXPECT_EQ(sent, c.sent) << c.name;
@@ -224,7 +233,9 @@ TEST(NestedCount, ReplyThatIsNotACountFailsTheClear) {
     std::atomic<bool> stop{false};
     RecordingPrompt prompt;
     CommandContext context{*link.transport, state, stop, prompt, folder.path()};
+    context.request = {RequestKind::ClearMemory};
     EXPECT_EQ(RunDeviceCommand(context, "mclr"), c.code) << c.count;
+    EXPECT_EQ(context.outcome.ok(), c.code == 0) << c.count;
     EXPECT_EQ(counts.load(), 1) << c.count;
     EXPECT_EQ(state.knownCount, c.code == 0 ? 0 : 7) << c.count;
     EXPECT_EQ(prompt.Shown().empty(), c.code != 0) << c.count;  // "cleared" only when counted
@@ -263,9 +274,10 @@ TEST(CalibrationRead, LinkFaultFailsTheReadAndShortAnswersGiveTheDefaults) {
     }
     CommandRun run(c.kind, answers);
     run.state.nirWavelengths.fill(1);
-    const int code = run.Run("fram 1 0");
+    const int code = run.Run("fram 1 0", RequestKind::ReadCalibration);
     EXPECT_EQ(code == 0, c.read) << c.name;
-    EXPECT_EQ(run.state.framRead, c.read) << c.name;
+    EXPECT_EQ(run.outcome.ok(), c.read) << c.name;
+    if (!c.read) EXPECT_EQ(run.outcome.failedCommand, c.address) << c.name;
     EXPECT_EQ(run.state.nirWavelengths == DefaultNirWavelengths(), c.read) << c.name;
     if (!c.read) {
       EXPECT_EQ(run.state.nirWavelengths[0], 1.0f) << c.name;
@@ -315,12 +327,15 @@ TEST(MalformedReply, NothingDecodedFromItIsKept) {
       run.state.nirDark.fill(5);
       EXPECT_NE(run.Run(c.command), 0) << c.command << " " << c.reply.substr(0, 40);
       EXPECT_TRUE(run.state.receivedRecords.empty()) << c.command;
-      EXPECT_TRUE(run.state.lastCommand.empty()) << c.command;
+      EXPECT_TRUE(run.recordsFrom.empty()) << c.command;
+      // Garbled markers may also leave bytes behind the reply: out of step.
+      EXPECT_TRUE(run.outcome.failure == FailureReason::MalformedReply ||
+                  run.outcome.failure == FailureReason::ReplyOutOfStep)
+          << c.command << " " << FailureReasonText(run.outcome.failure);
       EXPECT_EQ(run.state.nirWhite[0], 5) << c.command;
       EXPECT_EQ(run.state.nirDark[0], 5) << c.command;
       EXPECT_FALSE(std::filesystem::exists(run.folder.path() / kWhiteReferenceFileName));
       EXPECT_FALSE(std::filesystem::exists(run.folder.path() / kDarkReferenceFileName));
-      EXPECT_FALSE(run.state.whiteReceived || run.state.darkReceived) << c.command;
     }
   }
 }
@@ -347,7 +362,8 @@ TEST(ShortReferenceUpload, LeavesFileAndDeviceReferenceAsTheyWere) {
     EXPECT_EQ(run.Run(c.command), 0) << c.command;
     EXPECT_EQ(run.state.nirWhite[0], 5) << c.command;
     EXPECT_EQ(run.state.visDark[0], 6) << c.command;
-    EXPECT_TRUE(run.state.whiteReceived || run.state.darkReceived) << c.command;
+    EXPECT_TRUE(run.outcome.ok()) << c.command;
+    EXPECT_TRUE(run.outcome.written.empty()) << c.command;
     std::ifstream in(file);
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, "previous") << c.command;

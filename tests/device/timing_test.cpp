@@ -95,16 +95,14 @@ int RunCommands(WorkerRig& rig, const Timing& timing) {
     }
     return false;
   };
-  auto run = [&](const char* text, const std::function<void(DeviceState&)>& prepare) {
+  auto run = [&](RequestKind kind) {
     for (int attempt = 0; attempt < kTries; ++attempt) {
-      prepare(rig.state);
-      if (rig.Run(text)) return;
+      if (rig.Run(kind)) return;
       ++losses;
       if (!connect()) break;
     }
-    ADD_FAILURE() << text << " never succeeded";
+    ADD_FAILURE() << RequestCommandText(kind) << " never succeeded";
   };
-  auto plain = [](DeviceState&) {};
   for (const std::string& control : timing.controls) {
     EXPECT_EQ(rig.sim->Control(control).rfind("ok timing", 0), 0u) << control;
   }
@@ -112,23 +110,20 @@ int RunCommands(WorkerRig& rig, const Timing& timing) {
     ADD_FAILURE() << "never connected";
     return losses;
   }
-  run("meas", plain);
-  run("meas", plain);
+  run(RequestKind::Measure);
+  run(RequestKind::Measure);
   if (timing.beforeWhite) {
     EXPECT_EQ(rig.sim->Control(timing.beforeWhite).rfind("ok timing", 0), 0u);
   }
-  run("sht", [](DeviceState& s) { s.whitePending = true; });
-  run("sht", [](DeviceState& s) { s.darkPending = true; });
+  run(RequestKind::MeasureWhite);
+  run(RequestKind::MeasureDark);
   EXPECT_EQ(rig.sim->Control("add 1"), "ok count 4");
-  run("dcnt", plain);  // the new record is taken over
-  run("dcnt", [](DeviceState& s) { s.uploadManual = s.uploadCopy = true; });
-  run("dcnt", [](DeviceState& s) {
-    s.uploadManual = true;
-    s.uploadCopy = false;
-  });
+  run(RequestKind::Poll);  // the new record is taken over
+  run(RequestKind::CopyAll);
+  run(RequestKind::MoveAll);
   EXPECT_EQ(rig.sim->Control("add 2"), "ok count 2");
-  run("mclr", plain);
-  run("dcnt", plain);
+  run(RequestKind::ClearMemory);
+  run(RequestKind::Poll);
   return losses;
 }
 

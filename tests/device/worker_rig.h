@@ -1,5 +1,5 @@
-// A window without a display around one DeviceLink, and the simulator it talks to: the store, a
-// prompt that answers OK, a message queue. Shared by the worker tests.
+// A workspace without a window, and the simulator it talks to: a host that queues the worker's
+// messages, a prompt that answers OK. Shared by the worker, timing and soak tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/windowless.h"
 #include "device/device.h"
-#include "device/direct_window.h"
 #include "store/store.h"
 #include "tests/common/sim_process.h"
 #include "tests/common/temp_folder.h"
@@ -20,15 +20,16 @@ namespace orvane::testing {
 constexpr auto kConnectWait = std::chrono::seconds(20);
 
 struct WorkerRig {
-  explicit WorkerRig(LinkKind kind, DirectStoreWindow::StoredCallback onStored = {})
+  using StoredCallback = std::function<void(SampleFolder, const std::string&, const SampleRecord&)>;
+
+  explicit WorkerRig(LinkKind kind, StoredCallback onStored = {})
       : kind(kind),
-        store{folder.path(), state.nirWavelengths, state.visWavelengths, bandPixel, lists,
-              current},
-        window(store, std::move(onStored)),
-        link(state, stop, notifier, window, prompt) {
-    state.uploadCopy = true;
+        workspace(folder.path(), host, prompt),
+        state(workspace.device()),
+        lists(workspace.library()) {
+    host.onStored = std::move(onStored);
   }
-  ~WorkerRig() { link.Stop(); }
+  ~WorkerRig() { workspace.Disconnect(); }
 
   ::testing::AssertionResult StartSim(const std::vector<std::string>& extra = {}) {
     sim = std::make_unique<SimProcess>(folder.path(), extra);
@@ -42,37 +43,29 @@ struct WorkerRig {
     target.address = "127.0.0.1";
     target.port = sim->port();
     target.serialDevice = sim->linkPath();
-    target.programFolder = folder.path();
     return target;
   }
 
   // Starts a worker and, once it is connected, runs the connection sequence, as the window
   // does at start and after every lost link.
   ::testing::AssertionResult Connect() {
-    link.Stop();  // the previous worker has ended, and so have its messages
-    notifier.Clear();
-    link.Start(Target());
-    const auto deadline = std::chrono::steady_clock::now() + kConnectWait;
-    for (;;) {
-      const std::optional<DeviceMessage> message = notifier.Next(deadline);
-      if (!message) return ::testing::AssertionFailure() << "not connected";
-      if (*message == DeviceMessage::LinkLost) {
-        return ::testing::AssertionFailure() << "link lost before it was identified";
-      }
-      if (*message == DeviceMessage::Connected) break;
+    switch (ConnectWithoutWindow(workspace, host, Target(),
+                                 std::chrono::steady_clock::now() + kConnectWait, false)) {
+      case ConnectOutcome::Connected: return ::testing::AssertionSuccess();
+      case ConnectOutcome::NoAnswer: return ::testing::AssertionFailure() << "not connected";
+      case ConnectOutcome::LinkLost: break;
     }
-    if (RunConnectionSequence(link, state, folder.path(), bandPixel,
-                              [this] { return link.WaitIdle(); }) != 0) {
-      return ::testing::AssertionFailure() << "connection sequence ended by a lost link";
-    }
-    return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "link lost before or during the connection sequence";
   }
 
-  // Places a command once the slot is idle and waits for it; false when the link was lost.
-  bool Run(const char* text) {
-    EXPECT_TRUE(link.WaitIdle());
-    link.PlaceCommand(text);
-    return link.WaitIdle();
+  // Places a request once the slot is idle and waits for its result; last keeps it.
+  DeviceResult& Request(const DeviceRequest& request) {
+    last = workspace.Run(request);
+    return last;
+  }
+  // True when the request kept the link (its code is 0).
+  bool Run(RequestKind kind, std::filesystem::path saveAs = {}) {
+    return Request({kind, std::move(saveAs)}).code == 0;
   }
 
   std::filesystem::path DataBase() const { return folder.path() / kDataBaseFolder; }
@@ -80,16 +73,12 @@ struct WorkerRig {
 
   LinkKind kind;
   TempFolder folder;
-  DeviceState state;
-  BandInts bandPixel{};
-  SampleLists lists;
-  SampleRecord current;
-  StoreContext store;
-  DirectStoreWindow window;
   RecordingPrompt prompt;
-  QueuedNotifier notifier;
-  std::atomic<bool> stop{false};
-  DeviceLink link;
+  WindowlessHost host;
+  Workspace workspace;
+  DeviceState& state;
+  SampleLists& lists;
+  DeviceResult last;
   std::unique_ptr<SimProcess> sim;
 };
 

@@ -12,7 +12,6 @@
 
 #include "tests/common/temp_folder.h"
 #include "device/device.h"
-#include "device/direct_window.h"
 #include "tests/device/worker_rig.h"
 #include "spectral/spectral.h"
 #include "store/store.h"
@@ -53,10 +52,6 @@ class WorkerTest : public ::testing::TestWithParam<LinkKind>, protected testing:
 TEST_P(WorkerTest, ConnectionSequenceTakesOverCalibrationReferencesAndCount) {
   StartSim({"--records", "3"});
   Connect();
-  EXPECT_TRUE(state.framRead);
-  EXPECT_TRUE(state.whiteReceived);
-  EXPECT_TRUE(state.darkReceived);
-  EXPECT_TRUE(state.countKnown);
   EXPECT_EQ(state.knownCount, 3);
   EXPECT_EQ(state.deviceId.rfind("ORVANE-SIM-", 0), 0u) << state.deviceId;
   // The calibration was decoded, not replaced by the defaults.
@@ -79,11 +74,13 @@ TEST_P(WorkerTest, CalibrationReadCutShortWritesNoWavelengthFiles) {
   StartSim();
   ASSERT_EQ(sim->Control("fault fram 1 2a error"), "ok fault fram 1 2a error 1");
   EXPECT_FALSE(WorkerRig::Connect());
-  EXPECT_FALSE(state.framRead);
+  const DeviceResult lost = workspace.lastResult();
+  EXPECT_EQ(lost.kind, RequestKind::ReadCalibration);
+  EXPECT_EQ(lost.failure, FailureReason::ErrorReply);
+  EXPECT_EQ(lost.failedCommand, "fram 1 2a");
   EXPECT_FALSE(fs::exists(folder.path() / "nm" / "vis.nm"));
   EXPECT_FALSE(fs::exists(folder.path() / "nm" / "nir.nm"));
   Connect();
-  EXPECT_TRUE(state.framRead);
   EXPECT_NE(state.visWavelengths, DefaultVisWavelengths());
   PixelFloats nir{}, vis{};
   LoadWavelengthFiles(folder.path(), nir, vis);
@@ -93,21 +90,23 @@ TEST_P(WorkerTest, CalibrationReadCutShortWritesNoWavelengthFiles) {
 TEST_P(WorkerTest, MeasurementIsStoredInDataBase) {
   StartSim();
   Connect();
-  const int repaintsBefore = window.invalidations;
-  notifier.Clear();
-  ASSERT_TRUE(Run("meas"));
+  const int repaintsBefore = host.repaints;
+  host.messages.Clear();
+  ASSERT_TRUE(Run(RequestKind::Measure));
+  EXPECT_TRUE(last.ok());
   ASSERT_EQ(lists.dataBaseFiles.size(), 1u);
+  EXPECT_EQ(last.stored, std::vector<std::string>{"DataBase/" + lists.dataBaseFiles[0]});
   EXPECT_EQ(SampleAt(lists, 0)->name, "Sample1");
   EXPECT_TRUE(fs::exists(DataBase() / lists.dataBaseFiles[0]));
-  EXPECT_TRUE(notifier.WaitFor(DeviceMessage::CommandDone, steady_clock::now()));
-  EXPECT_GT(window.invalidations, repaintsBefore);
-  EXPECT_GT(window.pollTimerArms, 0);
+  EXPECT_TRUE(host.messages.WaitFor(DeviceMessage::CommandDone, steady_clock::now()));
+  EXPECT_GT(host.repaints, repaintsBefore);
+  EXPECT_GT(host.pollRearms, 0);
   // The sample carries the instrument's own white and dark and a joined spectrum.
   EXPECT_NE(SampleAt(lists, 0)->vis.white, PixelInts{});
   EXPECT_FALSE(SampleAt(lists, 0)->joinedReflectance.empty());
 }
 
-TEST_P(WorkerTest, ReferenceMeasurementsDarkFirstThenWhiteAndSaveAs) {
+TEST_P(WorkerTest, ReferenceMeasurementsWriteTheirOwnFileOrTheChosenOne) {
   StartSim();
   Connect();
   const fs::path dark = folder.path() / "dark.csv";
@@ -115,85 +114,79 @@ TEST_P(WorkerTest, ReferenceMeasurementsDarkFirstThenWhiteAndSaveAs) {
   fs::remove(dark);
   fs::remove(white);
 
-  state.whitePending = true;
-  state.darkPending = true;
-  ASSERT_TRUE(Run("sht"));
+  ASSERT_TRUE(Run(RequestKind::MeasureDark));
   EXPECT_TRUE(fs::exists(dark));
   EXPECT_FALSE(fs::exists(white));
-  EXPECT_FALSE(state.darkPending);
-  EXPECT_TRUE(state.whitePending);
+  EXPECT_EQ(last.written, std::vector<fs::path>{dark});
   EXPECT_GT(state.temperature, 10.0f);
   EXPECT_GT(state.humidity, 10.0f);
 
-  ASSERT_TRUE(Run("sht"));
+  ASSERT_TRUE(Run(RequestKind::MeasureWhite));
   EXPECT_TRUE(fs::exists(white));
-  EXPECT_FALSE(state.whitePending);
+  EXPECT_EQ(last.written, std::vector<fs::path>{white});
   PixelInts nir{}, vis{};
   ReadReferenceFile(white, nir, vis);
   EXPECT_EQ(nir, state.nirWhite);
   EXPECT_EQ(vis, state.visWhite);
 
-  state.darkSaveAs = true;
-  state.darkSaveAsPath = (folder.path() / "chosen dark.csv").string();
-  state.darkPending = true;
-  ASSERT_TRUE(Run("sht"));
-  EXPECT_TRUE(fs::exists(state.darkSaveAsPath));
+  const fs::path chosen = folder.path() / "chosen dark.csv";
+  ASSERT_TRUE(Run(RequestKind::MeasureDark, chosen));
+  EXPECT_TRUE(fs::exists(chosen));
+  EXPECT_TRUE(last.ok());
   std::vector<std::string> shown = prompt.Shown();
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0], device_text::kDarkMeasured);
   EXPECT_EQ(shown[1], device_text::kWhiteMeasured);
   EXPECT_EQ(shown[2], device_text::kDarkMeasuredSavedAs);
 
-  // A chosen file that cannot be written is named in the message, not announced as saved.
-  state.darkSaveAsPath = (folder.path() / "no such folder" / "dark.csv").string();
-  state.darkPending = true;
-  ASSERT_TRUE(Run("sht"));
-  EXPECT_FALSE(fs::exists(state.darkSaveAsPath));
+  // A chosen file that cannot be written is named in the message, not announced as saved, and
+  // the request fails while the link stays.
+  const fs::path unwritable = folder.path() / "no such folder" / "dark.csv";
+  ASSERT_TRUE(Run(RequestKind::MeasureDark, unwritable));
+  EXPECT_FALSE(fs::exists(unwritable));
+  EXPECT_EQ(last.failure, FailureReason::FileNotWritten);
+  EXPECT_EQ(last.notWritten, std::vector<fs::path>{unwritable});
   shown = prompt.Shown();
   ASSERT_EQ(shown.size(), 4u);
-  EXPECT_EQ(shown[3], std::string(device_text::kDarkNotSaved) + state.darkSaveAsPath);
+  EXPECT_EQ(shown[3], std::string(device_text::kDarkNotSaved) + unwritable.string());
 }
 
 TEST_P(WorkerTest, NewRecordsAreTakenOverOneAtATime) {
   StartSim({"--records", "3"});
   Connect();
-  ASSERT_TRUE(Run("dcnt"));
+  ASSERT_TRUE(Run(RequestKind::Poll));
   EXPECT_EQ(CsvFilesIn(DataBase()), 0u);
+  EXPECT_EQ(last.count, 3);
 
   ASSERT_EQ(sim->Control("add 2"), "ok count 5");
-  ASSERT_TRUE(Run("dcnt"));
+  ASSERT_TRUE(Run(RequestKind::Poll));
   EXPECT_EQ(state.knownCount, 5);
   ASSERT_EQ(lists.dataBaseFiles.size(), 1u);  // only the newest record
   // Newest records carry the device reference as white and dark.
   EXPECT_EQ(SampleAt(lists, 0)->nir.white, state.nirWhite);
 
-  ASSERT_TRUE(Run("dcnt"));
+  ASSERT_TRUE(Run(RequestKind::Poll));
   EXPECT_EQ(lists.dataBaseFiles.size(), 1u);
-  EXPECT_EQ(window.invalidations, 4);  // fram, upld 0 1, upld 0 2 and ssid; never after "dcnt"
+  EXPECT_EQ(host.repaints, 4);  // fram, upld 0 1, upld 0 2 and ssid; never after "dcnt"
 }
 
 TEST_P(WorkerTest, CopyAndMoveTwelveRecordsIntoBackUp) {
   StartSim({"--records", "12"});
   Connect();
-  state.uploadManual = true;
-  state.uploadCopy = true;
-  ASSERT_TRUE(Run("dcnt"));
+  ASSERT_TRUE(Run(RequestKind::CopyAll));
   EXPECT_EQ(CsvFilesIn(BackUp()), 12u);
   EXPECT_EQ(lists.backUpFiles.size(), 12u);
+  EXPECT_EQ(last.stored.size(), 12u);
   EXPECT_EQ(state.knownCount, 12);
-  EXPECT_FALSE(state.uploadManual);
   EXPECT_EQ(sim->Control("count"), "ok count 12");
 
-  state.uploadManual = true;
-  state.uploadCopy = false;
-  ASSERT_TRUE(Run("dcnt"));
+  ASSERT_TRUE(Run(RequestKind::MoveAll));
   EXPECT_EQ(CsvFilesIn(BackUp()), 24u);
   EXPECT_EQ(state.knownCount, 0);
   EXPECT_EQ(sim->Control("count"), "ok count 0");
   EXPECT_TRUE(lists.dataBaseFiles.empty());  // BackUp samples are not listed
 
-  state.uploadManual = true;
-  ASSERT_TRUE(Run("dcnt"));
+  ASSERT_TRUE(Run(RequestKind::CopyAll));
   std::vector<std::string> shown = prompt.Shown();
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0], device_text::kCopyDone);
@@ -204,19 +197,18 @@ TEST_P(WorkerTest, CopyAndMoveTwelveRecordsIntoBackUp) {
 TEST_P(WorkerTest, CopyReportsItsBytesInOrderUpToTheTotalAndOtherCommandsReportNothing) {
   std::mutex mutex;
   std::vector<std::pair<size_t, size_t>> reports;
-  link.SetUploadProgress([&](size_t received, size_t expected) {
+  host.onUpload = [&](size_t received, size_t expected) {
     std::lock_guard lock(mutex);
     reports.emplace_back(received, expected);
-  });
+  };
   StartSim({"--records", "5"});
   Connect();
-  ASSERT_TRUE(Run("meas"));
+  ASSERT_TRUE(Run(RequestKind::Measure));
   {  // the connection sequence's reference uploads and a measurement: no progress
     std::lock_guard lock(mutex);
     EXPECT_TRUE(reports.empty());
   }
-  state.uploadManual = true;
-  ASSERT_TRUE(Run("dcnt"));
+  ASSERT_TRUE(Run(RequestKind::MoveAll));
   std::lock_guard lock(mutex);
   ASSERT_GE(reports.size(), 2u);
   const size_t total = 5 * kUploadBytesPerRecord;
@@ -237,8 +229,9 @@ TEST_P(WorkerTest, CopyThatCannotStoreNamesTheUnwrittenFiles) {
   {
     std::ofstream blocker(BackUp());  // a file where the folder should be
   }
-  state.uploadManual = true;
-  ASSERT_TRUE(Run("dcnt"));
+  ASSERT_TRUE(Run(RequestKind::MoveAll));
+  EXPECT_EQ(last.failure, FailureReason::FileNotWritten);
+  EXPECT_EQ(last.unstored.size(), 2u);
   std::vector<std::string> shown = prompt.Shown();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].rfind(device_text::kStoreFailed, 0), 0u) << shown[0];
@@ -249,7 +242,8 @@ TEST_P(WorkerTest, CopyThatCannotStoreNamesTheUnwrittenFiles) {
 TEST_P(WorkerTest, ClearEmptiesTheMemory) {
   StartSim({"--records", "4"});
   Connect();
-  ASSERT_TRUE(Run("mclr"));
+  ASSERT_TRUE(Run(RequestKind::ClearMemory));
+  EXPECT_TRUE(last.ok());
   EXPECT_EQ(state.knownCount, 0);
   EXPECT_EQ(sim->Control("count"), "ok count 0");
   EXPECT_TRUE(Contains(prompt.Shown(), device_text::kCleared));
@@ -259,14 +253,15 @@ TEST_P(WorkerTest, ClockIsSetOnlyWhenTheOperatorAgrees) {
   StartSim({"--clock", "2001/02/03 04:05:06"});
   Connect();
   prompt.AnswerOkCancelWith(PromptAnswer::Cancel);
-  ASSERT_TRUE(Run("rtc"));
+  ASSERT_TRUE(Run(RequestKind::SetClock));
   std::vector<std::string> shown = prompt.Shown();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].rfind(device_text::kSetClockQuestion, 0), 0u);
   EXPECT_NE(shown[0].find("2001/02/03 04:0"), std::string::npos);
 
   prompt.AnswerOkCancelWith(PromptAnswer::Ok);
-  ASSERT_TRUE(Run("rtc"));
+  ASSERT_TRUE(Run(RequestKind::SetClock));
+  EXPECT_TRUE(last.ok());
   shown = prompt.Shown();
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[2], device_text::kClockSet);
@@ -276,15 +271,12 @@ TEST_P(WorkerTest, PollPlacedWhileTheLinkIsDownGivesWayToTheFirstCommand) {
   if (GetParam() != LinkKind::Serial) GTEST_SKIP() << "needs the device path before the sim";
   LinkTarget target;
   target.serialDevice = (folder.path() / "tty").string();
-  target.programFolder = folder.path();
-  link.Start(target);  // the port does not exist yet: the worker keeps trying
-  ASSERT_TRUE(link.PlaceCommand("dcnt"));
-  EXPECT_FALSE(link.PlaceCommand("meas"));  // the slot is taken
+  workspace.Connect(target);  // the port does not exist yet: the worker keeps trying
+  ASSERT_TRUE(workspace.Submit({RequestKind::Poll}));
+  EXPECT_FALSE(workspace.Submit({RequestKind::Measure}));  // the slot is taken
   StartSim({"--records", "3"});
-  ASSERT_TRUE(notifier.WaitFor(DeviceMessage::Connected, steady_clock::now() + kConnectWait));
-  ASSERT_EQ(RunConnectionSequence(link, state, folder.path(), bandPixel,
-                                  [this] { return link.WaitIdle(); }),
-            0);
+  ASSERT_TRUE(host.messages.WaitFor(DeviceMessage::Connected, steady_clock::now() + kConnectWait));
+  ASSERT_EQ(workspace.RunConnectionSequence([this] { return workspace.WaitIdle(); }), 0);
   // The poll was replaced by "ssid": nothing was taken over before the count was known.
   EXPECT_TRUE(lists.dataBaseFiles.empty());
   EXPECT_EQ(state.knownCount, 3);
@@ -293,32 +285,35 @@ TEST_P(WorkerTest, PollPlacedWhileTheLinkIsDownGivesWayToTheFirstCommand) {
 TEST_P(WorkerTest, ErrorReplyLosesTheLinkAndANewWorkerRunsTheSequenceAgain) {
   StartSim();
   Connect();
-  notifier.Clear();
+  host.messages.Clear();
   ASSERT_EQ(sim->Control("fault meas error"), "ok fault meas error 1");
-  link.PlaceCommand("meas");
-  EXPECT_FALSE(link.WaitIdle());
-  EXPECT_TRUE(notifier.WaitFor(DeviceMessage::LinkLost, steady_clock::now() + kConnectWait));
-  EXPECT_FALSE(link.running());
+  EXPECT_FALSE(Run(RequestKind::Measure));
+  EXPECT_EQ(last.failure, FailureReason::ErrorReply);
+  EXPECT_EQ(last.failedCommand, "meas");
+  EXPECT_TRUE(last.stored.empty());
+  EXPECT_TRUE(host.messages.WaitFor(DeviceMessage::LinkLost, steady_clock::now() + kConnectWait));
+  EXPECT_FALSE(workspace.running());
   EXPECT_TRUE(lists.dataBaseFiles.empty());
 
   Connect();
-  EXPECT_TRUE(state.framRead);
-  EXPECT_TRUE(state.countKnown);
-  ASSERT_TRUE(Run("meas"));
+  ASSERT_TRUE(Run(RequestKind::Measure));
   EXPECT_EQ(lists.dataBaseFiles.size(), 1u);
 }
 
 TEST_P(WorkerTest, InstrumentClosingInTheMiddleOfAReplyLosesTheLink) {
   StartSim();
   Connect();
-  notifier.Clear();
+  host.messages.Clear();
   ASSERT_EQ(sim->Control("fault meas cut"), "ok fault meas cut 1");
-  link.PlaceCommand("meas");
-  EXPECT_FALSE(link.WaitIdle());
-  EXPECT_TRUE(notifier.WaitFor(DeviceMessage::LinkLost, steady_clock::now() + kConnectWait));
+  EXPECT_FALSE(Run(RequestKind::Measure));
+  // Over TCP the close is seen; over the pseudo-terminal the reply just stops.
+  EXPECT_TRUE(last.failure == FailureReason::ConnectionClosed ||
+              last.failure == FailureReason::ShortReply)
+      << FailureReasonText(last.failure);
+  EXPECT_TRUE(host.messages.WaitFor(DeviceMessage::LinkLost, steady_clock::now() + kConnectWait));
   EXPECT_TRUE(lists.dataBaseFiles.empty());
   Connect();  // a new worker finds the instrument again
-  ASSERT_TRUE(Run("meas"));
+  ASSERT_TRUE(Run(RequestKind::Measure));
   EXPECT_EQ(lists.dataBaseFiles.size(), 1u);
 }
 
@@ -326,23 +321,22 @@ TEST_P(WorkerTest, StopEndsALongUploadWithoutStoringOrReportingALostLink) {
   StartSim({"--records", "40", "--slow-piece", "64", "--slow-gap", "20"});
   Connect();
   ASSERT_EQ(sim->Control("fault upld slow"), "ok fault upld slow 1");
-  notifier.Clear();
-  state.uploadManual = true;
-  link.PlaceCommand("dcnt");
+  host.messages.Clear();
+  ASSERT_TRUE(workspace.Submit({RequestKind::MoveAll}));
   // The upload runs for tens of seconds at this pace; stop it once it is under way.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  link.Stop();
-  EXPECT_FALSE(link.running());
+  workspace.Disconnect();
+  EXPECT_FALSE(workspace.running());
   EXPECT_EQ(CsvFilesIn(BackUp()), 0u);
-  EXPECT_FALSE(notifier.Contains(DeviceMessage::LinkLost));
-  EXPECT_FALSE(notifier.Contains(DeviceMessage::CommandDone));
+  EXPECT_FALSE(host.messages.Contains(DeviceMessage::LinkLost));
+  EXPECT_FALSE(host.messages.Contains(DeviceMessage::CommandDone));
 }
 
 TEST_P(WorkerTest, FailedIdentityLosesTheLinkWithoutConnecting) {
   StartSim();
   ASSERT_EQ(sim->Control("fault ssid error"), "ok fault ssid error 1");
-  link.Start(Target());
-  std::optional<DeviceMessage> first = notifier.Next(steady_clock::now() + kConnectWait);
+  workspace.Connect(Target());
+  std::optional<DeviceMessage> first = host.messages.Next(steady_clock::now() + kConnectWait);
   ASSERT_TRUE(first.has_value());
   EXPECT_EQ(*first, DeviceMessage::LinkLost);
   Connect();  // the next worker identifies the instrument
@@ -355,13 +349,12 @@ TEST_P(WorkerTest, StopWhileNoInstrumentAnswersEndsTheWorkerSilently) {
   target.serialDevice = (folder.path() / "no-such-tty").string();
   target.address = "127.0.0.1";
   target.port = 1;  // nothing listens there: every attempt is refused
-  target.programFolder = folder.path();
-  link.Start(target);
+  workspace.Connect(target);
   std::this_thread::sleep_for(std::chrono::milliseconds(250));  // a few attempts
-  EXPECT_TRUE(link.running());
-  link.Stop();
-  EXPECT_FALSE(link.running());
-  EXPECT_FALSE(notifier.Next(steady_clock::now()).has_value());  // no LinkLost, no Connected
+  EXPECT_TRUE(workspace.running());
+  workspace.Disconnect();
+  EXPECT_FALSE(workspace.running());
+  EXPECT_FALSE(host.messages.Next(steady_clock::now()).has_value());  // no LinkLost, no Connected
 }
 
 // A serial port that cannot be used (here a plain file: not a terminal) is tried 500 ms apart,
@@ -378,9 +371,9 @@ TEST(SerialOpen, AnUnusablePortIsTriedHalfASecondApart) {
   LinkTarget target;
   target.serialDevice = port.string();
   target.programFolder = folder.path();
-  rig.link.Start(target);
+  rig.workspace.Connect(target);
   std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-  rig.link.Stop();
+  rig.workspace.Disconnect();
   int opens = 0;
   alignas(inotify_event) char buffer[4096];
   for (long n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
@@ -393,7 +386,7 @@ TEST(SerialOpen, AnUnusablePortIsTriedHalfASecondApart) {
   ::close(watch);
   EXPECT_GE(opens, 2);
   EXPECT_LE(opens, 4);  // every 100 ms would be about 12
-  EXPECT_FALSE(rig.notifier.Next(steady_clock::now()).has_value());
+  EXPECT_FALSE(rig.host.messages.Next(steady_clock::now()).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, WorkerTest, ::testing::Values(LinkKind::Tcp, LinkKind::Serial),

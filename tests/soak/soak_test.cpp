@@ -227,20 +227,12 @@ class Soak {
     return false;
   }
 
-  void ResetRequests() {
-    rig_.state.whitePending = rig_.state.darkPending = false;
-    rig_.state.uploadManual = false;
-    rig_.state.uploadCopy = true;
-  }
-
-  // Places one command and waits for it; a lost link is rebuilt. True when it succeeded.
-  bool RunCommand(const char* text, const std::function<void(DeviceState&)>& prepare = {}) {
-    ResetRequests();
-    if (prepare) prepare(rig_.state);
-    EXPECT_TRUE(rig_.link.PlaceCommand(text)) << text;
-    const bool done = rig_.link.WaitIdle(std::chrono::duration_cast<milliseconds>(kHangGuard));
-    if (!done && rig_.link.running()) ADD_FAILURE() << text << " still runs after its time-out";
-    ResetRequests();
+  // Places one request and waits for it; a lost link is rebuilt. True when it succeeded.
+  bool RunRequest(const DeviceRequest& request) {
+    const std::string_view text = RequestCommandText(request.kind);
+    EXPECT_TRUE(rig_.workspace.Submit(request)) << text;
+    const bool done = rig_.workspace.WaitIdle(std::chrono::duration_cast<milliseconds>(kHangGuard));
+    if (!done && rig_.workspace.running()) ADD_FAILURE() << text << " still runs after its time-out";
     if (!done) {
       ++figures.linksLost;
       Reconnect();
@@ -264,7 +256,7 @@ class Soak {
     ASSERT_EQ(answer.rfind("ok count ", 0), 0u) << answer;
     count_ = std::atoi(answer.c_str() + 9);
     const size_t before = stored_.size();
-    if (!RunCommand("dcnt")) {
+    if (!RunRequest({RequestKind::Poll})) {
       ++figures.takeOversFailed;
       EXPECT_EQ(stored_.size(), before) << "a failed take-over stored a sample";
       return;
@@ -277,15 +269,13 @@ class Soak {
 
   void Measure() {
     const size_t before = stored_.size();
-    const bool done = RunCommand("meas");
+    const bool done = RunRequest({RequestKind::Measure});
     EXPECT_EQ(stored_.size(), before + (done ? 1 : 0)) << "meas " << (done ? "done" : "failed");
     figures.measured += done ? 1 : 0;
   }
 
   void Reference(bool white) {
-    const bool done = RunCommand("sht", [white](DeviceState& s) {
-      (white ? s.whitePending : s.darkPending) = true;
-    });
+    const bool done = RunRequest({white ? RequestKind::MeasureWhite : RequestKind::MeasureDark});
     if (!done) return;
     PixelInts nir{}, vis{};
     ReadReferenceFile(rig_.folder.path() / (white ? kWhiteReferenceFileName : kDarkReferenceFileName),
@@ -298,7 +288,7 @@ class Soak {
   void Copy() {
     const int count = InstrumentCount();
     const size_t before = stored_.size();
-    const bool done = RunCommand("dcnt", [](DeviceState& s) { s.uploadManual = s.uploadCopy = true; });
+    const bool done = RunRequest({RequestKind::CopyAll});
     NoteCopy(done, count, before);
   }
 
@@ -318,18 +308,15 @@ class Soak {
     const bool copy = Pick(2) == 0;
     const int count = InstrumentCount();
     const size_t before = stored_.size();
-    ResetRequests();
-    if (copy) rig_.state.uploadManual = true;
-    ASSERT_TRUE(rig_.link.PlaceCommand(copy ? "dcnt" : "meas"));
+    ASSERT_TRUE(rig_.workspace.Submit({copy ? RequestKind::CopyAll : RequestKind::Measure}));
     std::this_thread::sleep_for(milliseconds(Pick(150)));
     const auto start = Clock::now();
-    rig_.link.Stop();
+    rig_.workspace.Disconnect();
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     figures.longestStopMs = std::max(figures.longestStopMs, ms);
     ++figures.stops;
     EXPECT_LT(Clock::now() - start, kStopGuard) << "stop took " << ms << " ms";
-    EXPECT_FALSE(rig_.link.running());
-    ResetRequests();
+    EXPECT_FALSE(rig_.workspace.running());
     // Stopped before or after the store: all of it or nothing.
     const size_t added = stored_.size() - before;
     if (copy) {
@@ -352,7 +339,7 @@ class Soak {
     bool copied = false;
     for (int attempt = 0; attempt < 3 && !copied && !linkGone_; ++attempt) {
       reference = stored_.size();
-      copied = RunCommand("dcnt", [](DeviceState& s) { s.uploadManual = s.uploadCopy = true; });
+      copied = RunRequest({RequestKind::CopyAll});
     }
     ASSERT_TRUE(copied) << "the copy without faults failed three times";
     ASSERT_EQ(stored_.size() - reference, static_cast<size_t>(count));
@@ -371,7 +358,7 @@ class Soak {
     }
     CheckFiles();
     bool cleared = false;
-    for (int attempt = 0; attempt < 3 && !cleared && !linkGone_; ++attempt) cleared = RunCommand("mclr");
+    for (int attempt = 0; attempt < 3 && !cleared && !linkGone_; ++attempt) cleared = RunRequest({RequestKind::ClearMemory});
     ASSERT_TRUE(cleared) << "clearing the memory without faults failed three times";
     EXPECT_EQ(InstrumentCount(), 0);
     rig_.lists.programFolder = rig_.folder.path();

@@ -42,7 +42,8 @@ class MainWindowDeviceTest : public MainWindowTest {
   // Opens the window and waits until the first connection sequence has run.
   CORVANEDlg& OpenConnected() {
     CORVANEDlg& w = OpenWindow();
-    w.SetCommandObserver([this](const std::string& text) { placed.push_back(text); });
+    w.SetRequestObserver(
+        [this](const DeviceRequest& r) { placed.emplace_back(RequestCommandText(r.kind)); });
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.connectionSequencesRun() == 1; }, kConnectTimeoutMs));
     return w;
   }
@@ -63,8 +64,8 @@ TEST_F(MainWindowDeviceTest, LostLinkDisablesTheControlsAndTheSequenceRunsAgain)
             PictureButton::Picture::Normal);
   EXPECT_TRUE(w.pollTimerActive());
   // The sequence took the calibration over and wrote the wavelength files.
-  EXPECT_TRUE(app.Device.framRead && app.Device.whiteReceived && app.Device.darkReceived &&
-              app.Device.countKnown);
+  EXPECT_NE(w.workspace().device().visWavelengths, DefaultVisWavelengths());
+  EXPECT_TRUE(w.workspace().lastResult().ok());
   EXPECT_TRUE(std::filesystem::exists(WavelengthFilePath(folder.path(), kVisChannelName)));
 
   // The next command (the periodic "dcnt") is answered with the error reply.
@@ -81,7 +82,7 @@ TEST_F(MainWindowDeviceTest, LostLinkDisablesTheControlsAndTheSequenceRunsAgain)
                     ControlAs<PictureButton>(IDC_MEASURE_PICTURE)->shownPicture() ==
                         PictureButton::Picture::Disabled});
   });
-  app.Device.framRead = false;
+  w.workspace().device().visWavelengths.fill(1);  // the next sequence must read them again
   ASSERT_EQ(sim->Control("fault next error").rfind("ok", 0), 0u);
   ASSERT_TRUE(QTest::qWaitFor([&] { return w.connectionSequencesRun() == 2; }, kConnectTimeoutMs));
 
@@ -92,7 +93,7 @@ TEST_F(MainWindowDeviceTest, LostLinkDisablesTheControlsAndTheSequenceRunsAgain)
   EXPECT_TRUE(seen[1].connected);
   EXPECT_TRUE(seen[1].controlsEnabled);
   EXPECT_TRUE(w.connected());
-  EXPECT_TRUE(app.Device.framRead);  // the calibration was read again on the new link
+  EXPECT_NE(w.workspace().device().visWavelengths[0], 1.0f);  // read again on the new link
 }
 
 TEST_F(MainWindowDeviceTest, AutomaticMeasurementPlacesMeasEverySecondUntilSwitchedOff) {
@@ -114,7 +115,7 @@ TEST_F(MainWindowDeviceTest, AutomaticMeasurementPlacesMeasEverySecondUntilSwitc
   autoMeasure->click();
   EXPECT_FALSE(w.autoTimerActive());
   // Let a measurement that was already placed finish.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.deviceLink().busy(); }, kConnectTimeoutMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.workspace().busy(); }, kConnectTimeoutMs));
 
   const size_t measured = std::count(placed.begin(), placed.end(), std::string("meas"));
   EXPECT_GE(measured, 3u);
@@ -130,7 +131,7 @@ TEST_F(MainWindowDeviceTest, PeriodicCountLeavesTheControlsAndAnyOtherCommandEna
   CORVANEDlg& w = OpenConnected();
   w.Control(IDC_SET_CLOCK)->setEnabled(false);  // a state the periodic "dcnt" must not touch
   placed.clear();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !placed.empty() && !w.deviceLink().busy(); },
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !placed.empty() && !w.workspace().busy(); },
                               kConnectTimeoutMs));
   EXPECT_EQ(placed.front(), "dcnt");
   QCoreApplication::processEvents();  // its done notification was posted before the slot fell idle
@@ -178,7 +179,7 @@ TEST_F(MainWindowDeviceTest, WaitingForTheWorkerServesItsMessageBoxAndStoring) {
   // The white reference ends in a message box of the worker while the measurement that
   // follows at once waits for the slot: the wait must show the box and go on.
   QTest::mouseClick(w.Control(IDC_WHITE_PICTURE), Qt::LeftButton);
-  ASSERT_TRUE(w.deviceLink().busy());
+  ASSERT_TRUE(w.workspace().busy());
   w.OnMeasure();
   ASSERT_TRUE(QTest::qWaitFor([&] { return w.sampleLists().dataBaseFiles.size() == 1; }, kConnectTimeoutMs));
   EXPECT_EQ(slowPrompt.texts, std::vector<std::string>{device_text::kWhiteMeasured});
@@ -192,8 +193,8 @@ TEST_F(MainWindowDeviceTest, ExitWhileConnectedClosesAfterTheWorkerHasEnded) {
   QTest::mouseClick(w.Control(IDC_EXIT_PICTURE), Qt::LeftButton);
   EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(w.result(), QDialog::Rejected);
-  EXPECT_FALSE(w.deviceLink().running());
-  EXPECT_TRUE(app.StopRequested);
+  EXPECT_FALSE(w.workspace().running());
+  EXPECT_TRUE(w.workspace().stopRequested());
 }
 
 }  // namespace

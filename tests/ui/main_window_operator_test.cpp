@@ -137,7 +137,7 @@ TEST_F(MainWindowTest, ExitPictureEndsTheProgramWhileTheWindowWaitsForTheWorker)
   app.Port = sim.port();
   CORVANEDlg& w = OpenWindow();
   std::vector<std::string> placed;
-  w.SetCommandObserver([&](const std::string& text) { placed.push_back(text); });
+  w.SetRequestObserver([&](const DeviceRequest& r) { placed.emplace_back(RequestCommandText(r.kind)); });
   w.show();
 
   // Runs inside the window's wait: the link is up and the sequence is reading the calibration.
@@ -145,7 +145,7 @@ TEST_F(MainWindowTest, ExitPictureEndsTheProgramWhileTheWindowWaitsForTheWorker)
   QTimer clicker;
   clicker.setInterval(20);
   QObject::connect(&clicker, &QTimer::timeout, [&] {
-    if (clicked || !w.connected() || !w.deviceLink().busy()) return;
+    if (clicked || !w.connected() || !w.workspace().busy()) return;
     clicked = true;
     QTest::mouseClick(w.Control(IDC_MEASURE_PICTURE), Qt::LeftButton);
     QTest::mouseClick(w.Control(IDC_EXIT_PICTURE), Qt::LeftButton);
@@ -154,7 +154,7 @@ TEST_F(MainWindowTest, ExitPictureEndsTheProgramWhileTheWindowWaitsForTheWorker)
   ASSERT_TRUE(QTest::qWaitFor([&] { return clicked && !w.isVisible(); }, 60000));
   EXPECT_EQ(w.result(), QDialog::Rejected);
   EXPECT_EQ(w.connectionSequencesRun(), 0);
-  EXPECT_FALSE(w.deviceLink().running());
+  EXPECT_FALSE(w.workspace().running());
   EXPECT_EQ(std::count(placed.begin(), placed.end(), "meas"), 0);
 }
 

@@ -42,7 +42,7 @@ TEST_F(MainWindowTest, CancellingTheConnectionDialogEndsWithoutShowingTheWindow)
   EXPECT_EQ(dialog.exec(), QDialog::Rejected);
   EXPECT_EQ(dialogs.connectionAsked, 1);
   EXPECT_FALSE(dialog.isVisible());
-  EXPECT_FALSE(dialog.deviceLink().running());
+  EXPECT_FALSE(dialog.workspace().running());
 }
 
 TEST_F(MainWindowTest, StartsDisconnectedWithItsInitialTexts) {
@@ -56,7 +56,7 @@ TEST_F(MainWindowTest, StartsDisconnectedWithItsInitialTexts) {
   EXPECT_EQ(w.minimumSize(), w.maximumSize());
   EXPECT_FALSE(w.mask().isEmpty());
   EXPECT_FALSE(w.connected());
-  EXPECT_TRUE(w.deviceLink().running());
+  EXPECT_TRUE(w.workspace().running());
   for (int id : kDeviceControls) EXPECT_FALSE(w.Control(id)->isEnabled()) << id;
   for (int id : {IDC_WHITE_PICTURE, IDC_DARK_PICTURE, IDC_MEASURE_PICTURE}) {
     EXPECT_EQ(ControlAs<PictureButton>(id)->shownPicture(), PictureButton::Picture::Disabled) << id;
@@ -83,7 +83,7 @@ TEST_F(MainWindowTest, StartsDisconnectedWithItsInitialTexts) {
 
   // The measurement pictures take no press while the link is down.
   std::vector<std::string> placed;
-  w.SetCommandObserver([&](const std::string& text) { placed.push_back(text); });
+  w.SetRequestObserver([&](const DeviceRequest& r) { placed.emplace_back(RequestCommandText(r.kind)); });
   for (int id : {IDC_WHITE_PICTURE, IDC_DARK_PICTURE, IDC_MEASURE_PICTURE}) {
     QTest::mousePress(w.Control(id), Qt::LeftButton);
     EXPECT_EQ(ControlAs<PictureButton>(id)->shownPicture(), PictureButton::Picture::Disabled) << id;
@@ -202,27 +202,15 @@ TEST_F(MainWindowTest, ZoomAcceptsOnlyRangesWithMaximumAboveMinimum) {
   }
 }
 
-// The exchange flags a handler sets with its command.
-struct HandlerFlags {
-  bool whitePending = false, darkPending = false, whiteSaveAs = false, darkSaveAs = false;
-  bool uploadCopy = true, uploadManual = false;
-  bool operator==(const HandlerFlags&) const = default;
-};
-
-HandlerFlags FlagsOf(const DeviceState& device) {
-  return {device.whitePending, device.darkPending, device.whiteSaveAs,
-          device.darkSaveAs,   device.uploadCopy,  device.uploadManual};
-}
-
-TEST_F(MainWindowTest, EachDeviceHandlerPlacesItsCommandWithItsFlags) {
+TEST_F(MainWindowTest, EachDeviceHandlerPlacesItsRequest) {
   const std::filesystem::path chosen = folder.path() / "my reference.csv";
   struct Case {
     const char* name;
     std::function<void(CORVANEDlg&)> act;
     PromptAnswer answer;           // to a question, or to the file dialog (Cancel: none chosen)
     const char* question;          // nullptr: no question
-    const char* command;           // nullptr: nothing placed
-    HandlerFlags flags;
+    std::optional<RequestKind> request;  // nullopt: nothing placed
+    bool savesAs;                  // the request carries the chosen file
     bool disablesDeviceControls;
   };
   auto button = [](int id) {
@@ -233,24 +221,20 @@ TEST_F(MainWindowTest, EachDeviceHandlerPlacesItsCommandWithItsFlags) {
       "本体メモリのデータを移動します\n本体メモリーのデータは消去されます\nよろしいですか？";
   const char* clearQuestion = "本体メモリのデータをすべてクリアします\nよろしいですか？";
   const Case cases[] = {
-      {"white save as", button(IDC_WHITE_SAVE_AS), PromptAnswer::Ok, nullptr, "sht",
-       {.whitePending = true, .whiteSaveAs = true}, false},
-      {"white save as cancelled", button(IDC_WHITE_SAVE_AS), PromptAnswer::Cancel, nullptr, nullptr, {}, false},
-      {"dark save as", button(IDC_DARK_SAVE_AS), PromptAnswer::Ok, nullptr, "sht",
-       {.darkPending = true, .darkSaveAs = true}, false},
-      {"copy", button(IDC_COPY_DEVICE_DATA), PromptAnswer::Ok, copyQuestion, "dcnt",
-       {.uploadCopy = true, .uploadManual = true}, false},
-      {"copy cancelled", button(IDC_COPY_DEVICE_DATA), PromptAnswer::Cancel, copyQuestion, nullptr, {}, false},
-      {"move", button(IDC_MOVE_DEVICE_DATA), PromptAnswer::Ok, moveQuestion, "dcnt",
-       {.uploadCopy = false, .uploadManual = true}, false},
-      {"clear", button(IDC_CLEAR_DEVICE_MEMORY), PromptAnswer::Ok, clearQuestion, "mclr", {}, false},
-      {"clear cancelled", button(IDC_CLEAR_DEVICE_MEMORY), PromptAnswer::Cancel, clearQuestion, nullptr, {}, false},
-      {"clock", button(IDC_SET_CLOCK), PromptAnswer::Ok, nullptr, "rtc", {}, false},
-      {"measure picture", [](CORVANEDlg& w) { w.OnMeasure(); }, PromptAnswer::Ok, nullptr, "meas", {}, true},
-      {"reference picture", [](CORVANEDlg& w) { w.OnWhiteMeasure(); }, PromptAnswer::Ok, nullptr, "sht",
-       {.whitePending = true}, true},
-      {"dark picture", [](CORVANEDlg& w) { w.OnDarkMeasure(); }, PromptAnswer::Ok, nullptr, "sht",
-       {.darkPending = true}, true},
+      {"white save as", button(IDC_WHITE_SAVE_AS), PromptAnswer::Ok, nullptr, RequestKind::MeasureWhite, true, false},
+      {"white save as cancelled", button(IDC_WHITE_SAVE_AS), PromptAnswer::Cancel, nullptr, std::nullopt, false, false},
+      {"dark save as", button(IDC_DARK_SAVE_AS), PromptAnswer::Ok, nullptr, RequestKind::MeasureDark, true, false},
+      {"copy", button(IDC_COPY_DEVICE_DATA), PromptAnswer::Ok, copyQuestion, RequestKind::CopyAll, false, false},
+      {"copy cancelled", button(IDC_COPY_DEVICE_DATA), PromptAnswer::Cancel, copyQuestion, std::nullopt, false, false},
+      {"move", button(IDC_MOVE_DEVICE_DATA), PromptAnswer::Ok, moveQuestion, RequestKind::MoveAll, false, false},
+      {"clear", button(IDC_CLEAR_DEVICE_MEMORY), PromptAnswer::Ok, clearQuestion, RequestKind::ClearMemory, false, false},
+      {"clear cancelled", button(IDC_CLEAR_DEVICE_MEMORY), PromptAnswer::Cancel, clearQuestion, std::nullopt, false, false},
+      {"clock", button(IDC_SET_CLOCK), PromptAnswer::Ok, nullptr, RequestKind::SetClock, false, false},
+      {"measure picture", [](CORVANEDlg& w) { w.OnMeasure(); }, PromptAnswer::Ok, nullptr, RequestKind::Measure, false, true},
+      {"reference picture", [](CORVANEDlg& w) { w.OnWhiteMeasure(); }, PromptAnswer::Ok, nullptr,
+       RequestKind::MeasureWhite, false, true},
+      {"dark picture", [](CORVANEDlg& w) { w.OnDarkMeasure(); }, PromptAnswer::Ok, nullptr,
+       RequestKind::MeasureDark, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -259,25 +243,27 @@ TEST_F(MainWindowTest, EachDeviceHandlerPlacesItsCommandWithItsFlags) {
     dialogs.saveAnswer = c.answer == PromptAnswer::Ok ? std::optional(chosen) : std::nullopt;
     dialogs.saveRequests.clear();
     CORVANEDlg& w = OpenWindow();
-    std::vector<std::string> placed;
-    w.SetCommandObserver([&](const std::string& text) { placed.push_back(text); });
+    std::vector<DeviceRequest> placed;
+    w.SetRequestObserver([&](const DeviceRequest& request) { placed.push_back(request); });
     // As while the link is up (the worker here never connects, so the slot stays free).
     for (int id : kDeviceControls) w.Control(id)->setEnabled(true);
 
     c.act(w);
     EXPECT_EQ(prompt.texts, c.question ? std::vector<std::string>{c.question} : std::vector<std::string>{});
-    EXPECT_EQ(placed, c.command ? std::vector<std::string>{c.command} : std::vector<std::string>{});
-    EXPECT_EQ(FlagsOf(app.Device), c.flags);
+    ASSERT_EQ(placed.size(), c.request ? 1u : 0u);
+    if (c.request) {
+      EXPECT_EQ(placed[0].kind, *c.request);
+      EXPECT_EQ(placed[0].saveAs, c.savesAs ? chosen : std::filesystem::path());
+    }
     for (int id : kDeviceControls) EXPECT_EQ(w.Control(id)->isEnabled(), !c.disablesDeviceControls) << id;
-    if (c.flags.whiteSaveAs || c.flags.darkSaveAs) {
+    if (c.savesAs) {
       ASSERT_EQ(dialogs.saveRequests.size(), 1u);
       const FileDialogOptions& options = dialogs.saveRequests[0];
-      EXPECT_EQ(options.title, c.flags.whiteSaveAs ? "リファレンス別名保存" : "ダーク別名保存");
+      EXPECT_EQ(options.title, *c.request == RequestKind::MeasureWhite ? "リファレンス別名保存" : "ダーク別名保存");
       EXPECT_EQ(options.filter, "CSV Files(*.csv)|*.csv||");
       EXPECT_EQ(options.initialName, "*.csv");
-      EXPECT_EQ(c.flags.whiteSaveAs ? app.Device.whiteSaveAsPath : app.Device.darkSaveAsPath, chosen.string());
     }
-    window.reset();  // the next window's start resets these flags
+    window.reset();
   }
 }
 

@@ -1,0 +1,116 @@
+#include "core/workspace.h"
+
+#include "device/connection_sequence.h"
+#include "spectral/reflectance.h"
+#include "spectral/wavelength_tables.h"
+#include "store/sample_file.h"
+
+namespace orvane {
+
+void WorkspaceHost::RunOnOwner(const std::function<void()>& task, bool) { task(); }
+void WorkspaceHost::UploadProgressed(size_t, size_t) {}
+void WorkspaceHost::RepaintRequested() {}
+void WorkspaceHost::PollRearmed() {}
+void WorkspaceHost::StoreProgressed(size_t, size_t) {}
+void WorkspaceHost::SampleStored(SampleFolder, const std::string&, const SampleRecord&) {}
+
+Workspace::Workspace(std::filesystem::path programFolder, WorkspaceHost& host,
+                     OperatorPrompt& prompt)
+    : programFolder_(std::move(programFolder)),
+      host_(host),
+      prompt_(prompt),
+      store_{programFolder_, device_.nirWavelengths, device_.visWavelengths, bandPixel_, library_,
+             currentSample_},
+      link_(std::make_unique<DeviceLink>(device_, stop_, host, static_cast<DeviceWindowRequests&>(*this),
+                                         prompt)) {
+  link_->SetUploadProgress(
+      [this](size_t received, size_t expected) { host_.UploadProgressed(received, expected); });
+}
+
+Workspace::~Workspace() { link_->Stop(); }
+
+void Workspace::LoadLibrary() {
+  std::error_code ignored;
+  std::filesystem::create_directories(programFolder_, ignored);
+  LoadDataBaseNames(programFolder_, library_);
+  LoadBackUpNames(programFolder_, library_);
+}
+
+void Workspace::LoadSpectralSetup() {
+  LoadWavelengthFiles(programFolder_, device_.nirWavelengths, device_.visWavelengths);
+  ChooseJoinIndices(device_.nirWavelengths, device_.visWavelengths, device_.visJoinIndex,
+                    device_.nirJoinIndex);
+  bandPixel_ = ComputeBandPixels(programFolder_);
+}
+
+void Workspace::Connect(const LinkTarget& target) {
+  LinkTarget own = target;
+  own.programFolder = programFolder_;
+  link_->Start(own);
+}
+
+void Workspace::Disconnect() { link_->Stop(); }
+
+bool Workspace::Submit(const DeviceRequest& request) { return link_->Submit(request); }
+
+DeviceResult Workspace::Run(const DeviceRequest& request) {
+  if (!link_->WaitIdle() || !link_->Submit(request)) {
+    DeviceResult lost = link_->lastResult();
+    if (lost.code == 0) lost.code = -1;
+    if (lost.ok()) lost.failure = FailureReason::ConnectionClosed;
+    return lost;
+  }
+  if (!link_->WaitIdle()) {
+    DeviceResult lost = link_->lastResult();
+    if (lost.code == 0) lost.code = -1;
+    if (lost.ok()) lost.failure = FailureReason::Stopped;
+    return lost;
+  }
+  return link_->lastResult();
+}
+
+int Workspace::RunConnectionSequence(const std::function<bool()>& waitIdle) {
+  return orvane::RunConnectionSequence(*link_, device_, programFolder_, bandPixel_, waitIdle);
+}
+
+StoreReport Workspace::StoreRecords(const std::vector<SampleRecord>& records,
+                                    SampleFolder folder) {
+  StoreReport report;
+  const std::string folderName = FolderName(folder);
+  const bool copyOrMove = folder == SampleFolder::BackUp;
+  const std::vector<std::string>& files =
+      copyOrMove ? library_.backUpFiles : library_.dataBaseFiles;
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (StoreSample(records[i], folderName, store_)) {
+      report.stored.push_back(folderName + "/" + files.back());
+      host_.SampleStored(folder, files.back(), currentSample_);
+    } else {
+      report.unstored.push_back(
+          {folderName + "/" + SampleFileName(currentSample_), store_.lastWriteError});
+    }
+    if (copyOrMove) host_.StoreProgressed(i + 1, records.size());
+  }
+  if (!report.unstored.empty() && !copyOrMove) {
+    std::string message = kSampleNotSavedText;
+    for (const UnstoredSample& sample : report.unstored) {
+      message += "\n" + sample.file.substr(folderName.size() + 1);
+    }
+    prompt_.Ask(message, PromptButtons::Ok);
+  }
+  return report;
+}
+
+StoreReport Workspace::StoreReceivedRecords(const std::vector<SampleRecord>& records,
+                                            SampleFolder folder) {
+  StoreReport report;
+  host_.RunOnOwner([&] { report = StoreRecords(records, folder); }, true);
+  return report;
+}
+
+void Workspace::Invalidate() { host_.RepaintRequested(); }
+
+void Workspace::ArmPollTimer() {
+  host_.RunOnOwner([this] { host_.PollRearmed(); }, false);
+}
+
+}  // namespace orvane

@@ -1,0 +1,42 @@
+#include "device/device_request.h"
+
+namespace orvane {
+
+std::string_view RequestCommandText(RequestKind kind) {
+  switch (kind) {
+    case RequestKind::Identify: return "ssid";
+    case RequestKind::ReadCalibration: return "fram 1 0";
+    case RequestKind::TakeWhite: return "upld 0 1";
+    case RequestKind::TakeDark: return "upld 0 2";
+    case RequestKind::Measure: return "meas";
+    case RequestKind::MeasureWhite:
+    case RequestKind::MeasureDark: return "sht";
+    case RequestKind::ClearMemory: return "mclr";
+    case RequestKind::SetClock: return "rtc";
+    case RequestKind::ReadCount:
+    case RequestKind::Poll:
+    case RequestKind::CopyAll:
+    case RequestKind::MoveAll: break;
+  }
+  return "dcnt";
+}
+
+std::string_view FailureReasonText(FailureReason reason) {
+  switch (reason) {
+    case FailureReason::None: return "no failure";
+    case FailureReason::TimedOut: return "no reply in time";
+    case FailureReason::ConnectionClosed: return "connection closed";
+    case FailureReason::ErrorReply: return "the instrument refused the command";
+    case FailureReason::ReplyTooLong: return "reply too long";
+    case FailureReason::ShortReply: return "reply cut short";
+    case FailureReason::MalformedReply: return "reply not of the expected form";
+    case FailureReason::ReplyOutOfStep: return "unexpected bytes after the reply";
+    case FailureReason::SendFailed: return "the command could not be sent";
+    case FailureReason::ReadFailed: return "read error on the link";
+    case FailureReason::FileNotWritten: return "file not written";
+    case FailureReason::Stopped: return "stopped";
+  }
+  return "unknown";
+}
+
+}  // namespace orvane

@@ -1,0 +1,79 @@
+// What a caller asks of the instrument and what it gets back. A request names what is wanted;
+// the command line it starts comes from RequestCommandText, so the wire sees the same lines
+// whoever asks. The result says what was stored and written, or why the request failed.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvane {
+
+enum class RequestKind {
+  Identify,         // "ssid": the worker's first command on a new link
+  ReadCalibration,  // "fram 1 0" .. "fram 1 5f": the wavelength tables
+  TakeWhite,        // "upld 0 1": the white reference stored in the instrument
+  TakeDark,         // "upld 0 2": the dark reference stored in the instrument
+  ReadCount,        // "dcnt": the record count only, which becomes the known count
+  Poll,             // "dcnt": a record newer than the known count is taken over ("upld 0 0")
+  Measure,          // "meas": one sample into DataBase
+  MeasureWhite,     // "sht", "meas w": the white reference, into white.csv or saveAs
+  MeasureDark,      // "sht", "meas d": the dark reference, into dark.csv or saveAs
+  CopyAll,          // "dcnt", "upld N 0": every record into BackUp, kept in the instrument
+  MoveAll,          // "dcnt", "upld N 1": every record into BackUp, removed from the instrument
+  ClearMemory,      // "mclr"
+  SetClock,         // "rtc", then (confirmed by the operator) "rtc YY MM DD hh mm ss"
+};
+
+struct DeviceRequest {
+  RequestKind kind = RequestKind::Poll;
+  std::filesystem::path saveAs;  // MeasureWhite / MeasureDark: the file chosen by the operator
+};
+
+// The first command line of a request.
+std::string_view RequestCommandText(RequestKind kind);
+
+enum class FailureReason {
+  None,
+  TimedOut,          // no (whole) reply within the command's time-out
+  ConnectionClosed,  // the instrument closed the connection or hung up
+  ErrorReply,        // "ERROR: invalid command", or a refusal of the command
+  ReplyTooLong,      // the reply passed its byte cap, or the line never fell quiet
+  ShortReply,        // the reply was cut off before it was whole
+  MalformedReply,    // a whole reply of another shape than the command's
+  ReplyOutOfStep,    // bytes followed the reply: it may have been a late answer
+  SendFailed,        // the command line could not be sent
+  ReadFailed,        // the device or socket reported an error
+  FileNotWritten,    // the instrument answered, but a sample or reference file was not written
+  Stopped,           // the program is ending
+};
+
+// A short English phrase for messages ("timed out", "connection closed", ...).
+std::string_view FailureReasonText(FailureReason reason);
+
+// A sample file the store could not write: its folder-relative name and the errno value or
+// kErrorNotCp932.
+struct UnstoredSample {
+  std::string file;  // e.g. "DataBase/Sample12.csv"
+  int error = 0;
+};
+
+struct DeviceResult {
+  RequestKind kind = RequestKind::Poll;
+  // 0, or the failure code of the link (-1; over TCP also 2 send and 3 receive): the link is
+  // rebuilt. A file that was not written fails the request but keeps the link (code 0).
+  int code = 0;
+  FailureReason failure = FailureReason::None;
+  std::string failedCommand;  // the command line whose exchange failed
+  std::vector<std::string> stored;           // sample files stored, "DataBase/Sample3.csv"
+  std::vector<UnstoredSample> unstored;      // samples received but not stored
+  std::vector<std::filesystem::path> written;     // reference files written
+  std::vector<std::filesystem::path> notWritten;  // reference files that could not be
+  int32_t count = -1;  // the instrument's record count when the request read it
+
+  bool ok() const { return failure == FailureReason::None; }
+};
+
+}  // namespace orvane
