@@ -40,6 +40,15 @@ std::unique_ptr<QGuiApplication> EnsureApplication() {
   return std::make_unique<QGuiApplication>(argc, argv);
 }
 
+// Without shaping, Latin runs take the font's plain glyphs, which the PDF maps back to their
+// characters; shaped runs of this font take digit variants that it cannot, and the values
+// would be lost when the report's text is searched or copied.
+QFont ReportFont(double points) {
+  QFont font = GraphFont(points);
+  font.setStyleStrategy(QFont::PreferNoShaping);
+  return font;
+}
+
 void DrawCells(QPainter& painter, int x, int y, int columnWidth, const std::vector<std::string>& names,
                const std::vector<std::string>& values) {
   for (size_t i = 0; i < names.size(); ++i) {
@@ -96,11 +105,11 @@ void DrawPage(QPainter& painter, const QRect& page, const ReportInput& input, co
   const int width = page.width() - 2 * kMargin;
   int y = page.top() + kMargin;
   painter.setPen(Qt::black);
-  painter.setFont(GraphFont(kTitlePoints));
+  painter.setFont(ReportFont(kTitlePoints));
   painter.drawText(QRect(x, y, width, 2 * kLineHeight), Qt::AlignLeft | Qt::AlignVCenter,
                    QString::fromStdString(sample.name));
   y += 2 * kLineHeight;
-  painter.setFont(GraphFont(kTextPoints));
+  painter.setFont(ReportFont(kTextPoints));
   const ResultTexts r = FormatResultTexts(sample);
   painter.drawText(QRect(x, y, width, kLineHeight), Qt::AlignLeft | Qt::AlignVCenter,
                    QString::fromStdString("測定日時 " + sample.dateTime + "    温度(℃) " + r[9] + "    湿度(%) " + r[10]));
