@@ -4,9 +4,11 @@
 // standard output.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "spectral/reference_file.h"
 #include "spectral/sample_record.h"
 
 namespace orvane::cli {
@@ -23,5 +25,10 @@ int RunReport(const Args& args);   // sample files -> PDF report (GUI builds onl
 // Whole sample files (the fixed layout checked), each failure named on standard error.
 bool ReadSampleFiles(const char* command, const std::vector<std::string>& files,
                      std::vector<SampleRecord>& samples);
+
+// The custom reference of a white and a dark reference file (each checked whole and of its
+// kind), or none when both paths are empty; failures named on standard error.
+bool ReadCustomReferenceFiles(const char* command, const std::string& white, const std::string& dark,
+                              std::optional<CustomReference>& reference);
 
 }  // namespace orvane::cli

@@ -21,7 +21,8 @@ constexpr Command kCommands[] = {
      "                [--program-folder DIR] --out PATH FILE..."},
 #ifdef ORVANE_WITH_REPORT
     {"report", orvane::cli::RunReport,
-     "report [--compare FILE] [--tolerance T] [--program-folder DIR] --out FILE.pdf FILE..."},
+     "report [--compare FILE] [--tolerance T] [--white W.csv --dark D.csv]\n"
+     "                [--program-folder DIR] --out FILE.pdf FILE..."},
 #endif
     {"measure", orvane::cli::RunMeasure,
      "measure (--tcp HOST[:PORT] | --serial DEVICE) [--program-folder DIR] [--count N]\n"

@@ -20,7 +20,7 @@ constexpr int kOk = 0;
 constexpr int kBadInput = 2;
 
 struct ReportOptions {
-  std::string out, compare, programFolder, tolerance;
+  std::string out, compare, programFolder, tolerance, white, dark;
   std::vector<std::string> files;
 };
 
@@ -31,6 +31,8 @@ bool ParseReportOptions(const Args& args, ReportOptions& o) {
                         : a == "--compare"         ? &o.compare
                         : a == "--tolerance"       ? &o.tolerance
                         : a == "--program-folder" ? &o.programFolder
+                        : a == "--white"          ? &o.white
+                        : a == "--dark"           ? &o.dark
                                                    : nullptr;
     if (into) {
       if (i + 1 >= args.size() || args[i + 1].empty() || !into->empty()) {
@@ -44,6 +46,10 @@ bool ParseReportOptions(const Args& args, ReportOptions& o) {
     } else {
       o.files.push_back(a);
     }
+  }
+  if (o.white.empty() != o.dark.empty()) {
+    std::fprintf(stderr, "orvane-cli report: --white and --dark go together\n");
+    return false;
   }
   if (o.out.empty() || o.files.empty()) {
     std::fprintf(stderr, "orvane-cli report: --out FILE.pdf and at least one sample file are required\n");
@@ -69,7 +75,10 @@ bool IsAnInput(const std::filesystem::path& out, const ReportOptions& o) {
   for (const std::string& file : o.files) {
     if (std::filesystem::equivalent(out, file, ec)) return true;
   }
-  return !o.compare.empty() && std::filesystem::equivalent(out, o.compare, ec);
+  for (const std::string& file : {o.compare, o.white, o.dark}) {
+    if (!file.empty() && std::filesystem::equivalent(out, file, ec)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -85,21 +94,19 @@ int RunReport(const Args& args) {
     return kBadInput;
   }
   std::vector<SampleRecord> samples, compare;
+  std::optional<CustomReference> reference;
   if (!ReadSampleFiles("report", o.files, samples)) return kBadInput;
   if (!o.compare.empty() && !ReadSampleFiles("report", {o.compare}, compare)) return kBadInput;
+  if (!ReadCustomReferenceFiles("report", o.white, o.dark, reference)) return kBadInput;
 
-  // The colours as "show" prints them: computed with this program folder's tables.
-  const std::filesystem::path programFolder = o.programFolder.empty() ? "." : o.programFolder;
-  const BandInts bandPixel = ComputeBandPixels(programFolder);
+  // The colours as "show" prints them: computed with this program folder's tables, against the
+  // custom reference when one is given.
   ReportInput input;
-  for (SampleRecord& s : samples) {
-    ComputeColourOwn(s, programFolder, bandPixel);
-    input.samples.push_back(&s);
-  }
-  if (!compare.empty()) {
-    ComputeColourOwn(compare.front(), programFolder, bandPixel);
-    input.compare = &compare.front();
-  }
+  input.programFolder = o.programFolder.empty() ? "." : o.programFolder;
+  input.bandPixel = ComputeBandPixels(input.programFolder);
+  input.customReference = reference ? &*reference : nullptr;
+  for (const SampleRecord& s : samples) input.samples.push_back(&s);
+  if (!compare.empty()) input.compare = &compare.front();
   input.tolerance = *tolerance;
   if (int error = WriteSampleReport(input, o.out); error != 0) {
     std::fprintf(stderr, "orvane-cli report: cannot write %s: %s\n", o.out.c_str(), std::strerror(error));

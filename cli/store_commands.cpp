@@ -202,16 +202,6 @@ bool ReadReference(const char* command, const std::string& path, bool white, Pix
   return ReadReferenceFile(path, nir, vis) == 0;
 }
 
-bool ReadCustomReference(const char* command, const Options& o, std::optional<CustomReference>& reference) {
-  if (o.white.empty()) return true;
-  CustomReference r;
-  if (!ReadReference(command, o.white, true, r.nirWhite, r.visWhite) ||
-      !ReadReference(command, o.dark, false, r.nirDark, r.visDark))
-    return false;
-  reference = r;
-  return true;
-}
-
 // The folder whose nm/ wavelength files give the band tables (the current one by default).
 fs::path ProgramFolder(const Options& o) { return o.programFolder.empty() ? fs::path(".") : fs::path(o.programFolder); }
 
@@ -338,22 +328,29 @@ bool ReadSampleFiles(const char* command, const std::vector<std::string>& files,
   return ReadSamples(command, files, samples);
 }
 
+bool ReadCustomReferenceFiles(const char* command, const std::string& white, const std::string& dark,
+                              std::optional<CustomReference>& reference) {
+  if (white.empty()) return true;
+  CustomReference r;
+  if (!ReadReference(command, white, true, r.nirWhite, r.visWhite) ||
+      !ReadReference(command, dark, false, r.nirDark, r.visDark))
+    return false;
+  reference = r;
+  return true;
+}
+
 int RunShow(const Args& args) {
   Options o;
   std::vector<SampleRecord> samples;
   std::optional<CustomReference> reference;
   if (!ParseOptions("show", args, false, o) || !ReadSamples("show", o.files, samples) ||
-      !ReadCustomReference("show", o, reference))
+      !ReadCustomReferenceFiles("show", o.white, o.dark, reference))
     return kBadInput;
   const fs::path programFolder = ProgramFolder(o);
   WarnWithoutWavelengthFiles("show", programFolder, false);
   const BandInts bandPixel = ComputeBandPixels(programFolder);
   for (SampleRecord& s : samples) {
-    if (reference) {
-      ComputeColourCustom(s, *reference, programFolder, bandPixel);
-    } else {
-      ComputeColourOwn(s, programFolder, bandPixel);
-    }
+    ComputeColour(s, reference ? &*reference : nullptr, programFolder, bandPixel);
     std::printf("%s,%s,%s\n", s.name.c_str(), s.dateTime.c_str(), FormatColourLine(s).c_str());
   }
   return kOk;
@@ -372,7 +369,7 @@ int RunExport(const Args& args) {
     std::fprintf(stderr, "orvane-cli export: --out PATH is required\n");
     return kBadInput;
   }
-  if (!ReadSamples("export", o.files, samples) || !ReadCustomReference("export", o, reference)) return kBadInput;
+  if (!ReadSamples("export", o.files, samples) || !ReadCustomReferenceFiles("export", o.white, o.dark, reference)) return kBadInput;
 
   ExportContext context;
   context.programFolder = ProgramFolder(o);

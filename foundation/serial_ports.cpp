@@ -1,5 +1,7 @@
 #include "foundation/serial_ports.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <system_error>
@@ -13,6 +15,12 @@ bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; 
 bool HasDeviceDriver(const std::filesystem::path& tty) {
   std::error_code ec;
   return std::filesystem::exists(tty / "device" / "driver", ec);
+}
+
+// Follows links: /dev/serial/by-id/... names the adapter's tty.
+bool IsCharacterDevice(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISCHR(status.st_mode);
 }
 
 }  // namespace
@@ -55,6 +63,14 @@ std::vector<std::string> ListSerialPorts(const std::filesystem::path& sysfsTty,
   std::vector<std::string> ports;
   ports.reserve(names.size());
   for (const std::string& name : names) ports.push_back((devFolder / name).string());
+  return ports;
+}
+
+std::vector<std::string> WithSavedPort(std::vector<std::string> ports, const std::string& savedPort) {
+  if (!savedPort.empty() && std::find(ports.begin(), ports.end(), savedPort) == ports.end() &&
+      IsCharacterDevice(savedPort)) {
+    ports.push_back(savedPort);
+  }
   return ports;
 }
 

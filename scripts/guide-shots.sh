@@ -53,7 +53,8 @@ type_path() {
 
 echo "Screenshots into $shots:"
 "$work/program/orvane" >"$work/program.log" 2>&1 &
-pids+=($!)
+program_pid=$!
+pids+=("$program_pid")
 dialog=$(window_of '通信方法選択')
 [[ -n $dialog ]] || { echo "guide-shots: no connection dialog" >&2; exit 1; }
 xdotool windowmove "$dialog" 20 20
@@ -71,9 +72,8 @@ click 227 44; shot 04-dark-reference 3; key Return
 click 288 44; shot 05-measured 3
 # A record measured on the instrument is taken over by itself.
 shot 06-taken-over 15
-# Copy and move of the instrument's memory run over the serial link only (their buttons stay
-# disabled over Wi-Fi, and the virtual machine has no serial port to list): the guide shows
-# them with orvane-cli against a pseudo-terminal instead.
+# Copy and move of the instrument's memory run over the serial link only: shown in the serial
+# run at the end.
 # Rename: select the first row, F2, type, Enter; delete: check a row, the delete picture.
 click 440 102; sleep 1; key F2; sleep 0.5; key ctrl+a; xdotool type --delay 5 "Tile-A"; key Return
 shot 09-renamed
@@ -98,3 +98,36 @@ if [[ -f $work/report.pdf ]]; then
 fi
 # The chart's context menu: PNG or SVG.
 click 200 200 3; shot 16-chart-menu 1; key Escape
+
+# The serial run: the program again, on the pseudo-terminal of a second simulator saved as its
+# port, copies the instrument's memory. The upload is paced (a "slow" fault armed on the
+# control socket) so that the progress bar is seen while the bytes arrive.
+kill "$program_pid"
+wait "$program_pid" 2>/dev/null || true
+start_serial_simulator "$build" "$work/serial.out" "$work/serial.log" --records 40 --seed 7 \
+  --slow-piece 1024 --slow-gap 40 --control "$work/sim.sock" ||
+  { echo "guide-shots: the serial simulator did not start" >&2; exit 1; }
+write_serial_settings "$work/config" "$sim_pty"
+"$work/program/orvane" >"$work/program-serial.log" 2>&1 &
+pids+=($!)
+dialog=$(window_of '通信方法選択')
+[[ -n $dialog ]] || { echo "guide-shots: no connection dialog in the serial run" >&2; exit 1; }
+key Return
+main=$(window_of 'KELTIS@ORVANE')
+[[ -n $main ]] || { echo "guide-shots: no main window in the serial run" >&2; exit 1; }
+xdotool windowmove "$main" 0 0
+sleep 6
+python3 - "$work/sim.sock" <<'PY'
+import socket, sys
+control = socket.socket(socket.AF_UNIX)
+control.connect(sys.argv[1])
+control.sendall(b"fault upld slow\n")
+print("  simulator:", control.recv(200).decode().strip())
+PY
+click 366 352; sleep 1; key Return  # 本体データコピー, then OK to the question
+shot 07-copy-progress 3
+# The completion message is a box titled "ORVANE" (the window's title is longer).
+timeout 90 xdotool search --sync --onlyvisible --name '^ORVANE$' >/dev/null 2>&1 ||
+  { echo "guide-shots: no completion message" >&2; exit 1; }
+shot 08-copy-done 1
+key Return

@@ -34,12 +34,38 @@ start_simulator() {
   [[ -n $sim_port ]]
 }
 
+# start_serial_simulator BUILD OUT LOG [OPTION...]: BUILD/orvane-sim serving its pseudo-terminal
+# only (--serial --no-stdin), announcements in OUT, standard error in LOG. Sets sim_pid and
+# sim_pty; fails when no pseudo-terminal was announced within 10 seconds.
+start_serial_simulator() {
+  local build=$1 out=$2 log=$3
+  shift 3
+  "$build/orvane-sim" --serial "$@" --no-stdin >"$out" 2>"$log" &
+  sim_pid=$!
+  pids+=("$sim_pid")
+  sim_pty=""
+  for _ in $(seq 100); do
+    sim_pty=$(sed -n 's/^pty \(.*\)$/\1/p' "$out" | tail -n1)
+    grep -qx ready "$out" && [[ -n $sim_pty ]] && break
+    sleep 0.1
+  done
+  [[ -n $sim_pty ]]
+}
+
 # write_wifi_settings CONFIG_HOME PORT: CONFIG_HOME/ORVANE/settings.ini preselecting Wi-Fi with
 # 127.0.0.1:PORT (used with XDG_CONFIG_HOME=CONFIG_HOME, so ~/.config is never touched).
 write_wifi_settings() {
   mkdir -p "$1/ORVANE"
   printf '[settings]\r\nView=0\r\nCSV=0\r\nCOM=\r\nTYPE=1\r\nAddress=127.0.0.1\r\nPort=%s\r\n' "$2" \
     >"$1/ORVANE/settings.ini"
+}
+
+# write_serial_settings CONFIG_HOME DEVICE: the same preselecting the serial port DEVICE (the
+# connection dialog offers a saved port that is a character device even when it is no driver's
+# port, as the simulator's pseudo-terminal).
+write_serial_settings() {
+  mkdir -p "$1/ORVANE"
+  printf '[settings]\r\nView=0\r\nCSV=0\r\nCOM=%s\r\nTYPE=0\r\n' "$2" >"$1/ORVANE/settings.ini"
 }
 
 # start_xvfb LOG: a virtual X server (1280x800, no TCP) for what runs next; exports DISPLAY and

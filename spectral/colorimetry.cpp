@@ -106,4 +106,13 @@ void ComputeColourCustom(SampleRecord& record, const CustomReference& reference,
   StoreColour(record, ColourFromBands(CustomBandReflectance(record, reference, tables), tables));
 }
 
+void ComputeColour(SampleRecord& record, const CustomReference* reference,
+                   const std::filesystem::path& programFolder, const BandInts& bandPixel) {
+  if (reference) {
+    ComputeColourCustom(record, *reference, programFolder, bandPixel);
+  } else {
+    ComputeColourOwn(record, programFolder, bandPixel);
+  }
+}
+
 }  // namespace orvane

@@ -57,5 +57,8 @@ void ComputeColourOwn(SampleRecord& record, const std::filesystem::path& program
 // The same against the custom reference.
 void ComputeColourCustom(SampleRecord& record, const CustomReference& reference,
                          const std::filesystem::path& programFolder, const BandInts& bandPixel);
+// Against the custom reference when one is given, else with the record's own white and dark.
+void ComputeColour(SampleRecord& record, const CustomReference* reference,
+                   const std::filesystem::path& programFolder, const BandInts& bandPixel);
 
 }  // namespace orvane

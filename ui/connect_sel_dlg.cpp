@@ -122,7 +122,7 @@ void CConnectSelDlg::accept() {
 }
 
 bool RunConnectionDialog(AppContext& context, QWidget* parent) {
-  CConnectSelDlg dialog(context, ListSerialPorts(), nullptr, parent);
+  CConnectSelDlg dialog(context, WithSavedPort(ListSerialPorts(), context.ComPortName), nullptr, parent);
   return dialog.exec() == QDialog::Accepted;
 }
 

@@ -47,7 +47,8 @@ class CConnectSelDlg : public QDialog {
   QLineEdit* addressEdit_ = nullptr;
 };
 
-// Runs the dialog modally over the system's serial ports with message boxes on the screen.
+// Runs the dialog modally over the system's serial ports (and the saved port, see WithSavedPort)
+// with message boxes on the screen.
 // True on OK (the choice is then in context and settings.ini); false on cancel, which ends
 // the program.
 bool RunConnectionDialog(AppContext& context, QWidget* parent);

@@ -109,23 +109,12 @@ QWidget* CORVANEDlg::Control(int id) const {
 }
 
 GraphInput CORVANEDlg::ChartInput(std::vector<float>& currentCustom, std::vector<float>& compareCustom) const {
-  auto customCurve = [this](const SampleRecord& record, std::vector<float>& out) {
-    std::vector<float> wavelengths;
-    JoinSpectra(record.visJoinIndex, record.nirJoinIndex, record.vis.wavelength,
-                record.vis.signal, m_customReference.visWhite, m_customReference.visDark,
-                record.nir.wavelength, record.nir.signal, m_customReference.nirWhite,
-                m_customReference.nirDark, wavelengths, out);
-    // Drawn against the record's own wavelengths; a record whose stored joined spectrum has
-    // another length keeps its stored curve.
-    return out.size() == record.joinedWavelength.size() ? &out : nullptr;
-  };
+  const CustomReference* reference = m_useCustomReference ? &m_customReference : nullptr;
   GraphInput input;
   input.range = {m_vertMax, m_vertMin, static_cast<double>(m_waveMax),
                  static_cast<double>(m_waveMin)};
-  input.current = CurveOf(m_currentSample,
-                          m_useCustomReference ? customCurve(m_currentSample, currentCustom) : nullptr);
-  input.compare = CurveOf(m_compare.sample,
-                          m_useCustomReference ? customCurve(m_compare.sample, compareCustom) : nullptr);
+  input.current = ShownCurveOf(m_currentSample, reference, currentCustom);
+  input.compare = ShownCurveOf(m_compare.sample, reference, compareCustom);
   input.showCompare = m_compare.showCompare;
   return input;
 }

@@ -1,7 +1,7 @@
 // The PDF report from the sample list's context menu: the checked samples, or the shown one
-// when none is checked, against the comparison sample while its curve is shown.
+// when none is checked, against the comparison sample while its curve is shown; with the custom
+// reference in use, everything is computed against it as the window shows it.
 #include "core/app_context.h"
-#include "spectral/colorimetry.h"
 #include "store/sample_library.h"
 #include "ui/main_window.h"
 #include "ui/report_writer.h"
@@ -30,13 +30,11 @@ void CORVANEDlg::ExportReport() {
     m_dialogs->ShowError(kNoExportDataText, kNoExportDataCaption);
     return;
   }
-  // The comparison sample's colour as the difference display computes it with the own reference.
-  SampleRecord compare;
-  if (m_compare.showEnabled && m_compare.showCompare) {
-    compare = m_compare.sample;
-    ComputeColourOwn(compare, m_app.ProgramFolder, m_bandPixel);
-    input.compare = &compare;
-  }
+  // Colours and curves as the window shows them, the comparison sample's too.
+  if (m_compare.showEnabled && m_compare.showCompare) input.compare = &m_compare.sample;
+  input.programFolder = m_app.ProgramFolder;
+  input.bandPixel = m_bandPixel;
+  input.customReference = m_useCustomReference ? &m_customReference : nullptr;
   input.tolerance = m_tolerance;
   input.range = {m_vertMax, m_vertMin, static_cast<double>(m_waveMax), static_cast<double>(m_waveMin)};
   const std::optional<std::filesystem::path> path = m_dialogs->ChooseSaveFile(ReportFileDialogOptions());

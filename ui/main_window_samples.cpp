@@ -61,11 +61,7 @@ void CORVANEDlg::ShowSampleWith(int row, bool customReference) {
     return;
   }
   m_currentSample = *SampleAt(m_lists, static_cast<size_t>(row));
-  if (customReference) {
-    ComputeColourCustom(m_currentSample, m_customReference, m_app.ProgramFolder, m_bandPixel);
-  } else {
-    ComputeColourOwn(m_currentSample, m_app.ProgramFolder, m_bandPixel);
-  }
+  ComputeColour(m_currentSample, customReference ? &m_customReference : nullptr, m_app.ProgramFolder, m_bandPixel);
   ShowResultTexts(m_resultFields, FormatResultTexts(m_currentSample));
   m_sampleShown = true;
   m_shownWithCustom = customReference;

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "foundation/text_io.h"
+#include "spectral/colorimetry.h"
 #include "spectral/colour_difference.h"
 #include "ui/chart_export.h"
 #include "ui/difference_display.h"
@@ -39,6 +40,15 @@ std::unique_ptr<QGuiApplication> EnsureApplication() {
   return std::make_unique<QGuiApplication>(argc, argv);
 }
 
+// Without shaping, Latin runs take the font's plain glyphs, which the PDF maps back to their
+// characters; shaped runs of this font take digit variants that it cannot, and the values
+// would be lost when the report's text is searched or copied.
+QFont ReportFont(double points) {
+  QFont font = GraphFont(points);
+  font.setStyleStrategy(QFont::PreferNoShaping);
+  return font;
+}
+
 void DrawCells(QPainter& painter, int x, int y, int columnWidth, const std::vector<std::string>& names,
                const std::vector<std::string>& values) {
   for (size_t i = 0; i < names.size(); ++i) {
@@ -48,24 +58,33 @@ void DrawCells(QPainter& painter, int x, int y, int columnWidth, const std::vect
   }
 }
 
-GraphInput ChartOf(const ReportInput& input, const SampleRecord& sample) {
+// A record's colours as the window's result fields show them.
+SampleRecord Shown(const ReportInput& input, const SampleRecord& record) {
+  SampleRecord shown = record;
+  ComputeColour(shown, input.customReference, input.programFolder, input.bandPixel);
+  return shown;
+}
+
+// The chart as the window draws it; the custom curves are computed into the two lists.
+GraphInput ChartOf(const ReportInput& input, const SampleRecord& sample, std::vector<float>& currentCustom,
+                   std::vector<float>& compareCustom) {
   GraphInput graph;
   graph.range = input.range;
-  graph.current = CurveOf(sample);
+  graph.current = ShownCurveOf(sample, input.customReference, currentCustom);
   if (input.compare) {
-    graph.compare = CurveOf(*input.compare);
+    graph.compare = ShownCurveOf(*input.compare, input.customReference, compareCustom);
     graph.showCompare = true;
   }
   return graph;
 }
 
-void DrawDifference(QPainter& painter, const ReportInput& input, const SampleRecord& sample, int x, int y,
-                    int columnWidth) {
-  const ColourDifference d = ComputeColourDifference(
-      {input.compare->lStar, input.compare->aStar, input.compare->bStar}, {sample.lStar, sample.aStar, sample.bStar});
+void DrawDifference(QPainter& painter, const ReportInput& input, const SampleRecord& compare,
+                    const SampleRecord& sample, int x, int y, int columnWidth) {
+  const ColourDifference d =
+      ComputeColourDifference({compare.lStar, compare.aStar, compare.bStar}, {sample.lStar, sample.aStar, sample.bStar});
   const DifferenceTexts t = FormatDifferenceTexts(d);
   painter.drawText(QRect(x, y, columnWidth * 4, kLineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::fromStdString("比較先 / Comparison: " + input.compare->name));
+                   QString::fromStdString("比較先 / Comparison: " + compare.name));
   DrawCells(painter, x, y + kLineHeight, columnWidth, {"ΔL*", "Δa*", "Δb*", "ΔC*ab"}, {t[0], t[1], t[2], t[3]});
   DrawCells(painter, x, y + 2 * kLineHeight, columnWidth, {"ΔH*ab", "ΔE*ab", "ΔE00", "許容差"},
             {t[4], t[5], t[6], FormatC("%.2f", input.tolerance)});
@@ -80,22 +99,24 @@ void DrawDifference(QPainter& painter, const ReportInput& input, const SampleRec
   painter.restore();
 }
 
-void DrawPage(QPainter& painter, const QRect& page, const ReportInput& input, const SampleRecord& sample) {
+void DrawPage(QPainter& painter, const QRect& page, const ReportInput& input, const SampleRecord* compare,
+              const SampleRecord& sample) {
   const int x = page.left() + kMargin;
   const int width = page.width() - 2 * kMargin;
   int y = page.top() + kMargin;
   painter.setPen(Qt::black);
-  painter.setFont(GraphFont(kTitlePoints));
+  painter.setFont(ReportFont(kTitlePoints));
   painter.drawText(QRect(x, y, width, 2 * kLineHeight), Qt::AlignLeft | Qt::AlignVCenter,
                    QString::fromStdString(sample.name));
   y += 2 * kLineHeight;
-  painter.setFont(GraphFont(kTextPoints));
+  painter.setFont(ReportFont(kTextPoints));
   const ResultTexts r = FormatResultTexts(sample);
   painter.drawText(QRect(x, y, width, kLineHeight), Qt::AlignLeft | Qt::AlignVCenter,
                    QString::fromStdString("測定日時 " + sample.dateTime + "    温度(℃) " + r[9] + "    湿度(%) " + r[10]));
   y += kLineHeight + 20;
 
-  DrawChartInto(painter, QRectF(x, y, width, kChartHeight), ChartOf(input, sample));
+  std::vector<float> currentCustom, compareCustom;
+  DrawChartInto(painter, QRectF(x, y, width, kChartHeight), ChartOf(input, sample, currentCustom, compareCustom));
   y += kChartHeight + 30;
 
   const int columnWidth = width / 5;
@@ -107,7 +128,7 @@ void DrawPage(QPainter& painter, const QRect& page, const ReportInput& input, co
   painter.drawRect(patch);
   y += 3 * kLineHeight + 30;
 
-  if (input.compare) DrawDifference(painter, input, sample, x, y, columnWidth);
+  if (compare) DrawDifference(painter, input, *compare, sample, x, y, columnWidth);
 }
 
 }  // namespace
@@ -117,6 +138,8 @@ int WriteSampleReport(const ReportInput& input, const std::filesystem::path& out
   const std::unique_ptr<QGuiApplication> application = EnsureApplication();
   QSaveFile file(QString::fromStdString(out.string()));
   if (!file.open(QIODevice::WriteOnly)) return EACCES;
+  std::optional<SampleRecord> compare;
+  if (input.compare) compare = Shown(input, *input.compare);
   bool drawn = false;
   {
     QPdfWriter pdf(&file);
@@ -130,7 +153,7 @@ int WriteSampleReport(const ReportInput& input, const std::filesystem::path& out
     for (size_t i = 0; drawn && i < input.samples.size(); ++i) {
       if (i > 0) drawn = pdf.newPage();
       const QRect page(0, 0, pdf.width(), pdf.height());
-      DrawPage(painter, page, input, *input.samples[i]);
+      DrawPage(painter, page, input, compare ? &*compare : nullptr, Shown(input, *input.samples[i]));
       if (input.progress) input.progress(i + 1, input.samples.size());
     }
     if (drawn) drawn = painter.end();

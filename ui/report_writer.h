@@ -1,6 +1,8 @@
 // The PDF report of samples: a page per sample with its name, date-time, temperature and
 // humidity, the chart (with the comparison curve), X Y Z, L* a* b*, R G B with a colour patch
 // and, against a comparison sample, the colour differences and the verdict on the tolerance.
+// Colours and curves are those the window shows: computed with the program folder's band
+// tables, against the custom reference when one is in use.
 // Plain types in and an error code out, no Qt in the interface: orvane-cli calls it too.
 #pragma once
 
@@ -9,6 +11,8 @@
 #include <vector>
 
 #include "foundation/settings.h"
+#include "spectral/band_tables.h"
+#include "spectral/reference_file.h"
 #include "spectral/sample_record.h"
 #include "ui/spectrum_graph.h"
 
@@ -17,6 +21,9 @@ namespace orvane {
 struct ReportInput {
   std::vector<const SampleRecord*> samples;  // one page each, in this order
   const SampleRecord* compare = nullptr;     // the comparison sample, or none
+  std::filesystem::path programFolder;       // its wavelength file gives the band tables
+  BandInts bandPixel{};
+  const CustomReference* customReference = nullptr;  // in use, or none: each record's own
   double tolerance = kDefaultTolerance;      // on ΔE00
   GraphRange range;                          // the chart's axes
   std::function<void(size_t, size_t)> progress;  // pages drawn of the total; may be empty

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "foundation/text_io.h"
+#include "spectral/reflectance.h"
 
 namespace orvane {
 namespace {
@@ -109,6 +110,16 @@ GraphCurve CurveOf(const SampleRecord& record, const std::vector<float>* customR
   const std::vector<float>& reflectance =
       customReflectance ? *customReflectance : record.joinedReflectance;
   return {record.joinedWavelength, reflectance};
+}
+
+GraphCurve ShownCurveOf(const SampleRecord& record, const CustomReference* reference, std::vector<float>& storage) {
+  storage.clear();
+  if (!reference) return CurveOf(record);
+  std::vector<float> wavelengths;
+  JoinSpectra(record.visJoinIndex, record.nirJoinIndex, record.vis.wavelength, record.vis.signal,
+              reference->visWhite, reference->visDark, record.nir.wavelength, record.nir.signal,
+              reference->nirWhite, reference->nirDark, wavelengths, storage);
+  return CurveOf(record, storage.size() == record.joinedWavelength.size() ? &storage : nullptr);
 }
 
 GraphAxes ComputeGraphAxes(const GraphRange& range) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "spectral/reference_file.h"
 #include "spectral/sample_record.h"
 #include "ui/graph_canvas.h"
 
@@ -41,6 +42,10 @@ struct GraphCurve {
 // The records' own joined reflectance, or with the custom reference switched on the joined
 // reflectance computed against it (same length as the record's joinedWavelength).
 GraphCurve CurveOf(const SampleRecord& record, const std::vector<float>* customReflectance = nullptr);
+// The curve as the chart shows it: against the custom reference when one is given (computed
+// into storage), else the record's own. A record whose stored joined spectrum has another
+// length than the one computed keeps its stored curve, drawn against its own wavelengths.
+GraphCurve ShownCurveOf(const SampleRecord& record, const CustomReference* reference, std::vector<float>& storage);
 
 struct GraphInput {
   GraphRange range;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/text_io.h"
+#include "spectral/reference_file.h"
 #include "store/sample_file.h"
 #include "tests/common/temp_folder.h"
 #include "tests/store/store_fixture.h"
@@ -80,6 +81,60 @@ TEST(ReportCli, APagePerSampleEachWithTheChartAndTheComparisonCurve) {
   EXPECT_FALSE(fs::exists(temp.path() / "page-4.ppm"));
 }
 
+// Standard output of a command, or "" when it failed.
+std::string Output(const std::string& command) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return "";
+  std::string text;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+  return pclose(pipe) == 0 ? text : "";
+}
+
+// X and L* of the first line of "show" ("name,date-time,X,Y,Z,L*,...") as the report prints them.
+std::vector<std::string> ShownXAndL(const std::string& showLine) {
+  double values[4] = {};
+  const size_t colours = showLine.find(',', showLine.find(',') + 1) + 1;
+  if (std::sscanf(showLine.c_str() + colours, "%lf,%lf,%lf,%lf", &values[0], &values[1], &values[2], &values[3]) != 4)
+    return {};
+  return {FormatC("%.4f", values[0]), FormatC("%.2f", values[3])};
+}
+
+// With --white and --dark the report's values are those "show" prints against the same custom
+// reference, and differ from the own-reference report's.
+TEST(ReportCli, CustomReferenceGivesTheValuesOfShowWithIt) {
+  TempFolder temp;
+  const std::string cli = ORVANE_BUILD_DIR "/orvane-cli";
+  if (Shell("'" + cli + "' report --help >/dev/null") != 0) GTEST_SKIP() << "built without the GUI";
+  const SampleRecord sample = testing::MakeSample("A");
+  ASSERT_EQ(WriteSampleFile(sample, temp.path()), 0);
+  const std::string file = "'" + (temp.path() / SampleFileName(sample)).string() + "'";
+  PixelInts values{};
+  values.fill(30000);
+  ASSERT_EQ(WriteReferenceFile(temp.path() / "w.csv", "2024/05/01 09:00:00", 23, 45, kWhiteReferenceHeader,
+                               values, values), 0);
+  values.fill(3000);
+  ASSERT_EQ(WriteReferenceFile(temp.path() / "d.csv", "2024/05/01 09:00:00", 23, 45, kDarkReferenceHeader,
+                               values, values), 0);
+  const std::string in = "cd '" + temp.path().string() + "' && '" + cli + "' ";
+  const std::string custom = " --white w.csv --dark d.csv ";
+
+  const std::vector<std::string> own = ShownXAndL(Output(in + "show " + file));
+  const std::vector<std::string> withCustom = ShownXAndL(Output(in + "show" + custom + file));
+  ASSERT_EQ(own.size(), 2u);
+  ASSERT_EQ(withCustom.size(), 2u);
+  ASSERT_NE(own, withCustom);
+  ASSERT_EQ(Shell(in + "report --out own.pdf " + file + " >/dev/null"), 0);
+  ASSERT_EQ(Shell(in + "report" + custom + "--out custom.pdf " + file + " >/dev/null"), 0);
+  const std::string ownText = Output("pdftotext '" + (temp.path() / "own.pdf").string() + "' -");
+  const std::string customText = Output("pdftotext '" + (temp.path() / "custom.pdf").string() + "' -");
+  for (size_t i = 0; i < own.size(); ++i) {
+    EXPECT_NE(ownText.find(own[i]), std::string::npos) << own[i];
+    EXPECT_NE(customText.find(withCustom[i]), std::string::npos) << withCustom[i];
+    EXPECT_EQ(customText.find(own[i]), std::string::npos) << own[i];
+  }
+}
+
 TEST(ReportCli, RefusesWithoutOutputOrSamplesAndLeavesNoFile) {
   TempFolder temp;
   const std::string cli = ORVANE_BUILD_DIR "/orvane-cli";
@@ -87,7 +142,8 @@ TEST(ReportCli, RefusesWithoutOutputOrSamplesAndLeavesNoFile) {
   const std::string out = (temp.path() / "r.pdf").string();
   for (const std::string& args : {std::string(" report '") + out + "'", std::string(" report --out '") + out + "'",
                                  " report --out '" + out + "' --tolerance x a.csv",
-                                 " report --out '" + out + "' missing.csv"}) {
+                                 " report --out '" + out + "' missing.csv",
+                                 " report --white w.csv --out '" + out + "' a.csv"}) {
     EXPECT_EQ(Shell("cd '" + temp.path().string() + "' && '" + cli + "'" + args + " 2>/dev/null"), 2) << args;
     EXPECT_FALSE(fs::exists(out)) << args;
   }

@@ -3,7 +3,10 @@
 #include "foundation/serial_ports.h"
 
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
 
+#include "foundation/text_io.h"
 #include "tests/common/temp_folder.h"
 
 namespace orvane {
@@ -45,6 +48,40 @@ TEST(SerialPortsTest, ListsDriverBackedTtysInNameOrder) {
 TEST(SerialPortsTest, MissingTreeGivesAnEmptyList) {
   TempFolder folder;
   EXPECT_TRUE(ListSerialPorts(folder.path() / "nothing").empty());
+}
+
+// The saved port joins the list when it is a character device the list lacks (the simulator's
+// pseudo-terminal, an adapter under a link), once and after the listed ones.
+TEST(SerialPortsTest, SavedCharacterDeviceIsOfferedAfterTheListedPorts) {
+  TempFolder folder;
+  int master = -1, slave = -1;
+  char pty[256] = {};
+  ASSERT_EQ(::openpty(&master, &slave, pty, nullptr, nullptr), 0);
+  const fs::path link = folder.path() / "usb-adapter-port0";
+  fs::create_symlink(pty, link);
+  ASSERT_EQ(WriteFileAtomic(folder.path() / "plain.txt", "COM"), 0);
+  const std::vector<std::string> listed{"/dev/ttyS0", "/dev/ttyUSB0"};
+  struct Case {
+    std::string saved;
+    bool offered;
+  };
+  const Case cases[] = {
+      {pty, true},
+      {link.string(), true},
+      {"/dev/ttyUSB0", false},                          // listed already: not twice
+      {"", false},                                      // nothing saved
+      {(folder.path() / "plain.txt").string(), false},  // not a device
+      {(folder.path() / "gone").string(), false},
+      {folder.path().string(), false},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> expected = listed;
+    if (c.offered) expected.push_back(c.saved);
+    EXPECT_EQ(WithSavedPort(listed, c.saved), expected) << c.saved;
+  }
+  EXPECT_EQ(WithSavedPort({}, pty), std::vector<std::string>{pty});
+  ::close(slave);
+  ::close(master);
 }
 
 TEST(SerialPortsTest, NameOrderComparesNumbersByValue) {

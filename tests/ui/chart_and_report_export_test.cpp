@@ -2,6 +2,8 @@
 // from the sample list's context menu (checked samples, or the shown one).
 #include <QCheckBox>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -51,6 +53,19 @@ int CountNear(const QImage& image, QColor colour) {
     }
   }
   return n;
+}
+
+// pdftotext's text of one page (1-based), or "" when it cannot be read.
+std::string PdfPageText(const std::filesystem::path& pdf, int page) {
+  const std::string command = "pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" +
+                              pdf.string() + "' - 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return "";
+  std::string text;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+  pclose(pipe);
+  return text;
 }
 
 // pdfinfo's page count, or -1.
@@ -120,6 +135,60 @@ TEST_F(ChartAndReportExportTest, ReportHasAPagePerCheckedSampleOrTheShownOne) {
   EXPECT_EQ(PdfPages(*dialogs.saveAnswer), 2);
   EXPECT_TRUE(w.transferProgress()->isHidden());  // shown while the pages were drawn
   EXPECT_TRUE(dialogs.errors.empty());
+}
+
+// What the window shows for a row: X Y Z, L* a* b*, R G B and, against the comparison sample, ΔE00.
+struct ShownValues {
+  std::vector<std::string> colour;
+  std::string dE00;
+};
+
+TEST_F(ChartAndReportExportTest, WithTheCustomReferenceInUseTheReportShowsTheWindowsValues) {
+  const std::filesystem::path white = folder.path() / "white ref.csv";
+  const std::filesystem::path dark = folder.path() / "dark ref.csv";
+  PixelInts values{};
+  values.fill(3000);
+  ASSERT_EQ(WriteReferenceFile(white, "2024/05/01 09:00:00", 23, 45, kWhiteReferenceHeader, values, values), 0);
+  values.fill(400);
+  ASSERT_EQ(WriteReferenceFile(dark, "2024/05/01 09:00:00", 23, 45, kDarkReferenceHeader, values, values), 0);
+  ASSERT_EQ(SaveReferencePaths(folder.path(), white.string(), dark.string()), 0);
+  CORVANEDlg& w = OpenWithComparison();
+  auto shown = [&](int row) {
+    w.ShowSample(row);
+    ShownValues v;
+    for (int id = IDC_X; id < IDC_X + 9; ++id) v.colour.push_back(ControlAs<QLineEdit>(id)->text().toStdString());
+    v.dE00 = w.differenceControls().values[6]->text().toStdString();
+    return v;
+  };
+  // Rows 1 and 2 checked: a page each, as the window shows them when selected.
+  auto report = [&](const std::string& name) {
+    dialogs.saveAnswer = folder.path() / name;
+    w.ExportReport();
+    EXPECT_EQ(PdfPages(*dialogs.saveAnswer), 2) << name;
+    return std::make_pair(PdfPageText(*dialogs.saveAnswer, 1), PdfPageText(*dialogs.saveAnswer, 2));
+  };
+  w.sampleList()->SetRowChecked(1, true);
+  w.sampleList()->SetRowChecked(2, true);
+  const ShownValues own1 = shown(1), own2 = shown(2);
+  const auto ownPages = report("own.pdf");
+
+  ControlAs<QCheckBox>(IDC_CUSTOM_REFERENCE)->click();
+  ASSERT_TRUE(w.useCustomReference());
+  const ShownValues custom1 = shown(1), custom2 = shown(2);
+  ASSERT_NE(custom1.colour[0], own1.colour[0]);
+  ASSERT_NE(custom1.dE00, own1.dE00);
+  const auto customPages = report("custom.pdf");
+
+  const std::pair<const ShownValues*, const std::string*> pages[] = {
+      {&own1, &ownPages.first}, {&own2, &ownPages.second}, {&custom1, &customPages.first},
+      {&custom2, &customPages.second}};
+  for (const auto& [values, text] : pages) {
+    for (const std::string& value : values->colour) EXPECT_NE(text->find(value), std::string::npos) << value;
+    EXPECT_NE(text->find(values->dE00), std::string::npos) << values->dE00;
+  }
+  EXPECT_EQ(ownPages.first.find(custom1.colour[0]), std::string::npos);
+  EXPECT_EQ(customPages.first.find(own1.colour[0]), std::string::npos);
+  EXPECT_EQ(customPages.first.find(own1.dE00), std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The connection-method dialog: what it preselects, what OK writes, what it refuses.
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
 
 #include <QComboBox>
 #include <QLabel>
@@ -12,6 +14,7 @@
 #include "ui/connect_sel_dlg.h"
 #include "foundation/ini_file.h"
 #include "foundation/operator_prompt.h"
+#include "foundation/serial_ports.h"
 #include "foundation/settings.h"
 #include "foundation/text_io.h"
 #include "tests/common/temp_folder.h"
@@ -140,6 +143,26 @@ TEST_F(ConnectSelDlgTest, OkWithComWritesPortThenType) {
   std::string file;
   ReadFileBytes(SettingsPath(folder.path()), file);
   EXPECT_LT(file.find("COM="), file.find("TYPE="));
+}
+
+// A saved port the driver list lacks (here a pseudo-terminal, as the simulator's) is offered,
+// preselected and kept by OK; the listed ports stay as they were.
+TEST_F(ConnectSelDlgTest, SavedTerminalOutsideTheListIsOfferedAndKept) {
+  int master = -1, slave = -1;
+  char pty[256] = {};
+  ASSERT_EQ(::openpty(&master, &slave, pty, nullptr, nullptr), 0);
+  context.ConnectionType = 0;
+  context.ComPortName = pty;
+  auto dialog = Open(WithSavedPort(kPorts, context.ComPortName));
+  QComboBox* combo = Find<QComboBox>(*dialog, 1049);
+  ASSERT_EQ(combo->count(), 4);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(combo->itemText(i).toStdString(), kPorts[static_cast<size_t>(i)]);
+  EXPECT_EQ(combo->currentText().toStdString(), pty);
+  Click(*dialog, 1);
+  EXPECT_EQ(dialog->result(), QDialog::Accepted);
+  EXPECT_EQ(Setting("COM"), pty);
+  ::close(slave);
+  ::close(master);
 }
 
 TEST_F(ConnectSelDlgTest, OkWithWifiWritesEmptyPortTypeAndAddress) {

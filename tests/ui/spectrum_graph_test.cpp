@@ -239,6 +239,38 @@ TEST(SpectrumGraphTest, CustomReflectanceReplacesTheRecordsOwn) {
   EXPECT_EQ(CurveOf(record, &custom).wavelength.size(), 2u);
 }
 
+// The chart's curve against the custom reference: the joined spectrum computed with its white
+// and dark, or the stored one when the record's joined spectrum has another length.
+TEST(SpectrumGraphTest, ShownCurveIsComputedAgainstTheCustomReferenceWhenOneIsGiven) {
+  SampleRecord record;
+  record.visJoinIndex = 1;  // VIS pixels 0 and 1, NIR pixels 254 and 255: four points
+  record.nirJoinIndex = 254;
+  for (int i = 0; i < PixelCount; ++i) {
+    record.vis.wavelength[i] = 320.0f + 2.0f * i;
+    record.nir.wavelength[i] = 590.0f + 2.0f * i;
+    record.vis.signal[i] = record.nir.signal[i] = 1100;
+  }
+  CustomReference reference;
+  reference.visWhite.fill(2100);
+  reference.nirWhite.fill(2100);
+  reference.visDark.fill(100);
+  reference.nirDark.fill(100);
+  struct Case {
+    size_t storedPoints;
+    bool withReference;
+    float firstReflectance;
+  };
+  for (const Case& c : {Case{4, false, 0.25f}, Case{4, true, 0.5f}, Case{3, true, 0.25f}}) {
+    record.joinedWavelength.assign(c.storedPoints, 500.0f);
+    record.joinedReflectance.assign(c.storedPoints, 0.25f);
+    std::vector<float> storage;
+    const GraphCurve curve = ShownCurveOf(record, c.withReference ? &reference : nullptr, storage);
+    ASSERT_EQ(curve.reflectance.size(), c.storedPoints);
+    EXPECT_EQ(curve.wavelength.data(), record.joinedWavelength.data());  // the record's own axis
+    EXPECT_FLOAT_EQ(curve.reflectance[0], c.firstReflectance) << c.storedPoints << c.withReference;
+  }
+}
+
 TEST(SpectrumGraphTest, UnusableRangesDrawOnlyTheFrame) {
   const GraphRange ranges[] = {{1.0, 0.0, 500, 500}, {1.0, 1.0, 1100, 300}, {1.0, 0.0, 300, 1100}};
   for (const GraphRange& range : ranges) {
