@@ -71,7 +71,7 @@ int LoadWavelengthFile(const std::filesystem::path& path, const PixelFloats& def
     table = defaults;
     return 1;
   }
-  for (size_t i = 0; i < values.size(); ++i) table[i] = ToFloat(values[i]);
+  FillWavelengthTable(values, table);
   return 0;
 }
 
@@ -112,6 +112,11 @@ int WriteWavelengthFile(const std::filesystem::path& programFolder, std::string_
   writer.Line(Cp932SafeLine(deviceId));
   for (float wavelength : table) writer.FormatLine("%0.9f", static_cast<double>(wavelength));
   return writer.WriteTo(path);
+}
+
+void FillWavelengthTable(const std::vector<double>& values, PixelFloats& table) {
+  const size_t count = std::min(values.size(), table.size());
+  for (size_t i = 0; i < count; ++i) table[i] = ToFloat(values[i]);
 }
 
 bool ReadWavelengthFileValues(const std::filesystem::path& path, std::vector<double>& values) {

@@ -43,6 +43,9 @@ int WriteWavelengthFile(const std::filesystem::path& programFolder, std::string_
 // leading-numeric-prefix rule, at most 256). False when the file is missing or unreadable.
 bool ReadWavelengthFileValues(const std::filesystem::path& path, std::vector<double>& values);
 
+// A channel's table from a wavelength file's values; entries after the last value keep theirs.
+void FillWavelengthTable(const std::vector<double>& values, PixelFloats& table);
+
 // Fills both tables from the wavelength files, NIR first; a missing or unreadable file gives
 // that channel's defaults; entries after a short file's last line keep their values.
 // Returns 0 when both files were read, 1 when a default table was taken.

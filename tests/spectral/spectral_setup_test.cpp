@@ -1,0 +1,130 @@
+// The set-up read once must give exactly what reading the wavelength files on every call gave.
+#include "spectral/spectral_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "foundation/text_io.h"
+#include "spectral/spectral.h"
+#include "tests/common/temp_folder.h"
+
+namespace orvane {
+namespace {
+
+// The per-call path: what the window loaded at start and what every store and colour
+// computation read again.
+SpectralSetup PerCallPath(const std::filesystem::path& folder) {
+  SpectralSetup s;
+  LoadWavelengthFiles(folder, s.nirWavelengths, s.visWavelengths);
+  ChooseJoinIndices(s.nirWavelengths, s.visWavelengths, s.visJoinIndex, s.nirJoinIndex);
+  s.bandPixel = ComputeBandPixels(folder);
+  s.bandTables = ComputeBandTables(folder, s.bandPixel);
+  return s;
+}
+
+void WriteVis(const std::filesystem::path& folder, const std::string& text) {
+  std::filesystem::create_directories(folder / "nm");
+  ASSERT_EQ(WriteFileAtomic(folder / "nm" / "vis.nm", text), 0);
+}
+void WriteNir(const std::filesystem::path& folder, const std::string& text) {
+  std::filesystem::create_directories(folder / "nm");
+  ASSERT_EQ(WriteFileAtomic(folder / "nm" / "nir.nm", text), 0);
+}
+
+PixelFloats DefaultVisWith(int pixel, float nm) {
+  PixelFloats vis = DefaultVisWavelengths();
+  vis[pixel] = nm;
+  return vis;
+}
+
+int Band0Pixel() {
+  const PixelFloats& vis = DefaultVisWavelengths();
+  return BandPixelsFor(std::vector<double>(vis.begin(), vis.end()))[0];
+}
+
+struct Fixture {
+  const char* name;
+  std::function<void(const std::filesystem::path&)> write;
+};
+
+const Fixture kFixtures[] = {
+    {"no files", [](const auto&) {}},
+    {"default tables written",
+     [](const auto& f) {
+       WriteWavelengthFile(f, kNirChannelName, "SN-0042", DefaultNirWavelengths());
+       WriteWavelengthFile(f, kVisChannelName, "SN-0042", DefaultVisWavelengths());
+     }},
+    {"VIS only", [](const auto& f) { WriteWavelengthFile(f, kVisChannelName, "id", DefaultVisWavelengths()); }},
+    {"NIR only", [](const auto& f) { WriteWavelengthFile(f, kNirChannelName, "id", DefaultNirWavelengths()); }},
+    {"band 0 at 401 nm",
+     [](const auto& f) { WriteWavelengthFile(f, kVisChannelName, "id", DefaultVisWith(Band0Pixel(), 401.0f)); }},
+    {"band 0 at 760 nm",
+     [](const auto& f) { WriteWavelengthFile(f, kVisChannelName, "id", DefaultVisWith(Band0Pixel(), 760.0f)); }},
+    {"band 0 at 300 nm",
+     [](const auto& f) { WriteWavelengthFile(f, kVisChannelName, "id", DefaultVisWith(Band0Pixel(), 300.0f)); }},
+    {"non-finite values",
+     [](const auto& f) {
+       PixelFloats vis = DefaultVisWavelengths();
+       vis[0] = std::nanf("");
+       vis[1] = -INFINITY;
+       vis[Band0Pixel()] = std::nanf("");
+       WriteWavelengthFile(f, kVisChannelName, "id", vis);
+     }},
+    {"long, short and non-numeric files",
+     [](const auto& f) {
+       std::string longFile = "id\r\n";
+       for (int i = 0; i < 300; ++i) longFile += FormatC("%d.5\r\n", 400 + i);
+       WriteVis(f, longFile);
+       WriteNir(f, "id\r\n  650.25\r\nabc\r\n");
+     }},
+    {"one value", [](const auto& f) { WriteVis(f, "id\r\n401.0\r\n"); }},
+    {"identity line only", [](const auto& f) { WriteVis(f, "id\r\n"); }},
+    {"empty files",
+     [](const auto& f) {
+       WriteVis(f, "");
+       WriteNir(f, "");
+     }},
+    {"VIS is a folder", [](const auto& f) { std::filesystem::create_directories(f / "nm" / "vis.nm"); }},
+};
+
+void ExpectSame(const SpectralSetup& got, const SpectralSetup& want) {
+  EXPECT_EQ(0, std::memcmp(got.nirWavelengths.data(), want.nirWavelengths.data(), sizeof(PixelFloats)));
+  EXPECT_EQ(0, std::memcmp(got.visWavelengths.data(), want.visWavelengths.data(), sizeof(PixelFloats)));
+  EXPECT_EQ(got.visJoinIndex, want.visJoinIndex);
+  EXPECT_EQ(got.nirJoinIndex, want.nirJoinIndex);
+  EXPECT_EQ(got.bandPixel, want.bandPixel);
+  EXPECT_EQ(0, std::memcmp(&got.bandTables, &want.bandTables, sizeof(BandTables)));
+}
+
+TEST(SpectralSetup, LoadGivesWhatThePerCallPathGave) {
+  for (const Fixture& fixture : kFixtures) {
+    SCOPED_TRACE(fixture.name);
+    TempFolder folder;
+    fixture.write(folder.path());
+    ExpectSame(LoadSpectralSetup(folder.path()), PerCallPath(folder.path()));
+  }
+}
+
+TEST(SpectralSetup, RefreshGivesWhatTheConnectionSequenceGave) {
+  PixelFloats nir = DefaultNirWavelengths(), vis = DefaultVisWith(Band0Pixel(), 401.0f);
+  for (const Fixture& fixture : kFixtures) {
+    SCOPED_TRACE(fixture.name);
+    TempFolder folder;
+    fixture.write(folder.path());  // as if writing the calibrated tables had failed
+    SpectralSetup want = PerCallPath(folder.path());
+    want.nirWavelengths = nir;
+    want.visWavelengths = vis;
+    ChooseJoinIndices(nir, vis, want.visJoinIndex, want.nirJoinIndex);
+
+    SpectralSetup got = LoadSpectralSetup(folder.path());
+    RefreshSpectralSetup(got, folder.path(), nir, vis);
+    ExpectSame(got, want);
+  }
+}
+
+}  // namespace
+}  // namespace orvane
