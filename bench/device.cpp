@@ -23,8 +23,7 @@ using std::chrono::steady_clock;
 struct Bench {
   explicit Bench(LinkKind kind, std::vector<std::string> simOptions = {})
       : sim(folder.path(), simOptions),
-        store{folder.path(), state.nirWavelengths, state.visWavelengths, bandPixel, lists,
-              current},
+        store{folder.path(), setup, lists, current},
         window(store),
         link(state, stop, notifier, window, prompt) {
     target.connectionType = kind == LinkKind::Tcp ? 1 : 0;
@@ -42,7 +41,7 @@ struct Bench {
     if (!notifier.WaitFor(DeviceMessage::Connected, steady_clock::now() + std::chrono::seconds(20))) {
       return false;
     }
-    return RunConnectionSequence(link, state, folder.path(), bandPixel,
+    return RunConnectionSequence(link, state, folder.path(), setup,
                                  [this] { return link.WaitIdle(); }) == 0;
   }
 
@@ -54,7 +53,7 @@ struct Bench {
   TempFolder folder;
   testing::SimProcess sim;
   DeviceState state;
-  BandInts bandPixel{};
+  SpectralSetup setup;
   SampleLists lists;
   SampleRecord current;
   StoreContext store;

@@ -266,18 +266,16 @@ void ReportUnstored(const std::filesystem::path& programFolder, const std::vecto
   }
 }
 
-// The window's state at start: wavelength files, joining indices, band pixels, sample lists.
+// The window's state at start: spectral set-up (into the device state too), sample lists.
 void PrepareWindowState(const std::filesystem::path& programFolder, DeviceState& state,
-                        BandInts& bandPixel, SampleLists& lists) {
+                        SpectralSetup& setup, SampleLists& lists) {
   state.uploadCopy = true;
   std::error_code ignored;
   std::filesystem::create_directories(programFolder, ignored);  // the GUI's folder always exists
   LoadDataBaseNames(programFolder, lists);
   LoadBackUpNames(programFolder, lists);
-  LoadWavelengthFiles(programFolder, state.nirWavelengths, state.visWavelengths);
-  ChooseJoinIndices(state.nirWavelengths, state.visWavelengths, state.visJoinIndex,
-                    state.nirJoinIndex);
-  bandPixel = ComputeBandPixels(programFolder);
+  setup = LoadSpectralSetup(programFolder);
+  UseSpectralSetup(state, setup);
 }
 
 // Starts the worker and waits for "ssid" to succeed, restarting it after a lost link as the
@@ -344,11 +342,11 @@ int RunMeasure(const Args& args) {
   if (!lock.Held(programFolder)) return kExitBadInput;
 
   DeviceState state;
-  BandInts bandPixel{};
+  SpectralSetup setup;
   SampleLists lists;
   SampleRecord currentSample;
-  PrepareWindowState(programFolder, state, bandPixel, lists);
-  StoreContext store{programFolder, state.nirWavelengths, state.visWavelengths, bandPixel, lists, currentSample};
+  PrepareWindowState(programFolder, state, setup, lists);
+  StoreContext store{programFolder, setup, lists, currentSample};
 
   const bool showProgress = (options.action == Action::Copy || options.action == Action::Move) &&
                             isatty(STDERR_FILENO) == 1;
@@ -390,7 +388,7 @@ int RunMeasure(const Args& args) {
                  options.where.c_str(), stage.c_str());
     return kExitLinkFailure;
   };
-  if (RunConnectionSequence(link, state, programFolder, bandPixel,
+  if (RunConnectionSequence(link, state, programFolder, setup,
                             [&] { return link.WaitIdle(); }) != 0) {
     return linkFailed();
   }

@@ -90,14 +90,14 @@ int RunReport(const Args& args) {
 
   // The colours as "show" prints them: computed with this program folder's tables.
   const std::filesystem::path programFolder = o.programFolder.empty() ? "." : o.programFolder;
-  const BandInts bandPixel = ComputeBandPixels(programFolder);
+  const SpectralSetup setup = LoadSpectralSetup(programFolder);
   ReportInput input;
   for (SampleRecord& s : samples) {
-    ComputeColourOwn(s, programFolder, bandPixel);
+    ComputeColourOwn(s, setup.bandTables);
     input.samples.push_back(&s);
   }
   if (!compare.empty()) {
-    ComputeColourOwn(compare.front(), programFolder, bandPixel);
+    ComputeColourOwn(compare.front(), setup.bandTables);
     input.compare = &compare.front();
   }
   input.tolerance = *tolerance;

@@ -9,6 +9,7 @@
 #include "core/app_context.h"
 #include "foundation/text_io.h"
 #include "spectral/reflectance.h"
+#include "device/connection_sequence.h"
 #include "spectral/wavelength_tables.h"
 #include "ui/artwork.h"
 #include "ui/device_bridge.h"
@@ -74,7 +75,7 @@ bool CORVANEDlg::Initialize() {
   setWindowTitle(QStringLiteral("KELTIS@ORVANE"));
   m_currentSample.bandReflectance = {};
   m_app.StopRequested = false;
-  m_bandPixel = ComputeBandPixels(m_app.ProgramFolder);
+  m_setup = LoadSpectralSetup(m_app.ProgramFolder);
 
   if (!m_dialogs->ChooseConnection(m_app, this)) return false;
 
@@ -95,9 +96,7 @@ bool CORVANEDlg::Initialize() {
   LoadSampleFolders();
   RestoreCustomReference();
   RestoreCompareSample();
-  LoadWavelengthFiles(m_app.ProgramFolder, device.nirWavelengths, device.visWavelengths);
-  ChooseJoinIndices(device.nirWavelengths, device.visWavelengths, device.visJoinIndex,
-                    device.nirJoinIndex);
+  UseSpectralSetup(device, m_setup);
   FillAxisCombos();
   EnableDeviceControls(false);
   m_initOk = true;

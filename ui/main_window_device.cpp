@@ -247,7 +247,7 @@ void CORVANEDlg::OnConnected() {
   EnableDeviceControls(true);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const int result = RunConnectionSequence(m_bridge->link(), m_app.Device, m_app.ProgramFolder,
-                                           m_bandPixel, [this] { return WaitWhileBusy(); });
+                                           m_setup, [this] { return WaitWhileBusy(); });
   QApplication::restoreOverrideCursor();
   if (result == 0) {
     ShowMemoryCount(true);
@@ -348,9 +348,7 @@ bool CORVANEDlg::PictureButtonActive(int number) const {
 
 std::vector<std::string> CORVANEDlg::StoreRecords(const std::vector<SampleRecord>& records,
                                                   const char* folder) {
-  DeviceState& device = m_app.Device;
-  StoreContext context{m_app.ProgramFolder, device.nirWavelengths, device.visWavelengths,
-                       m_bandPixel, m_lists, m_currentSample};
+  StoreContext context{m_app.ProgramFolder, m_setup, m_lists, m_currentSample};
   std::vector<std::string> failed;
   const bool copyOrMove = std::string_view(folder) == kBackUpFolder;
   for (size_t i = 0; i < records.size(); ++i) {

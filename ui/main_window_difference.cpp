@@ -19,9 +19,9 @@ void CORVANEDlg::UpdateColourDifference() {
   if (m_sampleShown && m_compare.showEnabled && m_compare.showCompare) {
     SampleRecord reference = m_compare.sample;
     if (m_shownWithCustom) {
-      ComputeColourCustom(reference, m_customReference, m_app.ProgramFolder, m_bandPixel);
+      ComputeColourCustom(reference, m_customReference, m_setup.bandTables);
     } else {
-      ComputeColourOwn(reference, m_app.ProgramFolder, m_bandPixel);
+      ComputeColourOwn(reference, m_setup.bandTables);
     }
     difference = ComputeColourDifference({reference.lStar, reference.aStar, reference.bStar},
                                          {m_currentSample.lStar, m_currentSample.aStar, m_currentSample.bStar});

@@ -34,7 +34,7 @@ void CORVANEDlg::ExportReport() {
   SampleRecord compare;
   if (m_compare.showEnabled && m_compare.showCompare) {
     compare = m_compare.sample;
-    ComputeColourOwn(compare, m_app.ProgramFolder, m_bandPixel);
+    ComputeColourOwn(compare, m_setup.bandTables);
     input.compare = &compare;
   }
   input.tolerance = m_tolerance;

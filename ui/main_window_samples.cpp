@@ -62,9 +62,9 @@ void CORVANEDlg::ShowSampleWith(int row, bool customReference) {
   }
   m_currentSample = *SampleAt(m_lists, static_cast<size_t>(row));
   if (customReference) {
-    ComputeColourCustom(m_currentSample, m_customReference, m_app.ProgramFolder, m_bandPixel);
+    ComputeColourCustom(m_currentSample, m_customReference, m_setup.bandTables);
   } else {
-    ComputeColourOwn(m_currentSample, m_app.ProgramFolder, m_bandPixel);
+    ComputeColourOwn(m_currentSample, m_setup.bandTables);
   }
   ShowResultTexts(m_resultFields, FormatResultTexts(m_currentSample));
   m_sampleShown = true;
@@ -98,15 +98,10 @@ void CORVANEDlg::DeleteCheckedSamples() {
 }
 
 ExportContext CORVANEDlg::MakeExportContext() const {
-  const DeviceState& device = m_app.Device;
   ExportContext context;
   context.programFolder = m_app.ProgramFolder;
-  context.bandPixel = m_bandPixel;
+  context.setup = m_setup;
   context.customReference = m_useCustomReference ? &m_customReference : nullptr;
-  context.visWavelengths = device.visWavelengths;
-  context.nirWavelengths = device.nirWavelengths;
-  context.visJoinIndex = device.visJoinIndex;
-  context.nirJoinIndex = device.nirJoinIndex;
   return context;
 }
 

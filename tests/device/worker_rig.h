@@ -22,8 +22,7 @@ constexpr auto kConnectWait = std::chrono::seconds(20);
 struct WorkerRig {
   explicit WorkerRig(LinkKind kind, DirectStoreWindow::StoredCallback onStored = {})
       : kind(kind),
-        store{folder.path(), state.nirWavelengths, state.visWavelengths, bandPixel, lists,
-              current},
+        store{folder.path(), setup, lists, current},
         window(store, std::move(onStored)),
         link(state, stop, notifier, window, prompt) {
     state.uploadCopy = true;
@@ -61,7 +60,7 @@ struct WorkerRig {
       }
       if (*message == DeviceMessage::Connected) break;
     }
-    if (RunConnectionSequence(link, state, folder.path(), bandPixel,
+    if (RunConnectionSequence(link, state, folder.path(), setup,
                               [this] { return link.WaitIdle(); }) != 0) {
       return ::testing::AssertionFailure() << "connection sequence ended by a lost link";
     }
@@ -81,7 +80,7 @@ struct WorkerRig {
   LinkKind kind;
   TempFolder folder;
   DeviceState state;
-  BandInts bandPixel{};
+  SpectralSetup setup;
   SampleLists lists;
   SampleRecord current;
   StoreContext store;

@@ -85,9 +85,15 @@ TEST_P(WorkerTest, CalibrationReadCutShortWritesNoWavelengthFiles) {
   Connect();
   EXPECT_TRUE(state.framRead);
   EXPECT_NE(state.visWavelengths, DefaultVisWavelengths());
-  PixelFloats nir{}, vis{};
-  LoadWavelengthFiles(folder.path(), nir, vis);
-  EXPECT_EQ(vis, state.visWavelengths);
+  const SpectralSetup written = LoadSpectralSetup(folder.path());
+  EXPECT_EQ(written.visWavelengths, state.visWavelengths);
+  // The set-up follows the calibration and the files written; the decoder's copy agrees.
+  EXPECT_EQ(setup.visWavelengths, state.visWavelengths);
+  EXPECT_EQ(setup.nirWavelengths, state.nirWavelengths);
+  EXPECT_EQ(setup.visJoinIndex, state.visJoinIndex);
+  EXPECT_EQ(setup.nirJoinIndex, state.nirJoinIndex);
+  EXPECT_EQ(setup.bandPixel, written.bandPixel);
+  EXPECT_EQ(setup.bandTables, written.bandTables);
 }
 
 TEST_P(WorkerTest, MeasurementIsStoredInDataBase) {
@@ -282,7 +288,7 @@ TEST_P(WorkerTest, PollPlacedWhileTheLinkIsDownGivesWayToTheFirstCommand) {
   EXPECT_FALSE(link.PlaceCommand("meas"));  // the slot is taken
   StartSim({"--records", "3"});
   ASSERT_TRUE(notifier.WaitFor(DeviceMessage::Connected, steady_clock::now() + kConnectWait));
-  ASSERT_EQ(RunConnectionSequence(link, state, folder.path(), bandPixel,
+  ASSERT_EQ(RunConnectionSequence(link, state, folder.path(), setup,
                                   [this] { return link.WaitIdle(); }),
             0);
   // The poll was replaced by "ssid": nothing was taken over before the count was known.

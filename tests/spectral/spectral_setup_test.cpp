@@ -1,4 +1,4 @@
-// The set-up read once must give exactly what reading the wavelength files on every call gave.
+// Refreshing the set-up after the connection sequence wrote the wavelength files.
 #include "spectral/spectral_setup.h"
 
 #include <gtest/gtest.h>
@@ -14,17 +14,6 @@
 
 namespace orvane {
 namespace {
-
-// The per-call path: what the window loaded at start and what every store and colour
-// computation read again.
-SpectralSetup PerCallPath(const std::filesystem::path& folder) {
-  SpectralSetup s;
-  LoadWavelengthFiles(folder, s.nirWavelengths, s.visWavelengths);
-  ChooseJoinIndices(s.nirWavelengths, s.visWavelengths, s.visJoinIndex, s.nirJoinIndex);
-  s.bandPixel = ComputeBandPixels(folder);
-  s.bandTables = ComputeBandTables(folder, s.bandPixel);
-  return s;
-}
 
 void WriteVis(const std::filesystem::path& folder, const std::string& text) {
   std::filesystem::create_directories(folder / "nm");
@@ -96,31 +85,25 @@ void ExpectSame(const SpectralSetup& got, const SpectralSetup& want) {
   EXPECT_EQ(0, std::memcmp(got.visWavelengths.data(), want.visWavelengths.data(), sizeof(PixelFloats)));
   EXPECT_EQ(got.visJoinIndex, want.visJoinIndex);
   EXPECT_EQ(got.nirJoinIndex, want.nirJoinIndex);
+  EXPECT_EQ(got.visFileValues.size(), want.visFileValues.size());
   EXPECT_EQ(got.bandPixel, want.bandPixel);
   EXPECT_EQ(0, std::memcmp(&got.bandTables, &want.bandTables, sizeof(BandTables)));
 }
 
-TEST(SpectralSetup, LoadGivesWhatThePerCallPathGave) {
-  for (const Fixture& fixture : kFixtures) {
-    SCOPED_TRACE(fixture.name);
-    TempFolder folder;
-    fixture.write(folder.path());
-    ExpectSame(LoadSpectralSetup(folder.path()), PerCallPath(folder.path()));
-  }
-}
-
-TEST(SpectralSetup, RefreshGivesWhatTheConnectionSequenceGave) {
+// The calibrated tables are taken as given, the band pixels and tables from the VIS file as it
+// stands (as a fresh load reads it), even when writing the calibrated tables failed.
+TEST(SpectralSetup, RefreshTakesTheTablesGivenAndTheBandsOfTheFileAsWritten) {
   PixelFloats nir = DefaultNirWavelengths(), vis = DefaultVisWith(Band0Pixel(), 401.0f);
   for (const Fixture& fixture : kFixtures) {
     SCOPED_TRACE(fixture.name);
     TempFolder folder;
-    fixture.write(folder.path());  // as if writing the calibrated tables had failed
-    SpectralSetup want = PerCallPath(folder.path());
+    SpectralSetup got = LoadSpectralSetup(folder.path());  // before the files were written
+    fixture.write(folder.path());
+    SpectralSetup want = LoadSpectralSetup(folder.path());
     want.nirWavelengths = nir;
     want.visWavelengths = vis;
     ChooseJoinIndices(nir, vis, want.visJoinIndex, want.nirJoinIndex);
 
-    SpectralSetup got = LoadSpectralSetup(folder.path());
     RefreshSpectralSetup(got, folder.path(), nir, vis);
     ExpectSame(got, want);
   }
