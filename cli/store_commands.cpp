@@ -16,7 +16,6 @@
 #include "cli/commands.h"
 #include "spectral/colorimetry.h"
 #include "spectral/reference_file.h"
-#include "spectral/reflectance.h"
 #include "spectral/spectral_setup.h"
 #include "spectral/wavelength_tables.h"
 #include "store/cgats_export.h"

@@ -10,7 +10,6 @@
 #include "foundation/text_io.h"
 #include "spectral/reflectance.h"
 #include "device/connection_sequence.h"
-#include "spectral/wavelength_tables.h"
 #include "ui/artwork.h"
 #include "ui/device_bridge.h"
 #include "ui/export_dialog.h"
