@@ -1,5 +1,5 @@
-// Spectral data: decoding one "meas" reply into a record with its joined spectrum, and the
-// colour of a stored sample with the VIS wavelength file read as on every colour computation,
+// Spectral data: decoding one "meas" reply into a record with its joined spectrum, the colour
+// of a stored sample with the set-up loaded once, loading the set-up from the wavelength files,
 // and the colour difference of one pair.
 #include <benchmark/benchmark.h>
 
@@ -52,21 +52,34 @@ void BM_DecodeMeasurementReply(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeMeasurementReply);
 
-void BM_ComputeColourOwnWithVisFile(benchmark::State& state) {
+// The set-up is loaded once (as the window does at start); each colour reads no file.
+void BM_ComputeColourOwnWithSetup(benchmark::State& state) {
   TempFolder folder;
   WriteWavelengthFile(folder.path(), kVisChannelName, "SN-0042", DefaultVisWavelengths());
-  BandInts pixels = ComputeBandPixels(folder.path());
+  const SpectralSetup setup = LoadSpectralSetup(folder.path());
   SampleRecord record;
   record.vis.signal = Curve(50000, 0.55, 5);
   record.vis.white = Curve(50000, 1.0, 0);
   record.vis.dark = Curve(0, 0, 2);
-  ComputeBandValues(record, pixels, ComputeBandTables(folder.path(), pixels));
+  ComputeBandValues(record, setup.bandPixel, setup.bandTables);
   for (auto _ : state) {
-    ComputeColourOwn(record, folder.path(), pixels);
+    ComputeColourOwn(record, setup.bandTables);
     benchmark::DoNotOptimize(record.lStar);
   }
 }
-BENCHMARK(BM_ComputeColourOwnWithVisFile);
+BENCHMARK(BM_ComputeColourOwnWithSetup);
+
+// Loading the set-up from both wavelength files: once at start and after each connection.
+void BM_LoadSpectralSetup(benchmark::State& state) {
+  TempFolder folder;
+  WriteWavelengthFile(folder.path(), kNirChannelName, "SN-0042", DefaultNirWavelengths());
+  WriteWavelengthFile(folder.path(), kVisChannelName, "SN-0042", DefaultVisWavelengths());
+  for (auto _ : state) {
+    SpectralSetup setup = LoadSpectralSetup(folder.path());
+    benchmark::DoNotOptimize(setup.bandTables);
+  }
+}
+BENCHMARK(BM_LoadSpectralSetup);
 
 // All seven differences of one pair (ΔE00 is the costly part), the pair varied a little so
 // the work cannot be hoisted out of the loop.

@@ -84,10 +84,9 @@ void BM_StoreSampleInto10000(benchmark::State& state) {
   const std::filesystem::path program = SharedDataBase().path();
   SampleLists lists;
   LoadDataBaseNames(program, lists);
-  PixelFloats nir = DefaultNirWavelengths(), vis = DefaultVisWavelengths();
-  BandInts bandPixel{};
+  const SpectralSetup setup = LoadSpectralSetup(program);
   SampleRecord current;
-  StoreContext context{program, nir, vis, bandPixel, lists, current};
+  StoreContext context{program, setup, lists, current};
   const SampleRecord received = testing::MakeSample("", "2024/06/01 00:00:00");
   for (auto _ : state) {
     if (!StoreSample(received, kDataBaseFolder, context)) state.SkipWithError("store failed");
@@ -248,10 +247,9 @@ struct LoadedLibrary {
   explicit LoadedLibrary(int n) : program(HardLinked(n).path()) { LoadDataBaseNames(program, lists); }
   std::filesystem::path program;
   SampleLists lists;
-  PixelFloats nir = DefaultNirWavelengths(), vis = DefaultVisWavelengths();
-  BandInts bandPixel{};
+  SpectralSetup setup = LoadSpectralSetup(program);
   SampleRecord current;
-  StoreContext context{program, nir, vis, bandPixel, lists, current, [] { return "2024/06/01 00:00:00"; }};
+  StoreContext context{program, setup, lists, current, [] { return "2024/06/01 00:00:00"; }};
 };
 
 class YesPrompt : public OperatorPrompt {

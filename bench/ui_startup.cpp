@@ -162,7 +162,7 @@ void BM_IdleConnectedCpu(benchmark::State& state) {
   window.Initialize();
   window.show();
   int polls = 0;
-  window.SetCommandObserver([&](const std::string& text) { polls += text == "dcnt"; });
+  window.SetRequestObserver([&](const DeviceRequest& request) { polls += request.kind == RequestKind::Poll; });
   for (int waited = 0; window.connectionSequencesRun() == 0 && waited < 30000; waited += 100) {
     RunEventLoopFor(100);
   }

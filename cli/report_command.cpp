@@ -102,8 +102,7 @@ int RunReport(const Args& args) {
   // The colours as "show" prints them: computed with this program folder's tables, against the
   // custom reference when one is given.
   ReportInput input;
-  input.programFolder = o.programFolder.empty() ? "." : o.programFolder;
-  input.bandPixel = ComputeBandPixels(input.programFolder);
+  input.bandTables = LoadSpectralSetup(o.programFolder.empty() ? "." : o.programFolder).bandTables;
   input.customReference = reference ? &*reference : nullptr;
   for (const SampleRecord& s : samples) input.samples.push_back(&s);
   if (!compare.empty()) input.compare = &compare.front();

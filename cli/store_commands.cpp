@@ -16,7 +16,7 @@
 #include "cli/commands.h"
 #include "spectral/colorimetry.h"
 #include "spectral/reference_file.h"
-#include "spectral/reflectance.h"
+#include "spectral/spectral_setup.h"
 #include "spectral/wavelength_tables.h"
 #include "store/cgats_export.h"
 #include "store/export.h"
@@ -348,9 +348,9 @@ int RunShow(const Args& args) {
     return kBadInput;
   const fs::path programFolder = ProgramFolder(o);
   WarnWithoutWavelengthFiles("show", programFolder, false);
-  const BandInts bandPixel = ComputeBandPixels(programFolder);
+  const SpectralSetup setup = LoadSpectralSetup(programFolder);
   for (SampleRecord& s : samples) {
-    ComputeColour(s, reference ? &*reference : nullptr, programFolder, bandPixel);
+    ComputeColour(s, reference ? &*reference : nullptr, setup.bandTables);
     std::printf("%s,%s,%s\n", s.name.c_str(), s.dateTime.c_str(), FormatColourLine(s).c_str());
   }
   return kOk;
@@ -375,10 +375,8 @@ int RunExport(const Args& args) {
   context.programFolder = ProgramFolder(o);
   if (o.format == "reflectance" || reference)
     WarnWithoutWavelengthFiles("export", context.programFolder, o.format == "reflectance");
-  context.bandPixel = ComputeBandPixels(context.programFolder);
+  context.setup = LoadSpectralSetup(context.programFolder);
   context.customReference = reference ? &*reference : nullptr;
-  LoadWavelengthFiles(context.programFolder, context.nirWavelengths, context.visWavelengths);
-  ChooseJoinIndices(context.nirWavelengths, context.visWavelengths, context.visJoinIndex, context.nirJoinIndex);
 
   if (o.format == "raw") return ExportRaw(samples, context, o);
 

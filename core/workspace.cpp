@@ -1,8 +1,6 @@
 #include "core/workspace.h"
 
 #include "device/connection_sequence.h"
-#include "spectral/reflectance.h"
-#include "spectral/wavelength_tables.h"
 #include "store/sample_file.h"
 
 namespace orvane {
@@ -19,8 +17,7 @@ Workspace::Workspace(std::filesystem::path programFolder, WorkspaceHost& host,
     : programFolder_(std::move(programFolder)),
       host_(host),
       prompt_(prompt),
-      store_{programFolder_, device_.nirWavelengths, device_.visWavelengths, bandPixel_, library_,
-             currentSample_},
+      store_{programFolder_, spectral_, library_, currentSample_},
       link_(std::make_unique<DeviceLink>(device_, stop_, host, static_cast<DeviceWindowRequests&>(*this),
                                          prompt)) {
   link_->SetUploadProgress(
@@ -37,10 +34,8 @@ void Workspace::LoadLibrary() {
 }
 
 void Workspace::LoadSpectralSetup() {
-  LoadWavelengthFiles(programFolder_, device_.nirWavelengths, device_.visWavelengths);
-  ChooseJoinIndices(device_.nirWavelengths, device_.visWavelengths, device_.visJoinIndex,
-                    device_.nirJoinIndex);
-  bandPixel_ = ComputeBandPixels(programFolder_);
+  spectral_ = orvane::LoadSpectralSetup(programFolder_);
+  UseSpectralSetup(device_, spectral_);
 }
 
 void Workspace::Connect(const LinkTarget& target) {
@@ -70,7 +65,7 @@ DeviceResult Workspace::Run(const DeviceRequest& request) {
 }
 
 int Workspace::RunConnectionSequence(const std::function<bool()>& waitIdle) {
-  return orvane::RunConnectionSequence(*link_, device_, programFolder_, bandPixel_, waitIdle);
+  return orvane::RunConnectionSequence(*link_, device_, programFolder_, spectral_, waitIdle);
 }
 
 StoreReport Workspace::StoreRecords(const std::vector<SampleRecord>& records,

@@ -24,6 +24,7 @@
 #include "foundation/operator_prompt.h"
 #include "spectral/reference_file.h"
 #include "spectral/sample_record.h"
+#include "spectral/spectral_setup.h"
 #include "store/compare_sample.h"
 #include "store/sample_folders.h"
 #include "store/store_sample.h"
@@ -66,7 +67,7 @@ class Workspace : private DeviceWindowRequests {
   // --- loading ---------------------------------------------------------------------------
   // Creates the folder and reads the names of both sample folders (no sample file).
   void LoadLibrary();
-  // Reads the wavelength files and chooses the joining indices and band pixels.
+  // Reads the wavelength files once: tables, joining indices, band pixels and band tables.
   void LoadSpectralSetup();
 
   // --- the device link -------------------------------------------------------------------
@@ -99,8 +100,9 @@ class Workspace : private DeviceWindowRequests {
   // Written by the worker while a request runs; read while the slot is idle.
   DeviceState& device() { return device_; }
   const DeviceState& device() const { return device_; }
-  BandInts& bandPixel() { return bandPixel_; }
-  const BandInts& bandPixel() const { return bandPixel_; }
+  // Read at start and again after every connection sequence; never by a computation.
+  SpectralSetup& spectral() { return spectral_; }
+  const SpectralSetup& spectral() const { return spectral_; }
   SampleLists& library() { return library_; }
   const SampleLists& library() const { return library_; }
   // The sample last stored or shown.
@@ -125,7 +127,7 @@ class Workspace : private DeviceWindowRequests {
   OperatorPrompt& prompt_;
   std::atomic<bool> stop_{false};
   DeviceState device_;
-  BandInts bandPixel_{};
+  SpectralSetup spectral_;
   SampleLists library_;
   SampleRecord currentSample_;
   CustomReference customReference_;

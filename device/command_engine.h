@@ -24,10 +24,10 @@ struct CommandContext {
   OperatorPrompt& prompt;
   std::filesystem::path programFolder;  // white.csv and dark.csv live here
   const UploadProgress* uploadProgress = nullptr;  // hears copies and moves of the memory
-  DeviceRequest request;   // what the running command was placed for
-  DeviceResult outcome;    // what it did, filled while it runs
-  std::string exchanging;  // the command line of the exchange under way
-  std::string recordsFrom; // the command whose reply left records in receivedRecords
+  DeviceRequest request{};    // what the running command was placed for
+  DeviceResult outcome{};     // what it did, filled while it runs
+  std::string exchanging{};   // the command line of the exchange under way
+  std::string recordsFrom{};  // the command whose reply left records in receivedRecords
 };
 
 // Operator texts of the exchanges.

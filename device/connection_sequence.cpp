@@ -1,12 +1,11 @@
 #include "device/connection_sequence.h"
 
-#include "spectral/reflectance.h"
 #include "spectral/wavelength_tables.h"
 
 namespace orvane {
 
 int RunConnectionSequence(DeviceLink& link, DeviceState& state,
-                          const std::filesystem::path& programFolder, BandInts& bandPixel,
+                          const std::filesystem::path& programFolder, SpectralSetup& setup,
                           const IdleWait& waitIdle) {
   // The worker is finishing its "ssid"; the sequence starts once it is idle.
   if (!waitIdle()) return -1;
@@ -17,10 +16,17 @@ int RunConnectionSequence(DeviceLink& link, DeviceState& state,
 
   WriteWavelengthFile(programFolder, kNirChannelName, state.deviceId, state.nirWavelengths);
   WriteWavelengthFile(programFolder, kVisChannelName, state.deviceId, state.visWavelengths);
-  ChooseJoinIndices(state.nirWavelengths, state.visWavelengths, state.visJoinIndex,
-                    state.nirJoinIndex);
-  bandPixel = ComputeBandPixels(programFolder);
+  RefreshSpectralSetup(setup, programFolder, state.nirWavelengths, state.visWavelengths);
+  state.visJoinIndex = setup.visJoinIndex;
+  state.nirJoinIndex = setup.nirJoinIndex;
   return 0;
+}
+
+void UseSpectralSetup(DeviceState& state, const SpectralSetup& setup) {
+  state.nirWavelengths = setup.nirWavelengths;
+  state.visWavelengths = setup.visWavelengths;
+  state.visJoinIndex = setup.visJoinIndex;
+  state.nirJoinIndex = setup.nirJoinIndex;
 }
 
 }  // namespace orvane

@@ -5,7 +5,7 @@
 // Owned by the workspace (core/workspace.h), which is what the window, orvane-cli and the tests
 // drive:
 //   link.Start(target);                       // at start and on every LinkLost
-//   on Connected:   RunConnectionSequence(link, state, programFolder, bandPixel, wait);
+//   on Connected:   RunConnectionSequence(link, state, programFolder, spectralSetup, wait);
 //   placing:        wait until !link.busy(); link.Submit({RequestKind::Measure});
 //   result:         link.lastResult() once the slot is idle (DeviceResult)
 //   on exit:        link.Stop();

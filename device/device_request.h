@@ -28,6 +28,10 @@ enum class RequestKind {
 };
 
 struct DeviceRequest {
+  DeviceRequest() = default;
+  DeviceRequest(RequestKind kind, std::filesystem::path saveAs = {})  // NOLINT: {kind} reads well
+      : kind(kind), saveAs(std::move(saveAs)) {}
+
   RequestKind kind = RequestKind::Poll;
   std::filesystem::path saveAs;  // MeasureWhite / MeasureDark: the file chosen by the operator
 };

@@ -1,11 +1,8 @@
 #include "spectral/band_tables.h"
 
 #include <algorithm>
-#include <string>
 
-#include "foundation/text_io.h"
 #include "spectral/cie_tables.h"
-#include "spectral/wavelength_tables.h"
 
 namespace orvane {
 namespace {
@@ -82,22 +79,6 @@ BandTables BandTablesForWavelengths(const std::vector<double>& visWavelengths,
     }
   }
   return t;
-}
-
-BandTables ComputeBandTables(const std::filesystem::path& programFolder, const BandInts& bandPixel) {
-  std::string bytes;
-  if (!ReadFileBytes(WavelengthFilePath(programFolder, kVisChannelName), bytes)) {
-    return DefaultBandTables();
-  }
-  // The file's values as ReadWavelengthFileValues gives them, but only the band pixels' lines
-  // are converted: this runs before every colour computation.
-  std::vector<std::string_view> lines = SplitLines(bytes);
-  size_t count = lines.empty() ? 0 : std::min(lines.size() - 1, static_cast<size_t>(PixelCount));
-  std::vector<double> values(count, 0.0);
-  for (int32_t p : bandPixel) {
-    if (p >= 0 && static_cast<size_t>(p) < count) values[p] = ParseDoublePrefix(lines[p + 1]);
-  }
-  return BandTablesForWavelengths(values, bandPixel);
 }
 
 }  // namespace orvane

@@ -3,7 +3,6 @@
 // may sit up to about a nanometre away from it.
 #pragma once
 
-#include <filesystem>
 #include <vector>
 
 #include "spectral/sample_record.h"
@@ -26,8 +25,5 @@ const BandTables& DefaultBandTables();
 // keeps its defaults; a wavelength at or above 755 nm gives the default tables throughout.
 BandTables BandTablesForWavelengths(const std::vector<double>& visWavelengths,
                                     const BandInts& bandPixel);
-
-// Reads programFolder/nm/vis.nm each time; defaults when it is missing or unreadable.
-BandTables ComputeBandTables(const std::filesystem::path& programFolder, const BandInts& bandPixel);
 
 }  // namespace orvane

@@ -94,24 +94,21 @@ BandFloats OwnBandReflectance(const SampleRecord& record) {
   return reflectance;
 }
 
-void ComputeColourOwn(SampleRecord& record, const std::filesystem::path& programFolder,
-                      const BandInts& bandPixel) {
-  BandTables tables = ComputeBandTables(programFolder, bandPixel);
+void ComputeColourOwn(SampleRecord& record, const BandTables& tables) {
   StoreColour(record, ColourFromBands(OwnBandReflectance(record), tables));
 }
 
 void ComputeColourCustom(SampleRecord& record, const CustomReference& reference,
-                         const std::filesystem::path& programFolder, const BandInts& bandPixel) {
-  BandTables tables = ComputeBandTables(programFolder, bandPixel);
+                         const BandTables& tables) {
   StoreColour(record, ColourFromBands(CustomBandReflectance(record, reference, tables), tables));
 }
 
 void ComputeColour(SampleRecord& record, const CustomReference* reference,
-                   const std::filesystem::path& programFolder, const BandInts& bandPixel) {
+                   const BandTables& tables) {
   if (reference) {
-    ComputeColourCustom(record, *reference, programFolder, bandPixel);
+    ComputeColourCustom(record, *reference, tables);
   } else {
-    ComputeColourOwn(record, programFolder, bandPixel);
+    ComputeColourOwn(record, tables);
   }
 }
 

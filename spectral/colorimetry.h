@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 
 #include "spectral/band_tables.h"
 #include "spectral/reference_file.h"
@@ -50,15 +49,13 @@ void StoreColour(SampleRecord& record, const ColourValues& colour);
 // Band reflectances from the record's own band white and dark (signal not raised to dark).
 BandFloats OwnBandReflectance(const SampleRecord& record);
 
-// ComputeBandTables for bandPixel and the VIS wavelength file of programFolder, then the colour
-// from the record's own band values, stored into the record.
-void ComputeColourOwn(SampleRecord& record, const std::filesystem::path& programFolder,
-                      const BandInts& bandPixel);
+// The colour from the record's own band values, stored into the record.
+void ComputeColourOwn(SampleRecord& record, const BandTables& tables);
 // The same against the custom reference.
 void ComputeColourCustom(SampleRecord& record, const CustomReference& reference,
-                         const std::filesystem::path& programFolder, const BandInts& bandPixel);
+                         const BandTables& tables);
 // Against the custom reference when one is given, else with the record's own white and dark.
 void ComputeColour(SampleRecord& record, const CustomReference* reference,
-                   const std::filesystem::path& programFolder, const BandInts& bandPixel);
+                   const BandTables& tables);
 
 }  // namespace orvane

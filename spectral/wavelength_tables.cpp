@@ -63,18 +63,6 @@ std::string Cp932SafeLine(std::string_view utf8) {
   return out;
 }
 
-// A channel's table from its file, or its defaults when the file cannot be read.
-int LoadWavelengthFile(const std::filesystem::path& path, const PixelFloats& defaults,
-                       PixelFloats& table) {
-  std::vector<double> values;
-  if (!ReadWavelengthFileValues(path, values)) {
-    table = defaults;
-    return 1;
-  }
-  for (size_t i = 0; i < values.size(); ++i) table[i] = ToFloat(values[i]);
-  return 0;
-}
-
 }  // namespace
 
 double EvaluateCalibration(const CalibrationCoefficients& c, double p) {
@@ -114,6 +102,11 @@ int WriteWavelengthFile(const std::filesystem::path& programFolder, std::string_
   return writer.WriteTo(path);
 }
 
+void FillWavelengthTable(const std::vector<double>& values, PixelFloats& table) {
+  const size_t count = std::min(values.size(), table.size());
+  for (size_t i = 0; i < count; ++i) table[i] = ToFloat(values[i]);
+}
+
 bool ReadWavelengthFileValues(const std::filesystem::path& path, std::vector<double>& values) {
   values.clear();
   std::string bytes;
@@ -123,15 +116,6 @@ bool ReadWavelengthFileValues(const std::filesystem::path& path, std::vector<dou
     values.push_back(ParseDoublePrefix(lines[n]));
   }
   return true;
-}
-
-int LoadWavelengthFiles(const std::filesystem::path& programFolder, PixelFloats& nir,
-                        PixelFloats& vis) {
-  int nirResult = LoadWavelengthFile(WavelengthFilePath(programFolder, kNirChannelName),
-                                     DefaultNirWavelengths(), nir);
-  int visResult = LoadWavelengthFile(WavelengthFilePath(programFolder, kVisChannelName),
-                                     DefaultVisWavelengths(), vis);
-  return (nirResult != 0 || visResult != 0) ? 1 : 0;
 }
 
 BandInts BandPixelsFor(const std::vector<double>& visWavelengths) {
@@ -150,15 +134,6 @@ BandInts BandPixelsFor(const std::vector<double>& visWavelengths) {
     pixels[k] = bestIndex;
   }
   return pixels;
-}
-
-BandInts ComputeBandPixels(const std::filesystem::path& programFolder) {
-  std::vector<double> values;
-  if (!ReadWavelengthFileValues(WavelengthFilePath(programFolder, kVisChannelName), values)) {
-    const PixelFloats& defaults = DefaultVisWavelengths();
-    values.assign(defaults.begin(), defaults.end());
-  }
-  return BandPixelsFor(values);
 }
 
 }  // namespace orvane

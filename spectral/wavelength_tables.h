@@ -43,17 +43,11 @@ int WriteWavelengthFile(const std::filesystem::path& programFolder, std::string_
 // leading-numeric-prefix rule, at most 256). False when the file is missing or unreadable.
 bool ReadWavelengthFileValues(const std::filesystem::path& path, std::vector<double>& values);
 
-// Fills both tables from the wavelength files, NIR first; a missing or unreadable file gives
-// that channel's defaults; entries after a short file's last line keep their values.
-// Returns 0 when both files were read, 1 when a default table was taken.
-int LoadWavelengthFiles(const std::filesystem::path& programFolder, PixelFloats& nir,
-                        PixelFloats& vis);
+// A channel's table from a wavelength file's values; entries after the last value keep theirs.
+void FillWavelengthTable(const std::vector<double>& values, PixelFloats& table);
 
 // For each band k the index of the value nearest 400 + 10 k nm (the lower index on a tie,
 // 0 for an empty list).
 BandInts BandPixelsFor(const std::vector<double>& visWavelengths);
-
-// Band pixels of the VIS wavelength file, or of DefaultVisWavelengths when it is missing.
-BandInts ComputeBandPixels(const std::filesystem::path& programFolder);
 
 }  // namespace orvane

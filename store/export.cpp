@@ -75,17 +75,18 @@ void WriteSampleTable(const SampleRecord& s, Cp932TextWriter& w) {
 void JoinWithCurrentTables(const SampleRecord& s, const ExportContext& c, std::vector<float>& wavelengths,
                            std::vector<float>& reflectances) {
   const CustomReference* ref = c.customReference;
-  JoinSpectra(c.visJoinIndex, c.nirJoinIndex, c.visWavelengths, s.vis.signal, ref ? ref->visWhite : s.vis.white,
-              ref ? ref->visDark : s.vis.dark, c.nirWavelengths, s.nir.signal, ref ? ref->nirWhite : s.nir.white,
+  const SpectralSetup& t = c.setup;
+  JoinSpectra(t.visJoinIndex, t.nirJoinIndex, t.visWavelengths, s.vis.signal, ref ? ref->visWhite : s.vis.white,
+              ref ? ref->visDark : s.vis.dark, t.nirWavelengths, s.nir.signal, ref ? ref->nirWhite : s.nir.white,
               ref ? ref->nirDark : s.nir.dark, wavelengths, reflectances);
 }
 
 // The wavelength axis of format 1: VIS pixels 0..visJoin, then NIR pixels nirJoin..255.
-std::vector<float> CurrentJoinedAxis(const ExportContext& c) {
+std::vector<float> CurrentJoinedAxis(const SpectralSetup& t) {
   std::vector<float> axis;
-  if (JoinedPointCount(c.visJoinIndex, c.nirJoinIndex) <= 0) return axis;
-  axis.assign(c.visWavelengths.begin(), c.visWavelengths.begin() + c.visJoinIndex + 1);
-  axis.insert(axis.end(), c.nirWavelengths.begin() + c.nirJoinIndex, c.nirWavelengths.end());
+  if (JoinedPointCount(t.visJoinIndex, t.nirJoinIndex) <= 0) return axis;
+  axis.assign(t.visWavelengths.begin(), t.visWavelengths.begin() + t.visJoinIndex + 1);
+  axis.insert(axis.end(), t.nirWavelengths.begin() + t.nirJoinIndex, t.nirWavelengths.end());
   return axis;
 }
 
@@ -132,7 +133,7 @@ std::string RawExportFileName(const SampleRecord& sample, bool customReference, 
 SampleRecord WithCustomReference(const SampleRecord& sample, const CustomReference& ref,
                                  const ExportContext& context) {
   SampleRecord s = sample;
-  ComputeColourCustom(s, ref, context.programFolder, context.bandPixel);
+  ComputeColourCustom(s, ref, context.setup.bandTables);
   s.nir.white = ref.nirWhite;
   s.nir.dark = ref.nirDark;
   s.vis.white = ref.visWhite;
@@ -168,7 +169,7 @@ bool FormatRawExport(const SampleRecord& s, bool equalInterval, std::string& byt
 
 bool FormatReflectanceList(const std::vector<const SampleRecord*>& samples, const ExportContext& context,
                            bool equalInterval, std::string& bytes) {
-  const std::vector<float> axis = CurrentJoinedAxis(context);
+  const std::vector<float> axis = CurrentJoinedAxis(context.setup);
   const std::vector<float> grid = equalInterval ? EqualIntervalGrid(axis) : axis;
   std::vector<std::string> lines = {"SampleName", "DateTime", "温度", "湿度", "Wavelength(nm)"};
   for (float g : grid) lines.push_back(FormatC("%0.4f", D(g)));
@@ -205,7 +206,7 @@ bool FormatLabList(const std::vector<const SampleRecord*>& samples, const Export
   for (const SampleRecord* sample : samples) {
     SampleRecord s = *sample;
     if (context.customReference)
-      ComputeColourCustom(s, *context.customReference, context.programFolder, context.bandPixel);
+      ComputeColourCustom(s, *context.customReference, context.setup.bandTables);
     w.Line(FormatC("%s,%s,%0.2f,%0.2f,%0.2f,%0.2f,%0.2f", s.name.c_str(), s.dateTime.c_str(), D(s.temperature),
                    D(s.humidity), D(s.lStar), D(s.aStar), D(s.bStar)));
   }

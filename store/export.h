@@ -13,6 +13,7 @@
 #include "foundation/operator_prompt.h"
 #include "spectral/reference_file.h"
 #include "spectral/sample_record.h"
+#include "spectral/spectral_setup.h"
 #include "store/file_dialogs.h"
 #include "store/sample_folders.h"
 
@@ -41,14 +42,11 @@ std::string ExportConfirmationText(const ExportSettings& settings, bool useCusto
 
 // The state the derived values are computed from.
 struct ExportContext {
-  std::filesystem::path programFolder;  // nm/vis.nm for the band tables; Data below it
-  BandInts bandPixel{};                 // the window's band pixels
+  std::filesystem::path programFolder;  // Data below it
+  // The current set-up: band tables for colours against the custom reference; wavelength
+  // tables and joining indices that format 1 uses for every sample.
+  SpectralSetup setup{};
   const CustomReference* customReference = nullptr;  // set while the custom reference is on
-  // Current wavelength tables and joining indices (format 1 uses them for every sample).
-  PixelFloats visWavelengths{};
-  PixelFloats nirWavelengths{};
-  int32_t visJoinIndex = 0;
-  int32_t nirJoinIndex = 0;
 };
 
 // "<date-time digits>_<name>[_RefDark][_RegInter].csv"

@@ -1,10 +1,8 @@
 #include "store/store_sample.h"
 
 #include "foundation/text_io.h"
-#include "spectral/band_tables.h"
 #include "spectral/colorimetry.h"
 #include "spectral/reflectance.h"
-#include "spectral/wavelength_tables.h"
 #include "store/sample_file.h"
 
 namespace orvane {
@@ -25,13 +23,12 @@ std::string StoreContext::LocalDateTimeNow() { return LocalDateTimeText(); }
 bool StoreSample(const SampleRecord& incoming, std::string_view folderName, StoreContext& context) {
   const bool toDataBase = folderName == kDataBaseFolder;
   context.lists.programFolder = context.programFolder;  // the lists are this folder's
-  context.bandPixel = ComputeBandPixels(context.programFolder);
-  const BandTables tables = ComputeBandTables(context.programFolder, context.bandPixel);
+  const SpectralSetup& setup = context.setup;
 
   SampleRecord s;  // built apart, so incoming may be the current sample itself
-  CompleteChannel(incoming.nir, context.nirWavelengths, s.nir);
-  CompleteChannel(incoming.vis, context.visWavelengths, s.vis);
-  ComputeBandValues(s, context.bandPixel, tables);
+  CompleteChannel(incoming.nir, setup.nirWavelengths, s.nir);
+  CompleteChannel(incoming.vis, setup.visWavelengths, s.vis);
+  ComputeBandValues(s, setup.bandPixel, setup.bandTables);
   s.visJoinIndex = incoming.visJoinIndex;
   s.nirJoinIndex = incoming.nirJoinIndex;
   s.joinedWavelength = incoming.joinedWavelength;
@@ -39,7 +36,7 @@ bool StoreSample(const SampleRecord& incoming, std::string_view folderName, Stor
   s.dateTime = toDataBase ? context.now() : incoming.dateTime;
   s.temperature = incoming.temperature;
   s.humidity = incoming.humidity;
-  StoreColour(s, ColourFromBands(OwnBandReflectance(s), tables));
+  StoreColour(s, ColourFromBands(OwnBandReflectance(s), setup.bandTables));
 
   const std::filesystem::path folder = SampleFolderPath(context.programFolder, folderName);
   FolderNumbers& numbers = toDataBase ? context.lists.dataBaseNumbers : context.lists.backUpNumbers;

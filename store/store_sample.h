@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "spectral/sample_record.h"
+#include "spectral/spectral_setup.h"
 #include "store/sample_folders.h"
 
 namespace orvane {
@@ -20,9 +21,7 @@ constexpr const char* kSampleNotSavedText = "測定データをファイルに�
 // current sample are used (the GUI thread, or the command-line tool directly).
 struct StoreContext {
   std::filesystem::path programFolder;
-  const PixelFloats& nirWavelengths;  // DeviceState tables
-  const PixelFloats& visWavelengths;
-  BandInts& bandPixel;                // recomputed from the VIS wavelength file on every store
+  const SpectralSetup& setup;         // wavelength tables, band pixels and band tables
   SampleLists& lists;
   SampleRecord& currentSample;        // left holding the stored sample
   std::function<std::string()> now = LocalDateTimeNow;  // "%04d/%02d/%02d %02d:%02d:%02d"

@@ -9,7 +9,7 @@
 #include "core/app_context.h"
 #include "foundation/text_io.h"
 #include "spectral/reflectance.h"
-#include "spectral/wavelength_tables.h"
+#include "device/connection_sequence.h"
 #include "ui/artwork.h"
 #include "ui/device_bridge.h"
 #include "ui/export_dialog.h"
@@ -36,7 +36,7 @@ CORVANEDlg::CORVANEDlg(AppContext& app, OperatorPrompt* prompt, WindowDialogs* d
       m_currentSample(m_workspace->currentSample()),
       m_compare(m_workspace->compare()),
       m_lists(m_workspace->library()),
-      m_bandPixel(m_workspace->bandPixel()),
+      m_setup(m_workspace->spectral()),
       m_customReference(m_workspace->customReference()) {
   if (!prompt) {
     m_ownPrompt = std::make_unique<QtOperatorPrompt>(this);

@@ -26,6 +26,7 @@
 #include "device/window_link.h"
 #include "spectral/reference_file.h"
 #include "spectral/sample_record.h"
+#include "spectral/spectral_setup.h"
 #include "store/compare_sample.h"
 #include "store/cgats_export.h"
 #include "store/export.h"
@@ -262,7 +263,7 @@ class CORVANEDlg : public QDialog {
   CompareSampleState& m_compare;
   SampleLists& m_lists;
   std::unique_ptr<WindowLibraryObserver> m_libraryObserver;
-  BandInts& m_bandPixel;
+  SpectralSetup& m_setup;  // wavelength files as read at start and after each connection
 
   // References and comparison.
   std::string m_whitePath, m_darkPath;

@@ -61,7 +61,7 @@ void CORVANEDlg::ShowSampleWith(int row, bool customReference) {
     return;
   }
   m_currentSample = *SampleAt(m_lists, static_cast<size_t>(row));
-  ComputeColour(m_currentSample, customReference ? &m_customReference : nullptr, m_app.ProgramFolder, m_bandPixel);
+  ComputeColour(m_currentSample, customReference ? &m_customReference : nullptr, m_setup.bandTables);
   ShowResultTexts(m_resultFields, FormatResultTexts(m_currentSample));
   m_sampleShown = true;
   m_shownWithCustom = customReference;
@@ -94,15 +94,10 @@ void CORVANEDlg::DeleteCheckedSamples() {
 }
 
 ExportContext CORVANEDlg::MakeExportContext() const {
-  const DeviceState& device = m_workspace->device();
   ExportContext context;
   context.programFolder = m_app.ProgramFolder;
-  context.bandPixel = m_bandPixel;
+  context.setup = m_setup;
   context.customReference = m_useCustomReference ? &m_customReference : nullptr;
-  context.visWavelengths = device.visWavelengths;
-  context.nirWavelengths = device.nirWavelengths;
-  context.visJoinIndex = device.visJoinIndex;
-  context.nirJoinIndex = device.nirJoinIndex;
   return context;
 }
 

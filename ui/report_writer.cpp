@@ -61,7 +61,7 @@ void DrawCells(QPainter& painter, int x, int y, int columnWidth, const std::vect
 // A record's colours as the window's result fields show them.
 SampleRecord Shown(const ReportInput& input, const SampleRecord& record) {
   SampleRecord shown = record;
-  ComputeColour(shown, input.customReference, input.programFolder, input.bandPixel);
+  ComputeColour(shown, input.customReference, input.bandTables);
   return shown;
 }
 

@@ -21,8 +21,7 @@ namespace orvane {
 struct ReportInput {
   std::vector<const SampleRecord*> samples;  // one page each, in this order
   const SampleRecord* compare = nullptr;     // the comparison sample, or none
-  std::filesystem::path programFolder;       // its wavelength file gives the band tables
-  BandInts bandPixel{};
+  BandTables bandTables = DefaultBandTables();  // of the program folder's spectral set-up
   const CustomReference* customReference = nullptr;  // in use, or none: each record's own
   double tolerance = kDefaultTolerance;      // on ΔE00
   GraphRange range;                          // the chart's axes

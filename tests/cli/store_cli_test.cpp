@@ -9,6 +9,7 @@
 
 #include "foundation/text_io.h"
 #include "spectral/colorimetry.h"
+#include "spectral/spectral_setup.h"
 #include "spectral/reference_file.h"
 #include "spectral/wavelength_tables.h"
 #include "store/sample_file.h"
@@ -69,11 +70,11 @@ struct StoreCli : ::testing::Test {
   std::string ShowLine(const SampleRecord& written, bool custom) {
     SampleRecord s;
     ReadSampleFile(s, temp.path() / "in" / SampleFileName(written));
-    BandInts bandPixel = ComputeBandPixels(temp.path());
+    const SpectralSetup setup = LoadSpectralSetup(temp.path());
     if (custom) {
-      ComputeColourCustom(s, reference, temp.path(), bandPixel);
+      ComputeColourCustom(s, reference, setup.bandTables);
     } else {
-      ComputeColourOwn(s, temp.path(), bandPixel);
+      ComputeColourOwn(s, setup.bandTables);
     }
     return s.name + "," + s.dateTime + "," + FormatColourLine(s) + "\n";
   }
@@ -245,7 +246,7 @@ TEST_F(StoreCli, ShowTakesTheBandTablesFromTheProgramFolder) {
   ASSERT_EQ(WriteWavelengthFile(program, kVisChannelName, "id", vis), 0);
   SampleRecord s;
   ASSERT_TRUE(ReadSampleFile(s, fileB));
-  ComputeColourOwn(s, program, ComputeBandPixels(program));
+  ComputeColourOwn(s, LoadSpectralSetup(program).bandTables);
   const std::string expected = s.name + "," + s.dateTime + "," + FormatColourLine(s) + "\n";
 
   CliResult run = RunCli(temp.path(), {"show", "--program-folder", program.string(), fileB});

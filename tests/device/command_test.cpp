@@ -277,7 +277,9 @@ TEST(CalibrationRead, LinkFaultFailsTheReadAndShortAnswersGiveTheDefaults) {
     const int code = run.Run("fram 1 0", RequestKind::ReadCalibration);
     EXPECT_EQ(code == 0, c.read) << c.name;
     EXPECT_EQ(run.outcome.ok(), c.read) << c.name;
-    if (!c.read) EXPECT_EQ(run.outcome.failedCommand, c.address) << c.name;
+    if (!c.read) {
+      EXPECT_EQ(run.outcome.failedCommand, c.address) << c.name;
+    }
     EXPECT_EQ(run.state.nirWavelengths == DefaultNirWavelengths(), c.read) << c.name;
     if (!c.read) {
       EXPECT_EQ(run.state.nirWavelengths[0], 1.0f) << c.name;

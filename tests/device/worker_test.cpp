@@ -82,9 +82,15 @@ TEST_P(WorkerTest, CalibrationReadCutShortWritesNoWavelengthFiles) {
   EXPECT_FALSE(fs::exists(folder.path() / "nm" / "nir.nm"));
   Connect();
   EXPECT_NE(state.visWavelengths, DefaultVisWavelengths());
-  PixelFloats nir{}, vis{};
-  LoadWavelengthFiles(folder.path(), nir, vis);
-  EXPECT_EQ(vis, state.visWavelengths);
+  const SpectralSetup written = LoadSpectralSetup(folder.path());
+  EXPECT_EQ(written.visWavelengths, state.visWavelengths);
+  // The set-up follows the calibration and the files written; the decoder's copy agrees.
+  EXPECT_EQ(workspace.spectral().visWavelengths, state.visWavelengths);
+  EXPECT_EQ(workspace.spectral().nirWavelengths, state.nirWavelengths);
+  EXPECT_EQ(workspace.spectral().visJoinIndex, state.visJoinIndex);
+  EXPECT_EQ(workspace.spectral().nirJoinIndex, state.nirJoinIndex);
+  EXPECT_EQ(workspace.spectral().bandPixel, written.bandPixel);
+  EXPECT_EQ(workspace.spectral().bandTables, written.bandTables);
 }
 
 TEST_P(WorkerTest, MeasurementIsStoredInDataBase) {

@@ -8,6 +8,7 @@
 #include "foundation/text_io.h"
 #include "spectral/cie_tables.h"
 #include "spectral/reflectance.h"
+#include "spectral/spectral_setup.h"
 #include "spectral/wavelength_tables.h"
 #include "tests/common/temp_folder.h"
 
@@ -79,8 +80,7 @@ TEST(Colour, EqualWhiteAndDarkGiveNonFiniteValuesAndBlackRgb) {
     r.bandWhite[k] = 1000;
     r.bandDark[k] = 1000;
   }
-  TempFolder folder;
-  ComputeColourOwn(r, folder.path(), r.bandPixel);
+  ComputeColourOwn(r, DefaultBandTables());
   EXPECT_FALSE(std::isfinite(r.x));
   EXPECT_FALSE(std::isfinite(r.lStar));
   EXPECT_EQ(r.red + r.green + r.blue, 0);
@@ -92,9 +92,9 @@ TEST(Colour, OwnUsesTheRecordsBandValuesAndCustomTheCustomReference) {
   r.vis.white.fill(46000);
   r.vis.dark.fill(0);
   TempFolder folder;  // no VIS wavelength file: default tables
-  BandInts pixels = ComputeBandPixels(folder.path());
-  ComputeBandValues(r, pixels, DefaultBandTables());
-  ComputeColourOwn(r, folder.path(), pixels);
+  const SpectralSetup setup = LoadSpectralSetup(folder.path());
+  ComputeBandValues(r, setup.bandPixel, DefaultBandTables());
+  ComputeColourOwn(r, setup.bandTables);
   ColourValues expected = ColourFromBands(r.bandReflectance, DefaultBandTables());
   EXPECT_EQ(r.y, expected.xyz.y);
   EXPECT_EQ(r.blue, expected.rgb.b);
@@ -102,20 +102,21 @@ TEST(Colour, OwnUsesTheRecordsBandValuesAndCustomTheCustomReference) {
   CustomReference custom;
   custom.visWhite.fill(25000);
   custom.visDark.fill(0);
-  ComputeColourCustom(r, custom, folder.path(), pixels);
+  ComputeColourCustom(r, custom, setup.bandTables);
   BandFloats bands = CustomBandReflectance(r, custom, DefaultBandTables());
   EXPECT_NEAR(bands[16], 0.928f, 1e-6f);  // 560 nm: white plate of 92.8 %
   EXPECT_EQ(r.y, ColourFromBands(bands, DefaultBandTables()).xyz.y);
 }
 
 struct BandTablesFromFile : ::testing::Test {
-  // A VIS wavelength file with the default table, band 0's pixel moved to the given wavelength.
+  // The default table with band 0's pixel moved to the given wavelength (the band pixels of
+  // the default table), as read back from a VIS wavelength file.
   BandTables TablesWithBand0At(float nm) {
     PixelFloats vis = DefaultVisWavelengths();
     BandInts pixels = BandPixelsFor(std::vector<double>(vis.begin(), vis.end()));
     vis[pixels[0]] = nm;
     EXPECT_EQ(WriteWavelengthFile(folder.path(), kVisChannelName, "id", vis), 0);
-    return ComputeBandTables(folder.path(), pixels);
+    return BandTablesForWavelengths(LoadSpectralSetup(folder.path()).visFileValues, pixels);
   }
   TempFolder folder;
 };
@@ -139,14 +140,14 @@ TEST_F(BandTablesFromFile, WavelengthsOutsideTheFineTables) {
   EXPECT_EQ(low.whiteStandard[0], DefaultBandTables().whiteStandard[0]);
   EXPECT_NE(low.xBar[1], DefaultBandTables().xBar[1]);  // the others are still corrected
 
-  // A file too short for a band's pixel leaves that band at its defaults.
+  // A one-value file: every band takes that pixel, each corrected to 401 nm.
   ASSERT_EQ(WriteFileAtomic(folder.path() / "nm" / "vis.nm", "id\r\n401.0\r\n"), 0);
-  BandInts firstOnly{};
-  firstOnly.fill(200);
-  firstOnly[0] = 0;
-  BandTables shortFile = ComputeBandTables(folder.path(), firstOnly);
-  EXPECT_NE(shortFile.xBar[0], DefaultBandTables().xBar[0]);
-  EXPECT_EQ(shortFile.xBar[1], DefaultBandTables().xBar[1]);
+  const SpectralSetup shortFile = LoadSpectralSetup(folder.path());
+  EXPECT_EQ(shortFile.bandPixel, BandInts{});
+  EXPECT_NE(shortFile.bandTables.xBar[0], DefaultBandTables().xBar[0]);
+  EXPECT_NE(shortFile.bandTables.xBar[1], DefaultBandTables().xBar[1]);
+
+  // A list too short for a band's pixel leaves that band at its defaults.
 
   BandInts pixels{};
   pixels.fill(200);

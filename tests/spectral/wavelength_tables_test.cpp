@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "foundation/text_io.h"
+#include "spectral/spectral_setup.h"
 #include "tests/common/temp_folder.h"
 
 namespace orvane {
@@ -82,12 +83,13 @@ TEST(Calibration, AnyOtherLengthGivesTheDefaults) {
 
 TEST(WavelengthFiles, MissingFilesGiveTheDefaults) {
   TempFolder folder;
-  PixelFloats nir{}, vis{};
-  EXPECT_EQ(LoadWavelengthFiles(folder.path(), nir, vis), 1);
-  EXPECT_EQ(nir[0], 590.433533f);
-  EXPECT_EQ(vis[255], 808.979370f);
+  const SpectralSetup setup = LoadSpectralSetup(folder.path());
+  EXPECT_TRUE(setup.visFileValues.empty());
+  EXPECT_EQ(setup.nirWavelengths[0], 590.433533f);
+  EXPECT_EQ(setup.visWavelengths[255], 808.979370f);
   std::vector<double> defaults(DefaultVisWavelengths().begin(), DefaultVisWavelengths().end());
-  EXPECT_EQ(ComputeBandPixels(folder.path()), BandPixelsFor(defaults));
+  EXPECT_EQ(setup.bandPixel, BandPixelsFor(defaults));
+  EXPECT_EQ(setup.bandTables, DefaultBandTables());
 }
 
 TEST(WavelengthFiles, WriteAndReadBackWithNineDecimals) {
@@ -106,10 +108,10 @@ TEST(WavelengthFiles, WriteAndReadBackWithNineDecimals) {
   EXPECT_EQ(visLines[1], FormatC("%0.9f", double{vis[0]}));
   EXPECT_NE(visBytes.find("\r\n"), std::string::npos);
 
-  PixelFloats nirRead{}, visRead{};
-  EXPECT_EQ(LoadWavelengthFiles(folder.path(), nirRead, visRead), 0);
-  EXPECT_EQ(nirRead, nir);
-  EXPECT_EQ(visRead, vis);
+  const SpectralSetup setup = LoadSpectralSetup(folder.path());
+  EXPECT_EQ(setup.visFileValues.size(), 256u);
+  EXPECT_EQ(setup.nirWavelengths, nir);
+  EXPECT_EQ(setup.visWavelengths, vis);
 }
 
 TEST(WavelengthFiles, NonFiniteValuesReadBackAsWritten) {
@@ -118,8 +120,7 @@ TEST(WavelengthFiles, NonFiniteValuesReadBackAsWritten) {
   vis[0] = std::nanf("");
   vis[1] = -INFINITY;
   ASSERT_EQ(WriteWavelengthFile(folder.path(), kVisChannelName, "id", vis), 0);
-  PixelFloats nir{}, read{};
-  LoadWavelengthFiles(folder.path(), nir, read);
+  const PixelFloats read = LoadSpectralSetup(folder.path()).visWavelengths;
   EXPECT_TRUE(std::isnan(read[0]));
   EXPECT_EQ(read[1], -INFINITY);
   EXPECT_EQ(read[2], vis[2]);
@@ -142,14 +143,21 @@ TEST(WavelengthFiles, ShortLongAndNonNumericFiles) {
   ASSERT_EQ(WriteFileAtomic(folder.path() / "nm" / "vis.nm", longFile), 0);
   ASSERT_EQ(WriteFileAtomic(folder.path() / "nm" / "nir.nm", "id\r\n  650.25\r\nabc\r\n"), 0);
 
-  PixelFloats nir, vis{};
-  nir.fill(-1);
-  EXPECT_EQ(LoadWavelengthFiles(folder.path(), nir, vis), 0);
+  const SpectralSetup setup = LoadSpectralSetup(folder.path());
+  const PixelFloats& vis = setup.visWavelengths;
+  const PixelFloats& nir = setup.nirWavelengths;
   EXPECT_EQ(vis[0], 400.5f);
   EXPECT_EQ(vis[255], 655.5f);  // lines beyond the 256th are ignored
+  EXPECT_EQ(setup.visFileValues.size(), 256u);
   EXPECT_EQ(nir[0], 650.25f);
   EXPECT_EQ(nir[1], 0.0f);      // not a number
-  EXPECT_EQ(nir[2], -1.0f);     // after the last line: kept
+  EXPECT_EQ(nir[2], 0.0f);      // after the last line: no value, no default either
+
+  PixelFloats kept;
+  kept.fill(-1);
+  FillWavelengthTable({650.25, 0.0}, kept);
+  EXPECT_EQ(kept[1], 0.0f);
+  EXPECT_EQ(kept[2], -1.0f);    // after the last value: kept
 }
 
 TEST(BandPixels, NearestPixelWithTheLowerIndexOnATie) {

@@ -13,6 +13,7 @@
 
 #include "spectral/band_tables.h"
 #include "spectral/colorimetry.h"
+#include "spectral/spectral_setup.h"
 #include "spectral/colour_difference.h"
 #include "spectral/reflectance.h"
 #include "spectral/wavelength_tables.h"
@@ -43,9 +44,9 @@ SampleRecord MeasuredSample(const std::string& name, const std::function<double(
   ChooseJoinIndices(r.nir.wavelength, r.vis.wavelength, r.visJoinIndex, r.nirJoinIndex);
   JoinSpectra(r.visJoinIndex, r.nirJoinIndex, r.vis.wavelength, r.vis.signal, r.vis.white, r.vis.dark,
               r.nir.wavelength, r.nir.signal, r.nir.white, r.nir.dark, r.joinedWavelength, r.joinedReflectance);
-  const BandInts pixels = ComputeBandPixels(programFolder);
-  ComputeBandValues(r, pixels, DefaultBandTables());
-  ComputeColourOwn(r, programFolder, pixels);
+  const SpectralSetup setup = LoadSpectralSetup(programFolder);
+  ComputeBandValues(r, setup.bandPixel, DefaultBandTables());
+  ComputeColourOwn(r, setup.bandTables);
   return r;
 }
 

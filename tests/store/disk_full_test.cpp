@@ -51,14 +51,12 @@ size_t TemporaryFiles(const std::filesystem::path& folder) {
 struct DiskFull : ::testing::Test {
   TempFolder temp;
   std::filesystem::path program = temp.path() / "program";
-  PixelFloats nir = DefaultNirWavelengths();
-  PixelFloats vis = DefaultVisWavelengths();
-  BandInts bandPixel{};
+  SpectralSetup setup = LoadSpectralSetup(program);
   SampleLists lists;
   SampleRecord current;
   ScriptedPrompt prompt;
   int second = 0;
-  StoreContext context{program, nir, vis, bandPixel, lists, current,
+  StoreContext context{program, setup, lists, current,
                        [this] { return FormatC("2024/05/01 09:08:%02d", second++ % 60); }};
 
   void SetUp() override { std::filesystem::create_directories(program); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "spectral/colorimetry.h"
+#include "spectral/spectral_setup.h"
 #include "spectral/reflectance.h"
 #include "store/sample_file.h"
 #include "store/write_failure.h"
@@ -123,14 +124,14 @@ TEST(RawExport, CustomReferenceReplacesWhiteDarkReflectanceAndJoinedSpectrum) {
   ref.nirDark.fill(700);
   ExportContext context;
   context.programFolder = temp.path();
-  context.bandPixel = s.bandPixel;
+  context.setup = LoadSpectralSetup(temp.path());
   context.customReference = &ref;
   std::filesystem::path written;
   ASSERT_EQ(WriteRawExport(s, context, false, temp.path() / "Data", written), 0);
   EXPECT_EQ(written, temp.path() / "Data" / "20240501090807_Sample12_RefDark.csv");
 
   SampleRecord expected = s;
-  ComputeColourCustom(expected, ref, temp.path(), s.bandPixel);
+  ComputeColourCustom(expected, ref, context.setup.bandTables);
   std::vector<std::string> lines = ReadLines(written);
   EXPECT_EQ(lines[5], FormatColourLine(expected));
   EXPECT_NE(lines[5], FormatColourLine(s));
@@ -151,11 +152,11 @@ TEST(RawExport, CustomReferenceReplacesWhiteDarkReflectanceAndJoinedSpectrum) {
 ExportContext ListContext() {
   ExportContext c;
   for (int i = 0; i < PixelCount; ++i) {
-    c.visWavelengths[i] = 400.0f + 2.0f * static_cast<float>(i);
-    c.nirWavelengths[i] = 650.0f + 2.0f * static_cast<float>(i);
+    c.setup.visWavelengths[i] = 400.0f + 2.0f * static_cast<float>(i);
+    c.setup.nirWavelengths[i] = 650.0f + 2.0f * static_cast<float>(i);
   }
-  c.visJoinIndex = 2;
-  c.nirJoinIndex = 254;
+  c.setup.visJoinIndex = 2;
+  c.setup.nirJoinIndex = 254;
   return c;
 }
 
@@ -208,7 +209,7 @@ TEST(LabList, OneRowPerSampleWithStoredOrCustomColour) {
   SampleRecord a = MakeSample("A"), b = MakeSample("B,x");
   ExportContext context;
   context.programFolder = temp.path();
-  context.bandPixel = a.bandPixel;
+  context.setup = LoadSpectralSetup(temp.path());
   std::string bytes;
   ASSERT_TRUE(FormatLabList({&a, &b}, context, bytes));
   EXPECT_EQ(Lines(bytes), (std::vector<std::string>{"サンプル名,測定時間,温度,湿度,L*,a*,b*",
@@ -220,7 +221,7 @@ TEST(LabList, OneRowPerSampleWithStoredOrCustomColour) {
   context.customReference = &ref;
   ASSERT_TRUE(FormatLabList({&a}, context, bytes));
   SampleRecord expected = a;
-  ComputeColourCustom(expected, ref, temp.path(), a.bandPixel);
+  ComputeColourCustom(expected, ref, context.setup.bandTables);
   EXPECT_EQ(Lines(bytes)[1], FormatC("A,2024/05/01 09:08:07,23.46,45.00,%0.2f,%0.2f,%0.2f",
                                      static_cast<double>(expected.lStar), static_cast<double>(expected.aStar),
                                      static_cast<double>(expected.bStar)));
@@ -270,7 +271,7 @@ struct ExportFixture : ::testing::Test {
       lists.checked.push_back(false);
     }
     lists.programFolder = temp.path();
-    context.bandPixel = SampleAt(lists, 0)->bandPixel;
+    context.setup = LoadSpectralSetup(temp.path());
   }
   std::filesystem::path Data() const { return temp.path() / "Data"; }
 };

@@ -37,12 +37,10 @@ class YesPrompt : public OperatorPrompt {
 struct Program {
   SampleLists lists;
   SampleRecord current;
-  BandInts bandPixel{};
-  PixelFloats nir = DefaultNirWavelengths();
-  PixelFloats vis = DefaultVisWavelengths();
+  SpectralSetup setup;
 
   // The start-up steps of the window (they remove what killed runs left).
-  explicit Program(const std::filesystem::path& folder) {
+  explicit Program(const std::filesystem::path& folder) : setup(LoadSpectralSetup(folder)) {
     LoadDataBaseNames(folder, lists);
     LoadBackUpNames(folder, lists);
   }
@@ -52,7 +50,7 @@ struct Program {
 [[noreturn]] void StoreForever(const std::filesystem::path& folder, unsigned seed) {
   Program p(folder);
   YesPrompt prompt;
-  StoreContext context{folder, p.nir, p.vis, p.bandPixel, p.lists, p.current};
+  StoreContext context{folder, p.setup, p.lists, p.current};
   std::mt19937 random(seed);
   const SampleRecord sample = testing::MakeSample();
   for (int step = 0;; ++step) {
@@ -79,7 +77,8 @@ struct Program {
                            sample.nir.white, sample.vis.white);
         break;
       case 5:
-        WriteWavelengthFile(folder, step % 2 ? kVisChannelName : kNirChannelName, "ID", p.vis);
+        WriteWavelengthFile(folder, step % 2 ? kVisChannelName : kNirChannelName, "ID",
+                            step % 2 ? DefaultVisWavelengths() : DefaultNirWavelengths());
         break;
     }
   }

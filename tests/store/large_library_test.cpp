@@ -92,10 +92,9 @@ TEST(LargeLibrary, AnAppendedIndexLineLeavesTheBytesOfARewrite) {
   SampleLists lists;
   LoadDataBaseNames(temp.path(), lists);
   ASSERT_TRUE(lists.dataBaseIndex.matchesList);
-  PixelFloats nir = DefaultNirWavelengths(), vis = DefaultVisWavelengths();
-  BandInts bandPixel{};
+  const SpectralSetup setup = LoadSpectralSetup(temp.path());
   SampleRecord current;
-  StoreContext context{temp.path(), nir, vis, bandPixel, lists, current, [] { return "2024/06/01 00:00:00"; }};
+  StoreContext context{temp.path(), setup, lists, current, [] { return "2024/06/01 00:00:00"; }};
   const uint64_t inode = lists.dataBaseIndex.inode;
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(StoreSample(testing::MakeSample(), kDataBaseFolder, context));
   std::string rewritten;

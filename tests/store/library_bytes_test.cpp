@@ -47,13 +47,11 @@ SampleRecord Received(int k) {
 
 // Runs the scenario in program and returns every file it left (relative path -> bytes).
 std::map<std::string, std::string> RunScenario(const fs::path& program) {
-  PixelFloats nir = DefaultNirWavelengths();
-  PixelFloats vis = DefaultVisWavelengths();
-  BandInts bandPixel{};
+  const SpectralSetup setup = LoadSpectralSetup(program);  // no wavelength files: the defaults
   SampleLists lists;
   SampleRecord current;
   int second = 0;
-  StoreContext store{program, nir, vis, bandPixel, lists, current,
+  StoreContext store{program, setup, lists, current,
                      [&second] { return FormatC("2024/05/01 09:08:%02d", second++); }};
   LoadDataBaseNames(program, lists);
   for (int k = 0; k < 4; ++k) EXPECT_TRUE(StoreSample(Received(k), kDataBaseFolder, store));
@@ -65,11 +63,9 @@ std::map<std::string, std::string> RunScenario(const fs::path& program) {
 
   ExportContext context;
   context.programFolder = program;
-  context.bandPixel = bandPixel;
-  context.visWavelengths = vis;
-  context.nirWavelengths = nir;
-  context.visJoinIndex = 182;
-  context.nirJoinIndex = 49;
+  context.setup = setup;
+  context.setup.visJoinIndex = 182;
+  context.setup.nirJoinIndex = 49;
   ScriptedExportUi ui;
   lists.checked.assign(lists.checked.size(), true);
   ui.settings = {ExportFormat::RawPerSample, true};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "spectral/colorimetry.h"
+#include "spectral/spectral_setup.h"
 #include "spectral/wavelength_tables.h"
 #include "store/sample_file.h"
 #include "tests/common/library_observer.h"
@@ -37,14 +38,12 @@ SampleRecord Received(const std::string& dateTime = "2023/02/03 04:05:06") {
 
 struct StoreFixture : ::testing::Test {
   TempFolder temp;
-  PixelFloats nir = DefaultNirWavelengths();
-  PixelFloats vis = DefaultVisWavelengths();
-  BandInts bandPixel{};
+  SpectralSetup setup = LoadSpectralSetup(temp.path());  // no wavelength files: the defaults
   SampleLists lists;
   SampleRecord current;
   testing::RecordingLibraryObserver observer{lists};
   std::string clock = "2024/05/01 09:08:07";
-  StoreContext context{temp.path(), nir, vis, bandPixel, lists, current, [this] { return clock; }};
+  StoreContext context{temp.path(), setup, lists, current, [this] { return clock; }};
 
   std::filesystem::path DataBase() const { return temp.path() / "DataBase"; }
   std::filesystem::path BackUp() const { return temp.path() / "BackUp"; }
@@ -58,16 +57,16 @@ TEST_F(StoreFixture, FirstSampleIsCompletedNamedWrittenIndexedAndShown) {
   EXPECT_EQ(current.dateTime, "2024/05/01 09:08:07");  // the PC's time, not the instrument's
   EXPECT_EQ(current.modeText, "通常モード");
   EXPECT_EQ(current.temperature, 21.5f);
-  EXPECT_EQ(current.vis.wavelength, vis);
+  EXPECT_EQ(current.vis.wavelength, DefaultVisWavelengths());
   EXPECT_EQ(current.nir.signal, in.nir.signal);
   EXPECT_FLOAT_EQ(current.vis.reflectance[10],
                   static_cast<float>(in.vis.signal[10] - in.vis.dark[10]) / static_cast<float>(in.vis.white[10] - in.vis.dark[10]));
-  EXPECT_EQ(bandPixel, ComputeBandPixels(temp.path()));
-  EXPECT_EQ(current.bandPixel, bandPixel);
+  const PixelFloats& defaults = DefaultVisWavelengths();
+  EXPECT_EQ(current.bandPixel, BandPixelsFor(std::vector<double>(defaults.begin(), defaults.end())));
   EXPECT_NE(current.bandWhite[0], 0.0f);
   EXPECT_EQ(current.joinedWavelength, in.joinedWavelength);
   SampleRecord colour = current;
-  ComputeColourOwn(colour, temp.path(), bandPixel);
+  ComputeColourOwn(colour, DefaultBandTables());
   EXPECT_EQ(colour.lStar, current.lStar);
   EXPECT_GT(current.lStar, 0.0f);
 

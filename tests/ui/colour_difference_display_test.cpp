@@ -9,8 +9,8 @@
 
 #include "foundation/settings.h"
 #include "spectral/colorimetry.h"
+#include "spectral/spectral_setup.h"
 #include "spectral/colour_difference.h"
-#include "spectral/wavelength_tables.h"
 #include "tests/ui/main_window_fixture.h"
 #include "ui/sample_list.h"
 
@@ -32,7 +32,7 @@ class ColourDifferenceDisplayTest : public MainWindowTest {
   // The difference the window should show: both colours recomputed as for the result fields.
   ColourDifference Expected(const CORVANEDlg& w) const {
     SampleRecord reference = w.compareState().sample;
-    ComputeColourOwn(reference, folder.path(), ComputeBandPixels(folder.path()));
+    ComputeColourOwn(reference, LoadSpectralSetup(folder.path()).bandTables);
     const SampleRecord& shown = w.currentSample();
     return ComputeColourDifference({reference.lStar, reference.aStar, reference.bStar},
                                    {shown.lStar, shown.aStar, shown.bStar});

@@ -12,8 +12,8 @@
 
 #include "device/device_link.h"
 #include "spectral/colorimetry.h"
+#include "spectral/spectral_setup.h"
 #include "spectral/reference_file.h"
-#include "spectral/wavelength_tables.h"
 #include "store/export.h"
 #include "store/sample_edit.h"
 #include "tests/ui/main_window_fixture.h"
@@ -467,10 +467,10 @@ TEST_F(MainWindowTest, WithTheCustomReferenceOnTheShownRowIsComputedAgainstIt) {
   auto* x = ControlAs<QLineEdit>(IDC_X);
 
   SampleRecord expected = *SampleAt(w.sampleLists(), 0);
-  ComputeColourOwn(expected, folder.path(), ComputeBandPixels(folder.path()));
+  const BandTables tables = LoadSpectralSetup(folder.path()).bandTables;
+  ComputeColourOwn(expected, tables);
   const QString own = QString::fromStdString(FormatC("%.4f", expected.x));
-  ComputeColourCustom(expected, LoadCustomReference(white, dark), folder.path(),
-                      ComputeBandPixels(folder.path()));
+  ComputeColourCustom(expected, LoadCustomReference(white, dark), tables);
   const QString custom = QString::fromStdString(FormatC("%.4f", expected.x));
   ASSERT_NE(own, custom);
   EXPECT_EQ(x->text(), own);
