@@ -3,6 +3,7 @@
 // on its own thread while the caller waits for the slot.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -33,9 +34,9 @@ class WindowlessHost : public WorkspaceHost {
   std::function<void(SampleFolder, const std::string&, const SampleRecord&)> onStored;
   std::function<void(size_t, size_t)> onUpload;
   std::function<void(size_t, size_t)> onStoreProgress;
-  // Touched by the worker only; read them while the slot is idle.
-  int repaints = 0;
-  int pollRearms = 0;
+  // Counted by the worker, also after the slot has fallen idle (the poll is re-armed last).
+  std::atomic<int> repaints{0};
+  std::atomic<int> pollRearms{0};
 };
 
 enum class ConnectOutcome {

@@ -96,7 +96,7 @@ TEST_P(WorkerTest, CalibrationReadCutShortWritesNoWavelengthFiles) {
 TEST_P(WorkerTest, MeasurementIsStoredInDataBase) {
   StartSim();
   Connect();
-  const int repaintsBefore = host.repaints;
+  const int repaintsBefore = host.repaints.load();
   host.messages.Clear();
   ASSERT_TRUE(Run(RequestKind::Measure));
   EXPECT_TRUE(last.ok());
@@ -105,8 +105,8 @@ TEST_P(WorkerTest, MeasurementIsStoredInDataBase) {
   EXPECT_EQ(SampleAt(lists, 0)->name, "Sample1");
   EXPECT_TRUE(fs::exists(DataBase() / lists.dataBaseFiles[0]));
   EXPECT_TRUE(host.messages.WaitFor(DeviceMessage::CommandDone, steady_clock::now()));
-  EXPECT_GT(host.repaints, repaintsBefore);
-  EXPECT_GT(host.pollRearms, 0);
+  EXPECT_GT(host.repaints.load(), repaintsBefore);
+  EXPECT_GT(host.pollRearms.load(), 0);
   // The sample carries the instrument's own white and dark and a joined spectrum.
   EXPECT_NE(SampleAt(lists, 0)->vis.white, PixelInts{});
   EXPECT_FALSE(SampleAt(lists, 0)->joinedReflectance.empty());
@@ -173,7 +173,7 @@ TEST_P(WorkerTest, NewRecordsAreTakenOverOneAtATime) {
 
   ASSERT_TRUE(Run(RequestKind::Poll));
   EXPECT_EQ(lists.dataBaseFiles.size(), 1u);
-  EXPECT_EQ(host.repaints, 4);  // fram, upld 0 1, upld 0 2 and ssid; never after "dcnt"
+  EXPECT_EQ(host.repaints.load(), 4);  // fram, upld 0 1, upld 0 2 and ssid; never after "dcnt"
 }
 
 TEST_P(WorkerTest, CopyAndMoveTwelveRecordsIntoBackUp) {
