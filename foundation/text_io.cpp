@@ -8,6 +8,7 @@
 #include <locale.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 namespace orvane {
 namespace {
@@ -305,7 +307,41 @@ bool IsTemporaryFileName(std::string_view name) {
   return true;
 }
 
-int WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
+namespace {
+
+// Copies length bytes of sourceFd from offset to the end of fd: in the kernel where the file
+// systems allow it, else through a buffer.
+int CopyRange(int sourceFd, int64_t offset, int64_t length, int fd) {
+  off_t from = offset;
+  bool inKernel = true;
+  std::vector<char> buffer;
+  while (length > 0) {
+    ssize_t n;
+    if (inKernel) {
+      n = ::copy_file_range(sourceFd, &from, fd, nullptr, static_cast<size_t>(length), 0);
+      if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
+        inKernel = false;
+        buffer.resize(1 << 20);
+        continue;
+      }
+    } else {
+      n = ::pread(sourceFd, buffer.data(), std::min<size_t>(buffer.size(), static_cast<size_t>(length)), from);
+      if (n > 0) {
+        if (int error = WriteAll(fd, std::string_view(buffer.data(), static_cast<size_t>(n)))) return error;
+        from += n;
+      }
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;  // the source is shorter than the range
+    length -= n;
+  }
+  return 0;
+}
+
+// Creates the temporary file beside path, fills it, flushes it and renames it over path.
+template <typename Fill>
+int WriteThroughTemporaryFile(const std::filesystem::path& path, Fill fill) {
   std::string tmp = path.string() + std::string(kTempMarker) + std::string(kTempRandomChars, 'X');
   int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) return errno ? errno : EIO;
@@ -313,7 +349,7 @@ int WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
   // alone while its writer lives, and the kernel drops the lock of a killed writer.
   ::flock(fd, LOCK_EX | LOCK_NB);
   int error = WriteFault() ? WriteFault()(path) : 0;
-  if (!error) error = WriteAll(fd, bytes);
+  if (!error) error = fill(fd);
   // mkostemp creates 0600; files of the program are ordinary user files.
   if (!error && ::fchmod(fd, 0644) != 0) error = errno;
   if (!error && ::fsync(fd) != 0) error = errno;
@@ -321,6 +357,23 @@ int WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
   if (error) ::unlink(tmp.c_str());
   if (::close(fd) != 0 && !error) error = errno;
   return error;
+}
+
+}  // namespace
+
+int WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
+  return WriteThroughTemporaryFile(path, [bytes](int fd) { return WriteAll(fd, bytes); });
+}
+
+int WriteFileAtomicSpliced(const std::filesystem::path& path, int sourceFd, const std::vector<FilePiece>& pieces) {
+  return WriteThroughTemporaryFile(path, [sourceFd, &pieces](int fd) {
+    for (const FilePiece& piece : pieces) {
+      const int error = piece.sourceOffset < 0 ? WriteAll(fd, piece.bytes)
+                                               : CopyRange(sourceFd, piece.sourceOffset, piece.length, fd);
+      if (error) return error;
+    }
+    return 0;
+  });
 }
 
 int RemoveLeftTemporaryFiles(const std::filesystem::path& folder) {

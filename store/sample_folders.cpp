@@ -42,20 +42,21 @@ bool IndexLineName(std::string_view line, std::string& name) {
   return Cp932ToUtf8Strict(line, name);
 }
 
-// Calls onLine(line, endedWithCrLf) for every line of the file, read in pieces so that neither a
-// huge file nor a huge line is ever held whole; lines longer than maxLine are passed over (and
-// reported as not ended with CR LF).
+// Calls onLine(line, endedWithCrLf, endOffset) for every line of the file, read in pieces so that
+// neither a huge file nor a huge line is ever held whole; lines longer than maxLine are passed over
+// (and reported as not ended with CR LF). endOffset is where the line and its line end end.
 template <typename OnLine>
 bool ForEachShortLine(const std::filesystem::path& path, size_t maxLine, OnLine onLine) {
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rbe"), std::fclose);
   if (!file) return false;
   std::string line;
   bool tooLong = false;
+  uint64_t offset = 0;  // of the chunk's first byte
   char buffer[65536];
   auto endLine = [&](bool lf) {
     const bool cr = !line.empty() && line.back() == '\r';
-    if (!tooLong) onLine(std::string_view(line).substr(0, line.size() - cr), lf && cr);
-    else onLine(std::string_view(), false);
+    if (!tooLong) onLine(std::string_view(line).substr(0, line.size() - cr), lf && cr, offset);
+    else onLine(std::string_view(), false, offset);
     line.clear();
     tooLong = false;
   };
@@ -65,10 +66,12 @@ bool ForEachShortLine(const std::filesystem::path& path, size_t maxLine, OnLine 
     for (size_t lf; (lf = chunk.find('\n')) != std::string_view::npos; chunk.remove_prefix(lf + 1)) {
       if (!tooLong && line.size() + lf <= maxLine) line.append(chunk.substr(0, lf));
       else tooLong = true;
+      offset += lf + 1;
       endLine(true);
     }
     if (!tooLong && line.size() + chunk.size() <= maxLine) line.append(chunk);
     else tooLong = true;
+    offset += chunk.size();
   }
   if (!line.empty() || tooLong) endLine(false);
   return true;
@@ -110,9 +113,10 @@ FolderListing ListFolder(const std::filesystem::path& folder, FolderNumbers* num
 
 // The index lines that name an existing file of folder, in order, each file once (a second
 // line naming the same file would make a delete or rename of one entry take the other's file).
-// True when the index holds exactly those lines, each ended with CR LF (a store may then append).
+// True when the index holds exactly those lines, each ended with CR LF (a store may then append);
+// lineEnds, when given, tells where each line ends then.
 bool ReadIndexNames(const std::filesystem::path& folder, std::vector<std::string>& names,
-                    FolderNumbers* numbers) {
+                    FolderNumbers* numbers, std::vector<uint64_t>* lineEnds) {
   // One listing of the folder answers "is there such a file" for every line: an index of millions
   // of lines costs a look-up per line, not a system call.
   FolderListing listing = ListFolder(folder, numbers);
@@ -123,7 +127,7 @@ bool ReadIndexNames(const std::filesystem::path& folder, std::vector<std::string
   }
   bool exact = true;
   std::string name;
-  const bool read = ForEachShortLine(folder / kDataListFileName, kMaxIndexLineBytes, [&](std::string_view line, bool crLf) {
+  const bool read = ForEachShortLine(folder / kDataListFileName, kMaxIndexLineBytes, [&](std::string_view line, bool crLf, uint64_t end) {
     exact = exact && crLf;
     if (!IndexLineName(line, name)) return void(exact = false);
     auto at = std::lower_bound(listing.names.begin(), listing.names.end(), name);
@@ -134,7 +138,9 @@ bool ReadIndexNames(const std::filesystem::path& folder, std::vector<std::string
       return void(exact = false);
     seen[i] = true;
     names.push_back(name);
+    if (lineEnds && exact) lineEnds->push_back(end);
   });
+  if (lineEnds && !(read && exact)) lineEnds->clear();
   return read && exact;
 }
 
@@ -183,13 +189,14 @@ void LoadDataBaseNames(const std::filesystem::path& programFolder, SampleLists& 
     std::filesystem::create_directory(folder, ec);
     return;
   }
-  const bool exact = ReadIndexNames(folder, lists.dataBaseFiles, &lists.dataBaseNumbers);
+  std::vector<uint64_t> lineEnds;
+  const bool exact = ReadIndexNames(folder, lists.dataBaseFiles, &lists.dataBaseNumbers, &lineEnds);
   lists.checked.assign(lists.dataBaseFiles.size(), false);
-  if (exact) NoteIndexMatchesList(lists);
+  if (exact) NoteIndexMatchesList(lists, std::move(lineEnds));
 }
 
 void LoadBackUpNames(const std::filesystem::path& programFolder, SampleLists& lists) {
-  ReadIndexNames(SampleFolderPath(programFolder, kBackUpFolder), lists.backUpFiles, nullptr);
+  ReadIndexNames(SampleFolderPath(programFolder, kBackUpFolder), lists.backUpFiles, nullptr, nullptr);
 }
 
 long SampleNumberOfFileName(std::string_view fileName) {
