@@ -19,6 +19,8 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/folder_entries.h"
+
 namespace orvane {
 namespace {
 
@@ -377,20 +379,25 @@ int WriteFileAtomicSpliced(const std::filesystem::path& path, int sourceFd, cons
 }
 
 int RemoveLeftTemporaryFiles(const std::filesystem::path& folder) {
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-  if (!dir) return 0;
   int removed = 0;
-  while (const dirent* entry = readdir(dir.get())) {
-    if (!IsTemporaryFileName(entry->d_name)) continue;
-    const int fd = ::openat(dirfd(dir.get()), entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) continue;
-    struct stat info {};
-    // A live writer holds the lock; only a regular file whose writer is gone is removed.
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        ::unlinkat(dirfd(dir.get()), entry->d_name, 0) == 0)
-      ++removed;
-    ::close(fd);
-  }
+  std::vector<std::string> names;
+  ForEachFolderEntry(folder, [&names](std::string_view name, unsigned char) {
+    if (IsTemporaryFileName(name)) names.emplace_back(name);
+  });
+  for (const std::string& name : names) removed += RemoveLeftTemporaryFile(folder, name);
+  return removed;
+}
+
+bool RemoveLeftTemporaryFile(const std::filesystem::path& folder, std::string_view name) {
+  if (!IsTemporaryFileName(name)) return false;
+  const std::filesystem::path path = folder / std::filesystem::path(std::string(name));
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info {};
+  // A live writer holds the lock; only a regular file whose writer is gone is removed.
+  const bool removed = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                       ::unlink(path.c_str()) == 0;
+  ::close(fd);
   return removed;
 }
 

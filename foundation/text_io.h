@@ -91,6 +91,8 @@ bool IsTemporaryFileName(std::string_view name);
 // Removes the temporary files a killed writer left in folder (only regular files of the
 // pattern whose writer is gone; nothing else). Returns how many were removed.
 int RemoveLeftTemporaryFiles(const std::filesystem::path& folder);
+// The same for one entry of a listing already read; true when it was removed.
+bool RemoveLeftTemporaryFile(const std::filesystem::path& folder, std::string_view name);
 // Test seam standing in for a full or read-only disk: while set, WriteFileAtomic asks it for
 // each target and fails with the errno it returns (0: write normally). Empty to clear.
 void SetWriteFaultForTesting(std::function<int(const std::filesystem::path& target)> fault);
