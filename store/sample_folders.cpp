@@ -9,7 +9,9 @@
 #include <functional>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <system_error>
+#include <thread>
 
 #include "foundation/folder_entries.h"
 #include "foundation/text_io.h"
@@ -51,23 +53,25 @@ bool IndexLineName(std::string_view line, std::string& name) {
   return Cp932ToUtf8Strict(line, name);
 }
 
-// Calls onLine(line, endedWithCrLf, endOffset) for every line of the file, read in pieces so that
-// neither a huge file nor a huge line is ever held whole; lines longer than maxLine are passed over
-// (and reported as not ended with CR LF). endOffset is where the line and its line end end.
+// Calls onLine(line, endedWithCrLf, endOffset) for every line of the file from byte from on,
+// until it returns false; read in pieces so that neither a huge file nor a huge line is ever held
+// whole. Lines longer than maxLine are passed over (and reported as not ended with CR LF).
+// endOffset is where the line and its line end end.
 template <typename OnLine>
-bool ForEachShortLine(const std::filesystem::path& path, size_t maxLine, OnLine onLine) {
+bool ForEachShortLine(const std::filesystem::path& path, size_t maxLine, uint64_t from, OnLine onLine) {
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rbe"), std::fclose);
-  if (!file) return false;
+  if (!file || (from > 0 && fseeko(file.get(), static_cast<off_t>(from), SEEK_SET) != 0)) return false;
   std::string line;
   bool tooLong = false;
-  uint64_t offset = 0;  // of the chunk's first byte
+  uint64_t offset = from;  // of the chunk's first byte
   char buffer[65536];
   auto endLine = [&](bool lf) {
     const bool cr = !line.empty() && line.back() == '\r';
-    if (!tooLong) onLine(std::string_view(line).substr(0, line.size() - cr), lf && cr, offset);
-    else onLine(std::string_view(), false, offset);
+    const bool more = tooLong ? onLine(std::string_view(), false, offset)
+                              : onLine(std::string_view(line).substr(0, line.size() - cr), lf && cr, offset);
     line.clear();
     tooLong = false;
+    return more;
   };
   size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
@@ -76,7 +80,7 @@ bool ForEachShortLine(const std::filesystem::path& path, size_t maxLine, OnLine 
       if (!tooLong && line.size() + lf <= maxLine) line.append(chunk.substr(0, lf));
       else tooLong = true;
       offset += lf + 1;
-      endLine(true);
+      if (!endLine(true)) return true;
     }
     if (!tooLong && line.size() + chunk.size() <= maxLine) line.append(chunk);
     else tooLong = true;
@@ -147,32 +151,92 @@ class FolderListing {
   std::vector<uint32_t> slots_;
 };
 
+// Index lines read at once, before a listing tells whether they name files: a million-sample
+// index in one piece, and a bound on the memory of any index.
+constexpr size_t kIndexLinesAtOnce = size_t{1} << 20;
+
+// A piece of an index as read: the lines that may name a file.
+struct IndexPiece {
+  struct Line {
+    std::string name;
+    uint64_t end = 0;  // where the line and its line end end
+  };
+  std::vector<Line> lines;
+  bool opened = false;
+  bool exact = true;  // every line was a name ended with CR LF
+  uint64_t next = 0;  // where the next piece starts
+  bool last = true;
+};
+
+IndexPiece ReadIndexPiece(const std::filesystem::path& index, uint64_t from) {
+  IndexPiece piece;
+  piece.next = from;
+  std::string name;
+  size_t count = 0;
+  piece.opened = ForEachShortLine(index, kMaxIndexLineBytes, from, [&](std::string_view line, bool crLf, uint64_t end) {
+    piece.next = end;
+    const bool named = IndexLineName(line, name);
+    if (named) piece.lines.push_back({std::move(name), end});
+    piece.exact = piece.exact && crLf && named;
+    piece.last = ++count < kIndexLinesAtOnce;
+    return piece.last;
+  });
+  return piece;
+}
+
+// Moves the lines of piece that name a listed file not seen before to names. False when a line
+// was dropped.
+bool KeepListedLines(const std::filesystem::path& folder, const FolderListing& listing, IndexPiece& piece,
+                     std::vector<bool>& seen, std::vector<std::string>& names, std::vector<uint64_t>* lineEnds) {
+  bool all = true;
+  names.reserve(names.size() + piece.lines.size());
+  for (IndexPiece::Line& line : piece.lines) {
+    const size_t i = listing.Find(line.name);
+    std::error_code ec;
+    if (i == FolderListing::npos || seen[i] ||
+        (listing.needsStat(i) && !std::filesystem::is_regular_file(folder / line.name, ec))) {
+      all = false;
+      continue;
+    }
+    seen[i] = true;
+    names.push_back(std::move(line.name));
+    if (lineEnds) lineEnds->push_back(line.end);
+  }
+  return all;
+}
+
 // The index lines that name an existing file of folder, in order, each file once (a second
-// line naming the same file would make a delete or rename of one entry take the other's file).
-// True when the index holds exactly those lines, each ended with CR LF (a store may then append);
-// lineEnds, when given, tells where each line ends then.
-bool ReadIndexNames(const std::filesystem::path& folder, const FolderListing& listing, std::vector<std::string>& names,
-                    std::vector<uint64_t>* lineEnds) {
+// line naming the same file would make a delete or rename of one entry take the other's file),
+// moved to names; first is the index's first piece, already read. True when the index holds
+// exactly those lines, each ended with CR LF (a store may then append); lineEnds, when given,
+// tells where each line ends then.
+bool KeepListedNames(const std::filesystem::path& folder, const FolderListing& listing, IndexPiece first,
+                     std::vector<std::string>& names, std::vector<uint64_t>* lineEnds) {
   // One listing of the folder answers "is there such a file" for every line: an index of millions
   // of lines costs a look-up per line, not a system call.
   std::vector<bool> seen(listing.size());
   for (const std::string& name : names)
     if (const size_t i = listing.Find(name); i != FolderListing::npos) seen[i] = true;
-  bool exact = true;
-  std::string name;
-  const bool read = ForEachShortLine(folder / kDataListFileName, kMaxIndexLineBytes, [&](std::string_view line, bool crLf, uint64_t end) {
-    exact = exact && crLf;
-    if (!IndexLineName(line, name)) return void(exact = false);
-    const size_t i = listing.Find(name);
-    std::error_code ec;
-    if (i == FolderListing::npos || seen[i] || (listing.needsStat(i) && !std::filesystem::is_regular_file(folder / name, ec)))
-      return void(exact = false);
-    seen[i] = true;
-    names.push_back(name);
-    if (lineEnds && exact) lineEnds->push_back(end);
-  });
-  if (lineEnds && !(read && exact)) lineEnds->clear();
-  return read && exact;
+  bool exact = first.opened;
+  for (IndexPiece piece = std::move(first);; piece = ReadIndexPiece(folder / kDataListFileName, piece.next)) {
+    exact = KeepListedLines(folder, listing, piece, seen, names, lineEnds) && piece.exact && exact;
+    if (piece.last || !piece.opened) break;
+  }
+  if (lineEnds && !exact) lineEnds->clear();
+  return exact;
+}
+
+// Runs beside() on a thread of its own while here() runs (both here when no thread can start).
+template <typename Beside, typename Here>
+void RunTogether(Beside beside, Here here) {
+  std::thread thread;
+  try {
+    thread = std::thread(beside);
+  } catch (const std::system_error&) {
+    beside();
+  }
+  here();
+  if (thread.joinable()) thread.join();
 }
 
 // The program folder, BackUp and nm/ (DataBase is cleaned by its own listing).
@@ -220,16 +284,22 @@ void LoadDataBaseNames(const std::filesystem::path& programFolder, SampleLists& 
     std::filesystem::create_directory(folder, ec);
     return;
   }
+  // The index is read while the folder is listed: at a million samples each takes about a second,
+  // the listing mostly waiting for the disk.
+  IndexPiece first;
+  std::optional<FolderListing> listing;
+  RunTogether([&] { first = ReadIndexPiece(folder / kDataListFileName, 0); },
+              [&] { listing.emplace(folder, &lists.dataBaseNumbers, true); });
   std::vector<uint64_t> lineEnds;
-  const FolderListing listing(folder, &lists.dataBaseNumbers, true);
-  const bool exact = ReadIndexNames(folder, listing, lists.dataBaseFiles, &lineEnds);
+  const bool exact = KeepListedNames(folder, *listing, std::move(first), lists.dataBaseFiles, &lineEnds);
   lists.checked.assign(lists.dataBaseFiles.size(), false);
   if (exact) NoteIndexMatchesList(lists, std::move(lineEnds));
 }
 
 void LoadBackUpNames(const std::filesystem::path& programFolder, SampleLists& lists) {
   const std::filesystem::path folder = SampleFolderPath(programFolder, kBackUpFolder);
-  ReadIndexNames(folder, FolderListing(folder, nullptr, false), lists.backUpFiles, nullptr);
+  KeepListedNames(folder, FolderListing(folder, nullptr, false), ReadIndexPiece(folder / kDataListFileName, 0),
+                  lists.backUpFiles, nullptr);
 }
 
 long SampleNumberOfFileName(std::string_view fileName) {
