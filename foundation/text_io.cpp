@@ -1,6 +1,5 @@
 #include "foundation/text_io.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
 #include <sys/file.h>

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <limits.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <cstdio>
