@@ -3,10 +3,12 @@
 // 10,000 samples. The library at 10,000, 100,000 and 1,000,000 hard-linked samples: start-up
 // (caches dropped where permitted), reading a row that was not shown yet, storing, renaming,
 // deleting one checked sample and select all.
+#include <chrono>
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -277,18 +279,27 @@ void BM_LibraryStore(benchmark::State& state) {
   state.counters["appends"] = library.lists.dataBaseIndex.matchesList;
 }
 
-// Renaming one sample and deleting one checked sample (the index rewritten by each).
+// Renaming one sample and deleting one checked sample (each writes the index with its fsync);
+// the counters give the mean of each in ms.
 void BM_LibraryRenameAndDelete(benchmark::State& state) {
   LoadedLibrary library(static_cast<int>(state.range(0)));
   YesPrompt prompt;
   int i = 0;
+  double renameMs = 0, deleteMs = 0;
   for (auto _ : state) {
     const int row = static_cast<int>(library.lists.dataBaseFiles.size() / 2);
+    const auto start = std::chrono::steady_clock::now();
     if (RenameSample(row, FormatC("Leaf%d", i++), library.lists, prompt) != RenameOutcome::Renamed)
       state.SkipWithError("rename failed");
+    const auto renamed = std::chrono::steady_clock::now();
     library.lists.checked[static_cast<size_t>(row)] = true;
     if (DeleteCheckedSamples(library.lists, prompt) != 1) state.SkipWithError("delete failed");
+    renameMs += std::chrono::duration<double, std::milli>(renamed - start).count();
+    deleteMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - renamed).count();
   }
+  state.counters["rename_ms"] = renameMs / static_cast<double>(state.iterations());
+  state.counters["delete_ms"] = deleteMs / static_cast<double>(state.iterations());
+  state.counters["spliced"] = library.lists.dataBaseIndex.matchesList;
 }
 
 void BM_LibrarySelectAll(benchmark::State& state) {

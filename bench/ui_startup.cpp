@@ -1,6 +1,7 @@
 // The main window: start-up with 10,000 samples in DataBase (construction, initialisation with
-// loading every sample file, the list, showing and the first paint), and the CPU the program
-// takes while it is connected to orvane-sim and idle (the 800 ms poll running).
+// loading every sample file, the list, showing and the first paint), selecting a row and select
+// all over a million samples, and the CPU the program takes while it is connected to orvane-sim
+// and idle (the 800 ms poll running).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include "tests/common/sim_process.h"
 #include "tests/common/temp_folder.h"
 #include "ui/main_window.h"
+#include "ui/sample_list.h"
 #include "ui/window_dialogs.h"
 
 
@@ -127,6 +129,84 @@ void BM_StartupWith10000Samples(benchmark::State& state) {
   state.counters["samples"] = kSampleCount;
 }
 BENCHMARK(BM_StartupWith10000Samples)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A program folder whose DataBase holds n samples: 20 real sample files and hard links to them
+// under the other names (a file system allows only so many links to one file), all listed.
+std::filesystem::path HardLinkedSamples(int n) {
+  std::filesystem::path program = MakeFolder("orvane-bench-library");
+  std::filesystem::path dataBase = program / kDataBaseFolder;
+  std::filesystem::create_directories(dataBase);
+  std::string index;
+  std::vector<std::string> real;
+  for (int i = 0; i < n; ++i) {
+    std::string name;
+    if (i < 20) {
+      SampleRecord sample = MakeSample(i);
+      WriteSampleFile(sample, dataBase);
+      real.push_back(name = SampleFileName(sample));
+    } else {
+      name = FormatC("20240501%06d_Sample%d.csv", i % 1'000'000, i + 1);
+      if (::link((dataBase / real[i % 20]).c_str(), (dataBase / name).c_str()) != 0) std::abort();
+    }
+    index += name + "\r\n";
+  }
+  WriteFileAtomic(dataBase / kDataListFileName, index);
+  return program;
+}
+
+double MsSince(const QElapsedTimer& clock) { return clock.nsecsElapsed() / 1e6; }
+
+// The window over a DataBase of a million samples: selecting a row not shown before until its
+// spectrum and values are painted, and select all until the list is painted again (each the
+// mean over the iterations; the window's start, files in the page cache, as a counter).
+void BM_WindowWithMillionSamples(benchmark::State& state) {
+  constexpr int kSamples = 1'000'000;
+  const std::filesystem::path program = HardLinkedSamples(kSamples);
+  AcceptingPrompt prompt;
+  BenchDialogs dialogs;
+  AppContext app;
+  app.ProgramFolder = program;
+  app.ConnectionType = 1;
+  app.Address = "127.0.0.1";
+  app.Port = testing::UnusedPort();
+  QElapsedTimer clock;
+  clock.start();
+  auto window = std::make_unique<CORVANEDlg>(app, &prompt, &dialogs);
+  window->Initialize();
+  window->show();
+  window->repaint();
+  QCoreApplication::processEvents();
+  state.counters["start_ms"] = MsSince(clock);
+  if (window->sampleLists().dataBaseFiles.size() != kSamples) state.SkipWithError("samples missing");
+  SampleList& list = *window->sampleList();
+  double selectMs = 0, selectAllMs = 0;
+  int row = 0;
+  for (auto _ : state) {
+    row = (row + 104'729) % kSamples;
+    clock.restart();
+    list.SelectRow(row);
+    window->repaint();
+    QCoreApplication::processEvents();
+    const double select = MsSince(clock);
+    clock.restart();
+    list.ToggleAllChecked();
+    window->repaint();
+    QCoreApplication::processEvents();
+    const double selectAll = MsSince(clock);
+    selectMs += select;
+    selectAllMs += selectAll;
+    state.SetIterationTime((select + selectAll) / 1e3);
+  }
+  if (list.SelectedRow() != row) state.SkipWithError("row not selected");
+  state.counters["select_row_ms"] = selectMs / static_cast<double>(state.iterations());
+  state.counters["select_all_ms"] = selectAllMs / static_cast<double>(state.iterations());
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_MiB"] = usage.ru_maxrss / 1024.0;
+  window.reset();
+  std::filesystem::remove_all(program);
+}
+BENCHMARK(BM_WindowWithMillionSamples)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 double ProcessCpuSeconds() {
   rusage usage{};

@@ -1,6 +1,5 @@
 #include "foundation/text_io.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
 #include <sys/file.h>
@@ -8,6 +7,7 @@
 #include <locale.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -16,6 +16,9 @@
 #include <functional>
 #include <fstream>
 #include <memory>
+#include <vector>
+
+#include "foundation/folder_entries.h"
 
 namespace orvane {
 namespace {
@@ -305,7 +308,41 @@ bool IsTemporaryFileName(std::string_view name) {
   return true;
 }
 
-int WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
+namespace {
+
+// Copies length bytes of sourceFd from offset to the end of fd: in the kernel where the file
+// systems allow it, else through a buffer.
+int CopyRange(int sourceFd, int64_t offset, int64_t length, int fd) {
+  off_t from = offset;
+  bool inKernel = true;
+  std::vector<char> buffer;
+  while (length > 0) {
+    ssize_t n;
+    if (inKernel) {
+      n = ::copy_file_range(sourceFd, &from, fd, nullptr, static_cast<size_t>(length), 0);
+      if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
+        inKernel = false;
+        buffer.resize(1 << 20);
+        continue;
+      }
+    } else {
+      n = ::pread(sourceFd, buffer.data(), std::min<size_t>(buffer.size(), static_cast<size_t>(length)), from);
+      if (n > 0) {
+        if (int error = WriteAll(fd, std::string_view(buffer.data(), static_cast<size_t>(n)))) return error;
+        from += n;
+      }
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;  // the source is shorter than the range
+    length -= n;
+  }
+  return 0;
+}
+
+// Creates the temporary file beside path, fills it, flushes it and renames it over path.
+template <typename Fill>
+int WriteThroughTemporaryFile(const std::filesystem::path& path, Fill fill) {
   std::string tmp = path.string() + std::string(kTempMarker) + std::string(kTempRandomChars, 'X');
   int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) return errno ? errno : EIO;
@@ -313,7 +350,7 @@ int WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
   // alone while its writer lives, and the kernel drops the lock of a killed writer.
   ::flock(fd, LOCK_EX | LOCK_NB);
   int error = WriteFault() ? WriteFault()(path) : 0;
-  if (!error) error = WriteAll(fd, bytes);
+  if (!error) error = fill(fd);
   // mkostemp creates 0600; files of the program are ordinary user files.
   if (!error && ::fchmod(fd, 0644) != 0) error = errno;
   if (!error && ::fsync(fd) != 0) error = errno;
@@ -323,21 +360,43 @@ int WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
   return error;
 }
 
+}  // namespace
+
+int WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
+  return WriteThroughTemporaryFile(path, [bytes](int fd) { return WriteAll(fd, bytes); });
+}
+
+int WriteFileAtomicSpliced(const std::filesystem::path& path, int sourceFd, const std::vector<FilePiece>& pieces) {
+  return WriteThroughTemporaryFile(path, [sourceFd, &pieces](int fd) {
+    for (const FilePiece& piece : pieces) {
+      const int error = piece.sourceOffset < 0 ? WriteAll(fd, piece.bytes)
+                                               : CopyRange(sourceFd, piece.sourceOffset, piece.length, fd);
+      if (error) return error;
+    }
+    return 0;
+  });
+}
+
 int RemoveLeftTemporaryFiles(const std::filesystem::path& folder) {
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-  if (!dir) return 0;
   int removed = 0;
-  while (const dirent* entry = readdir(dir.get())) {
-    if (!IsTemporaryFileName(entry->d_name)) continue;
-    const int fd = ::openat(dirfd(dir.get()), entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) continue;
-    struct stat info {};
-    // A live writer holds the lock; only a regular file whose writer is gone is removed.
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        ::unlinkat(dirfd(dir.get()), entry->d_name, 0) == 0)
-      ++removed;
-    ::close(fd);
-  }
+  std::vector<std::string> names;
+  ForEachFolderEntry(folder, [&names](std::string_view name, unsigned char) {
+    if (IsTemporaryFileName(name)) names.emplace_back(name);
+  });
+  for (const std::string& name : names) removed += RemoveLeftTemporaryFile(folder, name);
+  return removed;
+}
+
+bool RemoveLeftTemporaryFile(const std::filesystem::path& folder, std::string_view name) {
+  if (!IsTemporaryFileName(name)) return false;
+  const std::filesystem::path path = folder / std::filesystem::path(std::string(name));
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info {};
+  // A live writer holds the lock; only a regular file whose writer is gone is removed.
+  const bool removed = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                       ::unlink(path.c_str()) == 0;
+  ::close(fd);
   return removed;
 }
 

@@ -75,11 +75,24 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string& out, size_t m
 // and renames it over path, so a failure never destroys the previous file. Returns 0 on
 // success, errno otherwise (the temporary file is removed then).
 int WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+// A piece of a file written by WriteFileAtomicSpliced: length bytes of the source file from
+// sourceOffset, or (sourceOffset < 0) the bytes given.
+struct FilePiece {
+  int64_t sourceOffset = -1;
+  int64_t length = 0;
+  std::string_view bytes;
+};
+// WriteFileAtomic of the pieces in order; ranges of sourceFd are copied inside the kernel, so an
+// edit of a large file copies its unchanged parts without reading them into memory. A source
+// shorter than a range fails with EIO.
+int WriteFileAtomicSpliced(const std::filesystem::path& path, int sourceFd, const std::vector<FilePiece>& pieces);
 // True for a name of WriteFileAtomic's temporary pattern.
 bool IsTemporaryFileName(std::string_view name);
 // Removes the temporary files a killed writer left in folder (only regular files of the
 // pattern whose writer is gone; nothing else). Returns how many were removed.
 int RemoveLeftTemporaryFiles(const std::filesystem::path& folder);
+// The same for one entry of a listing already read; true when it was removed.
+bool RemoveLeftTemporaryFile(const std::filesystem::path& folder, std::string_view name);
 // Test seam standing in for a full or read-only disk: while set, WriteFileAtomic asks it for
 // each target and fails with the errno it returns (0: write normally). Empty to clear.
 void SetWriteFaultForTesting(std::function<int(const std::filesystem::path& target)> fault);

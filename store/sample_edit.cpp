@@ -71,7 +71,7 @@ RenameOutcome RenameSample(int row, const std::string& editedText, SampleLists& 
     return RenameOutcome::Failed;
   }
   lists.dataBaseFiles[i] = newFile;
-  if (int error = WriteDataList(programFolder, kDataBaseFolder, lists.dataBaseFiles); error != 0) {
+  if (int error = WriteDataBaseIndexAfterRename(lists, i); error != 0) {
     lists.dataBaseFiles[i] = oldFile;
     std::error_code ec;
     if (newFile != oldFile) std::filesystem::remove(folder / newFile, ec);
@@ -79,7 +79,6 @@ RenameOutcome RenameSample(int row, const std::string& editedText, SampleLists& 
     Tell(prompt, std::string(kRenameWriteFailedText) + "\n" + kDataListFileName + "\n" + WriteFailureReason(error));
     return RenameOutcome::Failed;
   }
-  NoteIndexMatchesList(lists);
   ForgetSample(lists, oldFile);
   RememberSample(lists, newFile, std::move(renamed));
   NoteFileAdded(folder, lists.dataBaseNumbers, newFile);
@@ -99,33 +98,35 @@ int DeleteCheckedSamples(SampleLists& lists, OperatorPrompt& prompt) {
   }
   const std::filesystem::path folder = SampleFolderPath(lists.programFolder, kDataBaseFolder);
   if (prompt.Ask(kConfirmDeleteText, PromptButtons::YesNo) != PromptAnswer::Yes) {
-    if (RewriteDataListInPlace(folder, lists.dataBaseFiles) == 0) NoteIndexMatchesList(lists);
+    WriteDataBaseIndexWithout(lists, {});
     return 0;
   }
   const std::vector<bool>& checked = lists.checked;
   auto doomed = [&checked](size_t r) { return r < checked.size() && checked[r]; };
-  std::vector<std::string> keptFiles;
-  for (size_t r = 0; r < lists.dataBaseFiles.size(); ++r)
-    if (!doomed(r)) keptFiles.push_back(lists.dataBaseFiles[r]);
   // The index first, then the files: the index never names a removed file, and an index that
   // could not be written leaves every sample, file and row as it was.
-  if (int error = RewriteDataListInPlace(folder, keptFiles); error != 0) {
+  if (int error = WriteDataBaseIndexWithout(lists, checked); error != 0) {
     Tell(prompt, std::string(kDeleteIndexFailedText) + "\n" + WriteFailureReason(error));
     return 0;
   }
   int removed = 0;
-  for (size_t r = 0; r < lists.dataBaseFiles.size(); ++r) {
-    if (!doomed(r)) continue;
-    const std::string& file = lists.dataBaseFiles[r];
+  std::vector<std::string>& files = lists.dataBaseFiles;
+  size_t kept = 0;
+  for (size_t r = 0; r < files.size(); ++r) {
+    if (!doomed(r)) {
+      if (kept != r) files[kept] = std::move(files[r]);
+      ++kept;
+      continue;
+    }
+    const std::string& file = files[r];
     ForgetSample(lists, file);
     std::error_code ec;
     // A file that stays is not reported (it keeps blocking its number).
     if (std::filesystem::remove(folder / file, ec)) NoteFileRemoved(folder, lists.dataBaseNumbers, file);
     ++removed;
   }
-  lists.dataBaseFiles = std::move(keptFiles);
-  lists.checked.assign(lists.dataBaseFiles.size(), false);
-  NoteIndexMatchesList(lists);
+  files.resize(kept);
+  lists.checked.assign(files.size(), false);
   for (SampleLibraryObserver* observer : lists.observers) observer->SamplesDeleted();
   return removed;
 }

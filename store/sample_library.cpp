@@ -55,31 +55,6 @@ std::filesystem::path DataBasePath(const SampleLists& lists) {
   return SampleFolderPath(lists.programFolder, kDataBaseFolder);
 }
 
-std::filesystem::path IndexPath(const SampleLists& lists) { return DataBasePath(lists) / kDataListFileName; }
-
-bool IndexUnchanged(const SampleLists& lists) {
-  struct stat st;
-  const IndexFileState& known = lists.dataBaseIndex;
-  return ::stat(IndexPath(lists).c_str(), &st) == 0 && st.st_size == known.size && TimeNs(st) == known.timeNs &&
-         st.st_ino == known.inode;
-}
-
-// Appends bytes to a file of expectedSize bytes; a failed write is cut back off.
-int AppendBytes(const std::filesystem::path& path, int64_t expectedSize, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (fd < 0) return errno;
-  int error = 0;
-  for (size_t done = 0; done < bytes.size() && !error;) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno != EINTR) error = errno;
-    if (n > 0) done += static_cast<size_t>(n);
-  }
-  if (!error && ::fsync(fd) != 0) error = errno;
-  if (error && ::ftruncate(fd, expectedSize) == 0) ::fsync(fd);
-  ::close(fd);
-  return error;
-}
-
 }  // namespace
 
 SampleLabel ReadSampleLabel(const std::filesystem::path& path) {
@@ -168,32 +143,6 @@ void NoteFileAdded(const std::filesystem::path& folder, FolderNumbers& numbers, 
 void NoteFileRemoved(const std::filesystem::path& folder, FolderNumbers& numbers, std::string_view fileName) {
   Count(numbers, fileName, -1);
   numbers.folderTimeNs = FolderTimeNs(folder);
-}
-
-void NoteIndexMatchesList(SampleLists& lists) {
-  struct stat st;
-  IndexFileState& known = lists.dataBaseIndex;
-  known.matchesList = ::stat(IndexPath(lists).c_str(), &st) == 0;
-  known.size = st.st_size;
-  known.timeNs = TimeNs(st);
-  known.inode = st.st_ino;
-}
-
-int WriteDataBaseIndexAfterStore(SampleLists& lists) {
-  const std::vector<std::string>& files = lists.dataBaseFiles;
-  if (files.size() > kAppendIndexFromEntries && lists.dataBaseIndex.matchesList && IndexUnchanged(lists)) {
-    std::string line;
-    if (!FormatDataList({files.back()}, line)) return kErrorNotCp932;
-    if (int error = AppendBytes(IndexPath(lists), lists.dataBaseIndex.size, line); error != 0) {
-      lists.dataBaseIndex.matchesList = false;  // cut back, but its time changed: rewrite next time
-      return error;
-    }
-    NoteIndexMatchesList(lists);
-    return 0;
-  }
-  const int error = WriteDataList(lists.programFolder, kDataBaseFolder, files);
-  if (error == 0) NoteIndexMatchesList(lists);
-  return error;
 }
 
 }  // namespace orvane

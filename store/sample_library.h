@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "spectral/sample_record.h"
+#include "store/database_index.h"
 
 namespace orvane {
 
@@ -81,18 +82,6 @@ struct FolderNumbers {
   int64_t folderTimeNs = -1;       // the folder's modification time when last known
 };
 
-// What is known of a DataList.csv whose bytes are exactly FormatDataList of its list: a store
-// may then append one line instead of rewriting the whole file.
-struct IndexFileState {
-  bool matchesList = false;
-  int64_t size = 0;
-  int64_t timeNs = 0;
-  uint64_t inode = 0;
-};
-
-// A store appends its index line instead of rewriting the file from this many entries on.
-constexpr size_t kAppendIndexFromEntries = 1000;
-
 // The DataBase rows (file name and check mark, in list order), the BackUp file names and what
 // is remembered of the folders. Invariant: dataBaseFiles and checked have one length and one
 // order; every operation that adds or removes a DataBase sample changes both and tells the
@@ -137,13 +126,5 @@ void CountBlockedNumber(FolderNumbers& numbers, std::string_view fileName);
 // This program added or removed a file of the folder (and so changed its modification time).
 void NoteFileAdded(const std::filesystem::path& folder, FolderNumbers& numbers, std::string_view fileName);
 void NoteFileRemoved(const std::filesystem::path& folder, FolderNumbers& numbers, std::string_view fileName);
-
-// DataBase/DataList.csv after a store added the last entry of lists.dataBaseFiles: one appended
-// line when the file is known to hold exactly the list before it (and is large enough to be worth
-// it), else a whole rewrite. A failed append cuts the file back. Returns 0, kErrorNotCp932 or an
-// errno value.
-int WriteDataBaseIndexAfterStore(SampleLists& lists);
-// Remembers the index file as exactly the list (after a rewrite or a load that kept every line).
-void NoteIndexMatchesList(SampleLists& lists);
 
 }  // namespace orvane

@@ -4,6 +4,7 @@
 #include "store/sample_file.h"       // the sample file: SampleFileName, WriteSampleFile, ReadSampleFile
 #include "store/sample_folders.h"    // DataBase, BackUp, DataList.csv, start-up loaders, numbering
 #include "store/sample_library.h"    // SampleLists read lazily, the store's observers, numbering
+#include "store/database_index.h"    // DataList.csv of DataBase kept in step: append, splice
 #include "store/store_sample.h"      // StoreSample: a received record becomes a stored sample
 #include "store/sample_edit.h"       // RenameSample, IsValidSampleName, DeleteCheckedSamples
 #include "store/file_dialogs.h"      // the operator's file choice

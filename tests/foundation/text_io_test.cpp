@@ -1,5 +1,7 @@
 #include "foundation/text_io.h"
 
+#include <fcntl.h>
+
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -118,6 +120,37 @@ TEST(Lines, SplitsOnLfDroppingCrAndKeepsEmptyFields) {
   ASSERT_EQ(fields.size(), 4u);
   EXPECT_EQ(fields[2], "3");
   EXPECT_EQ(fields[3], "");
+}
+
+// Ranges of the old file and new bytes in any order; a range beyond the source's end fails and
+// leaves the old file and no temporary file.
+TEST(AtomicWrite, SplicedPiecesCopyRangesOfTheSourceAndNewBytes) {
+  TempFolder dir;
+  const auto path = dir.path() / "list.csv";
+  ASSERT_EQ(WriteFileAtomic(path, "a\r\nbb\r\nccc\r\n"), 0);
+  struct Case {
+    std::vector<FilePiece> pieces;
+    int error;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {{{0, 3, {}}, {-1, 0, "X\r\n"}, {7, 5, {}}}, 0, "a\r\nX\r\nccc\r\n"},
+      {{{3, 3, {}}, {0, 3, {}}, {-1, 0, ""}}, 0, "X\r\na\r\n"},
+      {{}, 0, ""},
+      {{{0, 100, {}}}, EIO, ""},
+  };
+  for (const Case& c : cases) {
+    std::string before;
+    ASSERT_TRUE(ReadFileBytes(path, before));
+    const int source = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(source, 0);
+    EXPECT_EQ(WriteFileAtomicSpliced(path, source, c.pieces), c.error);
+    ::close(source);
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(path, bytes));
+    EXPECT_EQ(bytes, c.error ? before : c.expected);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+  }
 }
 
 TEST(AtomicWrite, ReplacesTheFileAndKeepsTheOldOneWhenItFails) {

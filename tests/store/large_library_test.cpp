@@ -104,5 +104,26 @@ TEST(LargeLibrary, AnAppendedIndexLineLeavesTheBytesOfARewrite) {
   EXPECT_EQ(current.name, "Sample1005");
 }
 
+// The index is read a million lines at a time; the lines after the first piece are kept as
+// well, in order, and the repeated lines between are dropped wherever the pieces split.
+TEST(LargeLibrary, AnIndexLongerThanOnePieceKeepsItsLaterLines) {
+  TempFolder temp;
+  const fs::path db = temp.path() / kDataBaseFolder;
+  std::vector<std::string> names;
+  for (int n = 1; n <= 4; ++n) {
+    const SampleRecord sample = testing::MakeSample(FormatC("Sample%d", n), "2024/05/01 00:00:01");
+    ASSERT_EQ(WriteSampleFile(sample, db), 0);
+    names.push_back(SampleFileName(sample));
+  }
+  std::string index = names[0] + "\r\n";
+  for (int i = 0; i < (1 << 20) + 1000; ++i) index += names[i % 2] + "\r\n";
+  index += names[2] + "\r\n" + names[0] + "\r\n" + names[3] + "\r\n";
+  ASSERT_EQ(WriteFileAtomic(db / kDataListFileName, index), 0);
+  SampleLists lists;
+  LoadDataBaseNames(temp.path(), lists);
+  EXPECT_EQ(lists.dataBaseFiles, (std::vector<std::string>{names[0], names[1], names[2], names[3]}));
+  EXPECT_FALSE(lists.dataBaseIndex.matchesList);
+}
+
 }  // namespace
 }  // namespace orvane
