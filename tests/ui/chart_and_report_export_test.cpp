@@ -144,14 +144,7 @@ struct ShownValues {
 };
 
 TEST_F(ChartAndReportExportTest, WithTheCustomReferenceInUseTheReportShowsTheWindowsValues) {
-  const std::filesystem::path white = folder.path() / "white ref.csv";
-  const std::filesystem::path dark = folder.path() / "dark ref.csv";
-  PixelInts values{};
-  values.fill(3000);
-  ASSERT_EQ(WriteReferenceFile(white, "2024/05/01 09:00:00", 23, 45, kWhiteReferenceHeader, values, values), 0);
-  values.fill(400);
-  ASSERT_EQ(WriteReferenceFile(dark, "2024/05/01 09:00:00", 23, 45, kDarkReferenceHeader, values, values), 0);
-  ASSERT_EQ(SaveReferencePaths(folder.path(), white.string(), dark.string()), 0);
+  SaveFlatCustomReference(folder.path());
   CORVANEDlg& w = OpenWithComparison();
   auto shown = [&](int row) {
     w.ShowSample(row);

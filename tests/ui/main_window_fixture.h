@@ -17,6 +17,7 @@
 #include "core/app_context.h"
 #include "foundation/operator_prompt.h"
 #include "foundation/text_io.h"
+#include "spectral/reference_file.h"
 #include "store/sample_file.h"
 #include "store/sample_folders.h"
 #include "tests/common/sim_process.h"
@@ -91,6 +92,19 @@ inline SampleRecord MakeSample(const std::string& name, int second) {
     sample.bandDark[k] = 100.0f;
   }
   return sample;
+}
+
+// Flat reference files (white 3000, dark 400 on every pixel) in the folder, remembered in
+// WhiteDarkPath.ini as the operator's custom reference.
+inline void SaveFlatCustomReference(const std::filesystem::path& folder) {
+  const std::filesystem::path white = folder / "white ref.csv";
+  const std::filesystem::path dark = folder / "dark ref.csv";
+  PixelInts values{};
+  values.fill(3000);
+  ASSERT_EQ(WriteReferenceFile(white, "2024/05/01 09:00:00", 23, 45, kWhiteReferenceHeader, values, values), 0);
+  values.fill(400);
+  ASSERT_EQ(WriteReferenceFile(dark, "2024/05/01 09:00:00", 23, 45, kDarkReferenceHeader, values, values), 0);
+  ASSERT_EQ(SaveReferencePaths(folder, white.string(), dark.string()), 0);
 }
 
 class MainWindowTest : public ::testing::Test {

@@ -453,14 +453,7 @@ TEST_F(MainWindowTest, ReferenceAndComparisonChoicesEnableTheirSwitchesAndSurviv
 }
 
 TEST_F(MainWindowTest, WithTheCustomReferenceOnTheShownRowIsComputedAgainstIt) {
-  const std::filesystem::path white = folder.path() / "white ref.csv";
-  const std::filesystem::path dark = folder.path() / "dark ref.csv";
-  PixelInts values{};
-  values.fill(3000);
-  ASSERT_EQ(WriteReferenceFile(white, "2024/05/01 09:00:00", 23, 45, kWhiteReferenceHeader, values, values), 0);
-  values.fill(400);
-  ASSERT_EQ(WriteReferenceFile(dark, "2024/05/01 09:00:00", 23, 45, kDarkReferenceHeader, values, values), 0);
-  SaveReferencePaths(folder.path(), white.string(), dark.string());
+  SaveFlatCustomReference(folder.path());
   WriteDataBase({MakeSample("Sample1", 1), MakeSample("Sample2", 2)});
   CORVANEDlg& w = OpenWindow();
   SampleList* list = w.sampleList();
