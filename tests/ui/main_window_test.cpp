@@ -463,7 +463,9 @@ TEST_F(MainWindowTest, WithTheCustomReferenceOnTheShownRowIsComputedAgainstIt) {
   const BandTables tables = LoadSpectralSetup(folder.path()).bandTables;
   ComputeColourOwn(expected, tables);
   const QString own = QString::fromStdString(FormatC("%.4f", expected.x));
-  ComputeColourCustom(expected, LoadCustomReference(white, dark), tables);
+  ComputeColourCustom(expected,
+                      LoadCustomReference(folder.path() / "white ref.csv", folder.path() / "dark ref.csv"),
+                      tables);
   const QString custom = QString::fromStdString(FormatC("%.4f", expected.x));
   ASSERT_NE(own, custom);
   EXPECT_EQ(x->text(), own);
