@@ -26,7 +26,7 @@ namespace {
 
 const std::vector<std::string> kPorts{"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"};
 
-class ConnectSelDlgTest : public testing::Test {
+class ConnectSelDlgTest : public ::testing::Test {
  protected:
   void SetUp() override {
     context.DataFolder = folder.path();
