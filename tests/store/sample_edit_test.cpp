@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "store/sample_file.h"
 #include "store/write_failure.h"
 #include "tests/common/library_observer.h"
