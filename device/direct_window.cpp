@@ -1,6 +1,5 @@
 #include "device/direct_window.h"
 
-
 namespace orvane {
 
 void QueuedNotifier::Post(DeviceMessage message) {
