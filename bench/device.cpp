@@ -40,7 +40,7 @@ struct Bench {
 
   TempFolder folder;
   testing::SimProcess sim;
-  RecordingPrompt prompt;
+  AcceptingPrompt prompt;
   WindowlessHost host;
   Workspace workspace;
   LinkTarget target;

@@ -254,13 +254,6 @@ struct LoadedLibrary {
   StoreContext context{program, setup, lists, current, [] { return "2024/06/01 00:00:00"; }};
 };
 
-class YesPrompt : public OperatorPrompt {
- public:
-  PromptAnswer Ask(std::string_view, PromptButtons buttons) override {
-    return buttons == PromptButtons::YesNo ? PromptAnswer::Yes : PromptAnswer::Ok;
-  }
-};
-
 // Selecting a row not read yet: its whole file read and parsed (what the window then shows).
 void BM_LibrarySelectRow(benchmark::State& state) {
   LoadedLibrary library(static_cast<int>(state.range(0)));
@@ -283,7 +276,7 @@ void BM_LibraryStore(benchmark::State& state) {
 // the counters give the mean of each in ms.
 void BM_LibraryRenameAndDelete(benchmark::State& state) {
   LoadedLibrary library(static_cast<int>(state.range(0)));
-  YesPrompt prompt;
+  AcceptingPrompt prompt;
   int i = 0;
   double renameMs = 0, deleteMs = 0;
   for (auto _ : state) {

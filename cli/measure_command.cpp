@@ -308,7 +308,7 @@ int RunMeasure(const Args& args) {
   const bool showProgress = (options.action == Action::Copy || options.action == Action::Move) &&
                             isatty(STDERR_FILENO) == 1;
   TerminalProgress progress;
-  RecordingPrompt prompt([](std::string_view text) {
+  EchoingPrompt prompt([](std::string_view text) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
   });
   WindowlessHost host;

@@ -25,4 +25,4 @@
 #include "device/device_link.h"              // DeviceLink (worker), CommandSlot, LinkTarget
 #include "device/connection_sequence.h"      // RunConnectionSequence
 // Without a GUI (orvane-cli, tests, benchmarks): device/direct_window.h gives QueuedNotifier
-// and RecordingPrompt; core/windowless.h the whole owner side.
+// and EchoingPrompt; core/windowless.h the whole owner side.

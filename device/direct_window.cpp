@@ -1,6 +1,5 @@
 #include "device/direct_window.h"
 
-
 namespace orvane {
 
 void QueuedNotifier::Post(DeviceMessage message) {
@@ -41,26 +40,9 @@ void QueuedNotifier::Clear() {
   queue_.clear();
 }
 
-PromptAnswer RecordingPrompt::Ask(std::string_view text, PromptButtons buttons) {
-  PromptAnswer answer = PromptAnswer::Ok;
-  {
-    std::lock_guard lock(mutex_);
-    shown_.emplace_back(text);
-    if (buttons == PromptButtons::YesNo) answer = PromptAnswer::Yes;
-    if (buttons == PromptButtons::OkCancel) answer = okCancelAnswer_;
-  }
-  if (onShown_) onShown_(text);
-  return answer;
-}
-
-std::vector<std::string> RecordingPrompt::Shown() {
-  std::lock_guard lock(mutex_);
-  return shown_;
-}
-
-void RecordingPrompt::AnswerOkCancelWith(PromptAnswer answer) {
-  std::lock_guard lock(mutex_);
-  okCancelAnswer_ = answer;
+PromptAnswer EchoingPrompt::Ask(std::string_view text, PromptButtons buttons) {
+  onShown_(text);
+  return buttons == PromptButtons::YesNo ? PromptAnswer::Yes : PromptAnswer::Ok;
 }
 
 }  // namespace orvane

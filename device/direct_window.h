@@ -33,21 +33,13 @@ class QueuedNotifier : public DeviceNotifier {
   std::deque<DeviceMessage> queue_;
 };
 
-// Answers every question with OK / Yes and keeps what was shown.
-class RecordingPrompt : public OperatorPrompt {
+// Answers every question with OK / Yes and passes each text on (orvane-cli prints it).
+class EchoingPrompt : public OperatorPrompt {
  public:
-  explicit RecordingPrompt(std::function<void(std::string_view)> onShown = {})
-      : onShown_(std::move(onShown)) {}
+  explicit EchoingPrompt(std::function<void(std::string_view)> onShown) : onShown_(std::move(onShown)) {}
   PromptAnswer Ask(std::string_view text, PromptButtons buttons) override;
-  // The texts shown so far (copy, under the lock).
-  std::vector<std::string> Shown();
-  // The answer to OkCancel questions (default OK).
-  void AnswerOkCancelWith(PromptAnswer answer);
 
  private:
-  std::mutex mutex_;
-  std::vector<std::string> shown_;
-  PromptAnswer okCancelAnswer_ = PromptAnswer::Ok;
   std::function<void(std::string_view)> onShown_;
 };
 

@@ -120,10 +120,12 @@ int HandleUpload(CommandContext& context, std::string_view text, const ExchangeR
   return 0;
 }
 
-int HandleMemoryClear(CommandContext& context, std::string_view, const ExchangeResult&,
+int HandleMemoryClear(CommandContext& context, std::string_view, const ExchangeResult& result,
                       const std::string& reply) {
   if (reply != "OK") {
-    context.outcome.failure = FailureReason::ErrorReply;
+    // An instrument that stayed silent did not refuse: say that no reply came.
+    const bool silent = result.status == ExchangeStatus::TimedOut && result.reply.empty();
+    context.outcome.failure = silent ? FailureReason::TimedOut : FailureReason::ErrorReply;
     context.outcome.failedCommand = "mclr";
     context.prompt.Ask(device_text::kClearFailed, PromptButtons::Ok);
     return 0;

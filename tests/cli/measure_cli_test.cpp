@@ -120,6 +120,50 @@ TEST_F(MeasureCli, ExitCodesForBadArgumentsNoInstrumentAndLinkFailure) {
   EXPECT_EQ(FileCount(program / "DataBase"), 0u);
 }
 
+// A fault of the instrument ends the run with exit 4 and a message that names where the run
+// was and why, with the command line that failed; nothing the instrument did not do is kept.
+TEST_F(MeasureCli, InstrumentFaultsNameTheStageAndTheReason) {
+  const std::string refused = "the instrument refused the command";
+  struct Case {
+    const char* fault;   // control line arming it
+    const char* action;  // the run's action option
+    bool serial;         // over the pseudo-terminal instead of TCP
+    std::string stage;   // "failed during <stage>: ", or the clear's own message
+    std::string reason;  // "<reason> (\"<command>\")"
+  } cases[] = {
+      {"fault meas error", "--count", false, "failed during measurement 1 of 1: ", refused + " (\"meas\")"},
+      {"fault meas cut", "--count", false, "failed during measurement 1 of 1: ", "connection closed (\"meas\")"},
+      {"fault meas drop", "--count", true, "failed during measurement 1 of 1: ", "connection closed (\"meas\")"},
+      {"fault dcnt error", "--count", false, "failed during the connection sequence: ", refused + " (\"dcnt\")"},
+      {"fault meas error", "--white", false, "failed during the white reference: ", refused + " (\"meas w\")"},
+      {"fault meas cut", "--dark", false, "failed during the dark reference: ", "connection closed (\"meas d\")"},
+      // The copy's own upload, not the references' uploads of the connection sequence.
+      {"fault upld 2 0 error", "--copy", false, "failed during the copy of the memory: ", refused + " (\"upld 2 0\")"},
+      {"fault mclr error", "--clear", false, "failed during the memory clear: ", refused + " (\"mclr\")"},
+      {"fault mclr garbage", "--clear", false, "the instrument did not clear its memory: ", refused + " (\"mclr\")"},
+      // Used to be reported as refused although the instrument never answered.
+      {"fault mclr silent", "--clear", false, "the instrument did not clear its memory: ", "no reply in time (\"mclr\")"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.fault) + " " + c.action;
+    TempFolder simFolder;
+    testing::SimProcess sim(simFolder.path(), {"--records", "2"});
+    ASSERT_TRUE(sim.ready()) << sim.failure();
+    const std::string where = c.serial ? sim.linkPath() : Tcp(sim);
+    std::vector<std::string> args = {c.serial ? "--serial" : "--tcp", where, "--program-folder",
+                                     (temp.path() / ("program" + std::to_string(++n))).string(), c.action};
+    if (std::string(c.action) == "--count") args.push_back("1");
+    ASSERT_EQ(sim.Control(c.fault).rfind("ok", 0), 0u) << name;
+
+    const CliRun run = RunMeasure(temp.path(), args);
+    EXPECT_EQ(run.status, 4) << name << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.stage + c.reason), std::string::npos) << name << "\n" << run.err;
+    EXPECT_TRUE(run.out.empty()) << name << "\n" << run.out;
+    EXPECT_EQ(sim.Control("count"), "ok count 2") << name;
+  }
+}
+
 TEST_F(MeasureCli, BadArgumentsAreNamedBeforeAnyConnection) {
   // Nothing listens on port 1 of the loopback; every case must fail before connecting.
   const std::string nowhere = "127.0.0.1:1";

@@ -12,9 +12,9 @@
 
 #include "foundation/text_io.h"
 #include "device/command_engine.h"
-#include "device/direct_window.h"
 #include "spectral/reference_file.h"
 #include "spectral/wavelength_tables.h"
+#include "tests/common/scripted_prompt.h"
 #include "tests/common/temp_folder.h"
 #include "tests/device/scripted_link.h"
 
@@ -50,7 +50,7 @@ struct CommandRun {
   TempFolder folder;
   DeviceState state;
   std::atomic<bool> stop{false};
-  RecordingPrompt prompt;
+  testing::ScriptedPrompt prompt;
   ScriptedLink link;
   DeviceResult outcome;
   std::string recordsFrom;
@@ -119,12 +119,12 @@ TEST(ClockSetting, UnconfirmedSettingFailsTheCommandOnlyOverTcp) {
     TempFolder folder;
     DeviceState state;
     std::atomic<bool> stop{false};
-    RecordingPrompt prompt;
+    testing::ScriptedPrompt prompt;
     CommandContext context{*link.transport, state, stop, prompt, folder.path()};
     context.request = {RequestKind::SetClock};
     EXPECT_EQ(RunDeviceCommand(context, "rtc"), kind == LinkKind::Tcp ? 3 : 0);
     EXPECT_EQ(context.outcome.failure, FailureReason::ErrorReply);  // not set, on both links
-    const std::vector<std::string> shown = prompt.Shown();
+    const std::vector<std::string> shown = prompt.Texts();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0], std::string(device_text::kSetClockQuestion) + "2001/02/03 04:05:06");
     EXPECT_EQ(shown[1], device_text::kClockSetFailed);
@@ -149,7 +149,7 @@ TEST(FailureMessages, ErrorReplyToClearOrClockSettingIsReported) {
   for (const Case& c : cases) {
     CommandRun run(c.kind, c.answers);
     EXPECT_NE(run.Run(c.command), 0) << c.command;
-    const std::vector<std::string> shown = run.prompt.Shown();
+    const std::vector<std::string> shown = run.prompt.Texts();
     ASSERT_FALSE(shown.empty()) << c.command;
     EXPECT_EQ(shown.back(), c.lastShown) << c.command;
   }
@@ -200,7 +200,7 @@ TEST(CommandOrder, EachExchangeSendsItsNestedCommands) {
     DeviceState state;
     state.knownCount = c.knownCount;
     std::atomic<bool> stop{false};
-    RecordingPrompt prompt;
+    testing::ScriptedPrompt prompt;
     CommandContext context{*link.transport, state, stop, prompt, folder.path()};
     context.request = {c.request};
     EXPECT_EQ(RunDeviceCommand(context, c.command), 0) << c.name;
@@ -231,14 +231,14 @@ TEST(NestedCount, ReplyThatIsNotACountFailsTheClear) {
     DeviceState state;
     state.knownCount = 7;
     std::atomic<bool> stop{false};
-    RecordingPrompt prompt;
+    testing::ScriptedPrompt prompt;
     CommandContext context{*link.transport, state, stop, prompt, folder.path()};
     context.request = {RequestKind::ClearMemory};
     EXPECT_EQ(RunDeviceCommand(context, "mclr"), c.code) << c.count;
     EXPECT_EQ(context.outcome.ok(), c.code == 0) << c.count;
     EXPECT_EQ(counts.load(), 1) << c.count;
     EXPECT_EQ(state.knownCount, c.code == 0 ? 0 : 7) << c.count;
-    EXPECT_EQ(prompt.Shown().empty(), c.code != 0) << c.count;  // "cleared" only when counted
+    EXPECT_EQ(prompt.Texts().empty(), c.code != 0) << c.count;  // "cleared" only when counted
   }
 }
 
@@ -296,7 +296,7 @@ TEST(ReferenceBlocks, MeasWAndMeasDFillTheDeviceReference) {
   EXPECT_EQ(run.state.visWhite[255], 0x2222);
   EXPECT_EQ(run.state.nirDark[0], 0x3333);
   EXPECT_EQ(run.state.visDark[255], 0x4444);
-  EXPECT_TRUE(run.prompt.Shown().empty());  // no file, no message: only "sht" writes them
+  EXPECT_TRUE(run.prompt.Texts().empty());  // no file, no message: only "sht" writes them
 }
 
 // Replies that complete by their markers but do not have their command's shape: the command

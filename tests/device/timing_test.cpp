@@ -79,7 +79,7 @@ std::vector<std::string> WhatIsStored(WorkerRig& rig) {
   }
   std::sort(backUp.begin(), backUp.end());
   items.insert(items.end(), backUp.begin(), backUp.end());
-  for (const std::string& message : rig.prompt.Shown()) items.push_back("message " + message);
+  for (const std::string& message : rig.prompt.Texts()) items.push_back("message " + message);
   items.push_back("known count " + std::to_string(rig.state.knownCount));
   items.push_back("instrument " + rig.sim->Control("count"));
   return items;

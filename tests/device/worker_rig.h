@@ -1,5 +1,5 @@
 // A workspace without a window, and the simulator it talks to: a host that queues the worker's
-// messages, a prompt that answers OK. Shared by the worker, timing and soak tests.
+// messages, a prompt that answers OK unless scripted. Shared by the worker, timing and soak tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include "core/windowless.h"
 #include "device/device.h"
 #include "store/store.h"
+#include "tests/common/scripted_prompt.h"
 #include "tests/common/sim_process.h"
 #include "tests/common/temp_folder.h"
 
@@ -73,7 +74,7 @@ struct WorkerRig {
 
   LinkKind kind;
   TempFolder folder;
-  RecordingPrompt prompt;
+  ScriptedPrompt prompt;
   WindowlessHost host;
   Workspace workspace;
   DeviceState& state;

@@ -64,7 +64,7 @@ TEST_P(WorkerTest, ConnectionSequenceTakesOverCalibrationReferencesAndCount) {
     EXPECT_TRUE(fs::exists(folder.path() / name)) << name;
   }
   EXPECT_EQ(CsvFilesIn(DataBase()), 0u);  // the count-only "dcnt" uploads nothing
-  EXPECT_TRUE(prompt.Shown().empty());
+  EXPECT_TRUE(prompt.Texts().empty());
 }
 
 // A calibration address refused in the middle of the read fails the connection sequence: the
@@ -139,7 +139,7 @@ TEST_P(WorkerTest, ReferenceMeasurementsWriteTheirOwnFileOrTheChosenOne) {
   ASSERT_TRUE(Run(RequestKind::MeasureDark, chosen));
   EXPECT_TRUE(fs::exists(chosen));
   EXPECT_TRUE(last.ok());
-  std::vector<std::string> shown = prompt.Shown();
+  std::vector<std::string> shown = prompt.Texts();
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0], device_text::kDarkMeasured);
   EXPECT_EQ(shown[1], device_text::kWhiteMeasured);
@@ -152,7 +152,7 @@ TEST_P(WorkerTest, ReferenceMeasurementsWriteTheirOwnFileOrTheChosenOne) {
   EXPECT_FALSE(fs::exists(unwritable));
   EXPECT_EQ(last.failure, FailureReason::FileNotWritten);
   EXPECT_EQ(last.notWritten, std::vector<fs::path>{unwritable});
-  shown = prompt.Shown();
+  shown = prompt.Texts();
   ASSERT_EQ(shown.size(), 4u);
   EXPECT_EQ(shown[3], std::string(device_text::kDarkNotSaved) + unwritable.string());
 }
@@ -193,7 +193,7 @@ TEST_P(WorkerTest, CopyAndMoveTwelveRecordsIntoBackUp) {
   EXPECT_TRUE(lists.dataBaseFiles.empty());  // BackUp samples are not listed
 
   ASSERT_TRUE(Run(RequestKind::CopyAll));
-  std::vector<std::string> shown = prompt.Shown();
+  std::vector<std::string> shown = prompt.Texts();
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0], device_text::kCopyDone);
   EXPECT_EQ(shown[1], device_text::kMoveDone);
@@ -238,7 +238,7 @@ TEST_P(WorkerTest, CopyThatCannotStoreNamesTheUnwrittenFiles) {
   ASSERT_TRUE(Run(RequestKind::MoveAll));
   EXPECT_EQ(last.failure, FailureReason::FileNotWritten);
   EXPECT_EQ(last.unstored.size(), 2u);
-  std::vector<std::string> shown = prompt.Shown();
+  std::vector<std::string> shown = prompt.Texts();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].rfind(device_text::kStoreFailed, 0), 0u) << shown[0];
   EXPECT_EQ(std::count(shown[0].begin(), shown[0].end(), '\n'), 3) << shown[0];  // two names
@@ -252,7 +252,7 @@ TEST_P(WorkerTest, ClearEmptiesTheMemory) {
   EXPECT_TRUE(last.ok());
   EXPECT_EQ(state.knownCount, 0);
   EXPECT_EQ(sim->Control("count"), "ok count 0");
-  EXPECT_TRUE(Contains(prompt.Shown(), device_text::kCleared));
+  EXPECT_TRUE(Contains(prompt.Texts(), device_text::kCleared));
 }
 
 TEST_P(WorkerTest, ClockIsSetOnlyWhenTheOperatorAgrees) {
@@ -260,7 +260,7 @@ TEST_P(WorkerTest, ClockIsSetOnlyWhenTheOperatorAgrees) {
   Connect();
   prompt.AnswerOkCancelWith(PromptAnswer::Cancel);
   ASSERT_TRUE(Run(RequestKind::SetClock));
-  std::vector<std::string> shown = prompt.Shown();
+  std::vector<std::string> shown = prompt.Texts();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].rfind(device_text::kSetClockQuestion, 0), 0u);
   EXPECT_NE(shown[0].find("2001/02/03 04:0"), std::string::npos);
@@ -268,7 +268,7 @@ TEST_P(WorkerTest, ClockIsSetOnlyWhenTheOperatorAgrees) {
   prompt.AnswerOkCancelWith(PromptAnswer::Ok);
   ASSERT_TRUE(Run(RequestKind::SetClock));
   EXPECT_TRUE(last.ok());
-  shown = prompt.Shown();
+  shown = prompt.Texts();
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[2], device_text::kClockSet);
 }

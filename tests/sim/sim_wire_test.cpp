@@ -1,13 +1,14 @@
 // The simulator's raw replies, checked byte for byte against the instrument's wire layout
 // with plain sockets and the pseudo-terminal (no code of the program's device link).
 #include <gtest/gtest.h>
+#include <sys/un.h>
 
 #include <array>
 #include <cmath>
 #include <cstring>
 
 #include "../common/temp_folder.h"
-#include "sim_process.h"
+#include "wire_exchange.h"
 
 namespace orvane::simtest {
 namespace {
@@ -88,8 +89,8 @@ struct ExactReply {
 
 TEST(SimWire, ShortRepliesAreExactLines) {
   SimProcess sim(With({"--records", "3"}));
-  ASSERT_GT(sim.Port(), 0);
-  const int fd = ConnectTcp(sim.Port());
+  ASSERT_GT(sim.port(), 0);
+  const int fd = ConnectTcp(sim.port());
   ASSERT_GE(fd, 0);
   const ExactReply cases[] = {
       {"ssid", "TEST-ID\r\n"},
@@ -114,7 +115,7 @@ TEST(SimWire, ShortRepliesAreExactLines) {
 
 TEST(SimWire, ShtPlacesTemperatureAndHumidityAtFixedCharacters) {
   SimProcess sim(BaseArgs());
-  const int fd = ConnectTcp(sim.Port());
+  const int fd = ConnectTcp(sim.port());
   const std::string reply = Exchange(fd, "sht");
   const std::vector<std::string> lines = Lines(reply);
   ASSERT_EQ(lines.size(), 1u);
@@ -130,7 +131,7 @@ TEST(SimWire, ShtPlacesTemperatureAndHumidityAtFixedCharacters) {
 
 TEST(SimWire, MeasIsHeaderAndSixBlocksWithWhiteAboveDark) {
   SimProcess sim(BaseArgs());
-  const int fd = ConnectTcp(sim.Port());
+  const int fd = ConnectTcp(sim.port());
   const std::string reply = Exchange(fd, "meas", UntilMarkers(6));
   EXPECT_EQ(reply.size(), kRecordBytes);
   EXPECT_EQ(CountMarkers(reply), 6u);
@@ -161,7 +162,7 @@ TEST(SimWire, MeasIsHeaderAndSixBlocksWithWhiteAboveDark) {
 
 TEST(SimWire, CalibrationMemoryHoldsTwoRisingFifthDegreePolynomials) {
   SimProcess sim(BaseArgs());
-  const int fd = ConnectTcp(sim.Port());
+  const int fd = ConnectTcp(sim.port());
   std::array<unsigned char, 96> memory{};
   for (unsigned address = 0; address < 96; ++address) {
     char command[16];
@@ -195,7 +196,7 @@ TEST(SimWire, CalibrationMemoryHoldsTwoRisingFifthDegreePolynomials) {
 
 TEST(SimWire, MemoryUploadsCopyMoveAndClear) {
   SimProcess sim(With({"--records", "3"}));
-  const int fd = ConnectTcp(sim.Port());
+  const int fd = ConnectTcp(sim.port());
   // Stored references: header and two blocks.
   for (const char* command : {"upld 0 1", "upld 0 2"}) {
     const std::vector<std::string> lines = Lines(Exchange(fd, command, UntilMarkers(2)));
@@ -244,7 +245,7 @@ TEST(SimWire, AddEveryStoresRecordsWhileRunning) {
     answer = sim.Control("count");
   }
   EXPECT_EQ(answer, "ok count 3");
-  const int fd = ConnectTcp(sim.Port());
+  const int fd = ConnectTcp(sim.port());
   const std::string reply = Exchange(fd, "dcnt");
   EXPECT_GE(std::atoi(reply.c_str()), 3);
   EXPECT_EQ(reply.substr(reply.find(' ')), " OK\r\n");
@@ -255,7 +256,7 @@ TEST(SimWire, SameSeedGivesSameData) {
   std::string replies[2];
   for (std::string& reply : replies) {
     SimProcess sim(With({"--seed", "7", "--records", "1"}));
-    const int fd = ConnectTcp(sim.Port());
+    const int fd = ConnectTcp(sim.port());
     reply = Exchange(fd, "fram 1 8") + Exchange(fd, "upld 1 0", UntilMarkers(6)).substr(30) +
             Exchange(fd, "meas", UntilMarkers(6)).substr(30);
     close(fd);
@@ -283,7 +284,7 @@ TEST(SimWire, ArmedFaultsHitTheirCommandOnce) {
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.arm);
-    const int fd = ConnectTcp(sim.Port());
+    const int fd = ConnectTcp(sim.port());
     ASSERT_EQ(sim.Control(c.arm).rfind("ok fault", 0), 0u);
     bool eof = false;
     auto done = c.markers ? UntilMarkers(c.markers) : std::function<bool(const std::string&)>(UntilLineEnd);
@@ -324,7 +325,7 @@ TEST(SimWire, ArmedFaultsHitTheirCommandOnce) {
 
 TEST(SimWire, SilentFaultSwallowsOneCommandAndNamedFaultWaitsForItsCommand) {
   SimProcess sim(BaseArgs());
-  const int fd = ConnectTcp(sim.Port());
+  const int fd = ConnectTcp(sim.port());
   EXPECT_EQ(sim.Control("fault next silent"), "ok fault next silent 1");
   EXPECT_EQ(sim.Control("fault mclr error 2"), "ok fault mclr error 2");
   // "dcnt" is swallowed: the first reply that arrives is that of "ssid".
@@ -358,7 +359,7 @@ std::string ArrivingWithin(int fd, int ms) {
 // The timing controls change when bytes arrive, never which bytes.
 TEST(SimWire, TimingControlsPaceRepliesWithoutChangingThem) {
   SimProcess sim(With({"--line-end-gap", "300"}));
-  const int fd = ConnectTcp(sim.Port());
+  const int fd = ConnectTcp(sim.port());
   auto send = [&](const std::string& command) {
     const std::string text = command + "\r\n";
     ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
@@ -399,9 +400,9 @@ TEST(SimWire, TimingControlsPaceRepliesWithoutChangingThem) {
 
 TEST(SimWire, NewConnectionReplacesTheCurrentOne) {
   SimProcess sim(BaseArgs());
-  const int first = ConnectTcp(sim.Port());
+  const int first = ConnectTcp(sim.port());
   EXPECT_EQ(Exchange(first, "ssid"), "TEST-ID\r\n");
-  const int second = ConnectTcp(sim.Port());
+  const int second = ConnectTcp(sim.port());
   EXPECT_EQ(Exchange(second, "ssid"), "TEST-ID\r\n");
   bool eof = false;
   std::string rest;
@@ -417,7 +418,7 @@ TEST(SimWire, SerialSideAnswersOnThePseudoTerminalAndHangsUpOnDrop) {
   const std::string control = (folder.path() / "control.sock").string();
   SimProcess sim({"--serial", "--link", link, "--control", control, "--no-stdin", "--meas-delay", "0",
                   "--records", "2"});
-  ASSERT_FALSE(sim.PtyPath().empty());
+  ASSERT_FALSE(sim.ptyPath().empty());
   int fd = OpenRawTerminal(link);
   ASSERT_GE(fd, 0);
   EXPECT_EQ(Exchange(fd, "dcnt"), "2 OK\r\n");
@@ -451,7 +452,7 @@ TEST(SimWire, SerialSideAnswersOnThePseudoTerminalAndHangsUpOnDrop) {
 
 TEST(SimWire, EndsOnSigtermAndOnQuit) {
   SimProcess terminated(BaseArgs());
-  const int fd = ConnectTcp(terminated.Port());
+  const int fd = ConnectTcp(terminated.port());
   EXPECT_EQ(Exchange(fd, "ssid"), "TEST-ID\r\n");
   EXPECT_EQ(terminated.Terminate(), 0) << "SIGTERM with a client connected";
   close(fd);
@@ -460,6 +461,27 @@ TEST(SimWire, EndsOnSigtermAndOnQuit) {
   EXPECT_EQ(quitted.Control("ping"), "ok pong");
   EXPECT_EQ(quitted.Control("quit"), "ok quit");
   EXPECT_EQ(quitted.Wait(), 0);
+}
+
+// The helper of every suite: a simulator that ends before "ready" is reported with its
+// status instead of a test hanging on it or running against nothing.
+TEST(SimWire, ASimulatorThatCannotStartIsNotReadyAndSaysWhy) {
+  const struct {
+    std::vector<std::string> args;
+    std::string reason;
+  } cases[] = {
+      {{"--port", "0", "--no-such-option"}, "exit status 2"},
+      {{"--link", "/nonexistent-folder/tty", "--no-stdin"}, "exit status 1"},
+  };
+  for (const auto& c : cases) {
+    SimProcess sim(c.args);
+    EXPECT_FALSE(sim.ready()) << c.reason;
+    EXPECT_NE(sim.failure().find(c.reason), std::string::npos) << sim.failure();
+    EXPECT_EQ(sim.Control("ping"), "") << c.reason;
+  }
+  SimProcess started(BaseArgs());
+  EXPECT_TRUE(started.ready()) << started.failure();
+  EXPECT_TRUE(started.failure().empty());
 }
 
 }  // namespace

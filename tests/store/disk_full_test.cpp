@@ -14,6 +14,7 @@
 #include "store/sample_file.h"
 #include "store/store_sample.h"
 #include "store/write_failure.h"
+#include "tests/common/scripted_prompt.h"
 #include "tests/common/temp_folder.h"
 #include "tests/common/write_fault.h"
 #include "tests/store/store_fixture.h"
@@ -23,15 +24,6 @@ namespace {
 
 using testing::ReadBytes;
 using testing::ScopedWriteFault;
-
-class ScriptedPrompt : public OperatorPrompt {
- public:
-  PromptAnswer Ask(std::string_view text, PromptButtons buttons) override {
-    asked.emplace_back(text);
-    return buttons == PromptButtons::YesNo ? PromptAnswer::Yes : PromptAnswer::Ok;
-  }
-  std::vector<std::string> asked;
-};
 
 // Every file under folder with its bytes.
 std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder) {
@@ -54,7 +46,7 @@ struct DiskFull : ::testing::Test {
   SpectralSetup setup = LoadSpectralSetup(program);
   SampleLists lists;
   SampleRecord current;
-  ScriptedPrompt prompt;
+  testing::ScriptedPrompt prompt;
   int second = 0;
   StoreContext context{program, setup, lists, current,
                        [this] { return FormatC("2024/05/01 09:08:%02d", second++ % 60); }};
@@ -103,7 +95,7 @@ TEST_F(DiskFull, EveryWriteThatFailsSaysWhatAndWhyAndChangesNothingStored) {
 
   for (int error : {ENOSPC, EROFS, EACCES}) {
     SCOPED_TRACE(error);
-    prompt.asked.clear();
+    prompt.ClearShown();
     ScopedWriteFault fault(error);
 
     EXPECT_FALSE(StoreSample(testing::MakeSample(), kDataBaseFolder, context));
@@ -111,14 +103,14 @@ TEST_F(DiskFull, EveryWriteThatFailsSaysWhatAndWhyAndChangesNothingStored) {
     EXPECT_FALSE(StoreSample(testing::MakeSample(), kBackUpFolder, context));
 
     EXPECT_EQ(RenameSample(0, "Leaf", lists, prompt), RenameOutcome::Failed);
-    ASSERT_EQ(prompt.asked.size(), 1u);
-    EXPECT_EQ(prompt.asked[0], std::string(kRenameWriteFailedText) + "\n20240501090800_Leaf.csv\n" +
+    ASSERT_EQ(prompt.Count(), 1u);
+    EXPECT_EQ(prompt.Texts()[0], std::string(kRenameWriteFailedText) + "\n20240501090800_Leaf.csv\n" +
                                    WriteFailureReason(error));
 
     lists.checked[1] = true;
     EXPECT_EQ(DeleteCheckedSamples(lists, prompt), 0);
-    ASSERT_EQ(prompt.asked.size(), 3u);  // the confirmation, then the failure
-    EXPECT_EQ(prompt.asked[2], std::string(kDeleteIndexFailedText) + "\n" + WriteFailureReason(error));
+    ASSERT_EQ(prompt.Count(), 3u);  // the confirmation, then the failure
+    EXPECT_EQ(prompt.Texts()[2], std::string(kDeleteIndexFailedText) + "\n" + WriteFailureReason(error));
     lists.checked[1] = false;
 
     EXPECT_EQ(WriteReferenceFile(program / kWhiteReferenceFileName, "2024/05/02 09:00:00", 21, 41,

@@ -7,6 +7,7 @@
 #include "spectral/reflectance.h"
 #include "store/sample_file.h"
 #include "store/write_failure.h"
+#include "tests/common/scripted_prompt.h"
 #include "tests/common/temp_folder.h"
 #include "tests/store/store_fixture.h"
 
@@ -246,20 +247,11 @@ class FakeExportUi : public ExportUi {
   bool askedCustom = false;
 };
 
-class RecordingPrompt : public OperatorPrompt {
- public:
-  PromptAnswer Ask(std::string_view text, PromptButtons) override {
-    asked.emplace_back(text);
-    return PromptAnswer::Ok;
-  }
-  std::vector<std::string> asked;
-};
-
 struct ExportFixture : ::testing::Test {
   TempFolder temp;
   SampleLists lists;
   FakeExportUi ui;
-  RecordingPrompt prompt;
+  testing::ScriptedPrompt prompt;
   ExportContext context;
 
   void SetUp() override {
@@ -278,11 +270,11 @@ struct ExportFixture : ::testing::Test {
 
 TEST_F(ExportFixture, NothingCheckedIsAnErrorBeforeAnyDialog) {
   ExportSamples(lists, context, ui, prompt);
-  EXPECT_EQ(prompt.asked, std::vector<std::string>{kNoExportDataText});
+  EXPECT_EQ(prompt.Texts(), std::vector<std::string>{kNoExportDataText});
   EXPECT_EQ(ui.dialogs, 0);
   SampleLists empty;
   ExportSamples(empty, context, ui, prompt);
-  EXPECT_EQ(prompt.asked.size(), 2u);
+  EXPECT_EQ(prompt.Count(), 2u);
   EXPECT_FALSE(std::filesystem::exists(Data()));
 }
 
@@ -292,7 +284,7 @@ TEST_F(ExportFixture, RawWritesOneFilePerCheckedRowAndOpensTheFolderOnce) {
   ui.settings = ExportSettings{ExportFormat::RawPerSample, false};
   ExportSamples(lists, context, ui, prompt);
   ExportSamples(lists, context, ui, prompt);  // the same again overwrites
-  EXPECT_TRUE(prompt.asked.empty());
+  EXPECT_TRUE(prompt.Texts().empty());
   EXPECT_EQ(ui.opened, (std::vector<std::filesystem::path>{Data(), Data()}));
   const std::vector<std::pair<size_t, size_t>> oneRun{{1, 3}, {2, 3}, {3, 3}};
   std::vector<std::pair<size_t, size_t>> twoRuns = oneRun;
@@ -310,7 +302,7 @@ TEST_F(ExportFixture, CancelWritesNothing) {
   ui.settings = ExportSettings{ExportFormat::LabList, false};
   ExportSamples(lists, context, ui, prompt);  // save dialog cancelled
   EXPECT_EQ(ui.dialogs, 2);
-  EXPECT_TRUE(prompt.asked.empty());
+  EXPECT_TRUE(prompt.Texts().empty());
   EXPECT_TRUE(std::filesystem::is_empty(Data()));  // the folder itself is made for every format
 }
 
@@ -334,17 +326,17 @@ TEST_F(ExportFixture, AFileThatCannotBeWrittenIsReportedByName) {
   std::filesystem::create_directories(Data() / "20240501090801_Sample1.csv" / "x");
   ui.settings = ExportSettings{ExportFormat::RawPerSample, false};
   ExportSamples(lists, context, ui, prompt);
-  ASSERT_EQ(prompt.asked.size(), 1u);
-  EXPECT_EQ(prompt.asked[0], std::string(kExportFileFailedText) + (Data() / "20240501090801_Sample1.csv").string() +
+  ASSERT_EQ(prompt.Count(), 1u);
+  EXPECT_EQ(prompt.Texts()[0], std::string(kExportFileFailedText) + (Data() / "20240501090801_Sample1.csv").string() +
                                  "\n" + WriteFailureReason(EISDIR));
   EXPECT_FALSE(std::filesystem::exists(Data() / "20240501090802_Sample2.csv"));  // the export stops
   EXPECT_TRUE(ui.opened.empty());
 
-  prompt.asked.clear();
+  prompt.ClearShown();
   ui.settings = ExportSettings{ExportFormat::LabList, false};
   ui.file = Data() / "20240501090801_Sample1.csv";
   ExportSamples(lists, context, ui, prompt);
-  EXPECT_EQ(prompt.asked.size(), 1u);
+  EXPECT_EQ(prompt.Count(), 1u);
 }
 
 }  // namespace

@@ -21,18 +21,12 @@
 #include "store/sample_edit.h"
 #include "store/sample_file.h"
 #include "store/store_sample.h"
+#include "tests/common/scripted_prompt.h"
 #include "tests/common/temp_folder.h"
 #include "tests/store/store_fixture.h"
 
 namespace orvane {
 namespace {
-
-class YesPrompt : public OperatorPrompt {
- public:
-  PromptAnswer Ask(std::string_view, PromptButtons buttons) override {
-    return buttons == PromptButtons::YesNo ? PromptAnswer::Yes : PromptAnswer::Ok;
-  }
-};
 
 struct Program {
   SampleLists lists;
@@ -49,7 +43,7 @@ struct Program {
 // The child: works on the folder until it is killed.
 [[noreturn]] void StoreForever(const std::filesystem::path& folder, unsigned seed) {
   Program p(folder);
-  YesPrompt prompt;
+  testing::ScriptedPrompt prompt;
   StoreContext context{folder, p.setup, p.lists, p.current};
   std::mt19937 random(seed);
   const SampleRecord sample = testing::MakeSample();

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "store/store.h"
+#include "tests/common/scripted_prompt.h"
 #include "tests/common/temp_folder.h"
 #include "tests/store/store_fixture.h"
 
@@ -15,13 +16,6 @@ namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-class YesPrompt : public OperatorPrompt {
- public:
-  PromptAnswer Ask(std::string_view, PromptButtons buttons) override {
-    return buttons == PromptButtons::YesNo ? PromptAnswer::Yes : PromptAnswer::Ok;
-  }
-};
 
 class ScriptedExportUi : public ExportUi {
  public:
@@ -56,7 +50,7 @@ std::map<std::string, std::string> RunScenario(const fs::path& program) {
   LoadDataBaseNames(program, lists);
   for (int k = 0; k < 4; ++k) EXPECT_TRUE(StoreSample(Received(k), kDataBaseFolder, store));
   EXPECT_TRUE(StoreSample(Received(9), kBackUpFolder, store));
-  YesPrompt prompt;
+  testing::ScriptedPrompt prompt;
   EXPECT_EQ(RenameSample(1, "試料・赤", lists, prompt), RenameOutcome::Renamed);
   lists.checked[2] = true;
   EXPECT_EQ(DeleteCheckedSamples(lists, prompt), 1);

@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
-
 #include "store/sample_file.h"
 #include "store/write_failure.h"
 #include "tests/common/library_observer.h"
+#include "tests/common/scripted_prompt.h"
 #include "tests/common/temp_folder.h"
 #include "tests/store/store_fixture.h"
 
@@ -19,28 +18,12 @@ using testing::MakeSample;
 using testing::ReadBytes;
 using testing::ReadLines;
 
-// Records every question and answers from a script (Ok / Yes when the script is empty).
-class ScriptedPrompt : public OperatorPrompt {
- public:
-  PromptAnswer Ask(std::string_view text, PromptButtons buttons) override {
-    asked.emplace_back(text);
-    if (!answers.empty()) {
-      PromptAnswer a = answers.front();
-      answers.pop_front();
-      return a;
-    }
-    return buttons == PromptButtons::YesNo ? PromptAnswer::Yes : PromptAnswer::Ok;
-  }
-  std::vector<std::string> asked;
-  std::deque<PromptAnswer> answers;
-};
-
 // A DataBase with n samples on disk, in the lists and in the index.
 struct EditFixture : ::testing::Test {
   TempFolder temp;
   SampleLists lists;
   testing::RecordingLibraryObserver observer{lists};
-  ScriptedPrompt prompt;
+  testing::ScriptedPrompt prompt;
 
   std::filesystem::path DataBase() const { return temp.path() / "DataBase"; }
   std::filesystem::path Index() const { return DataBase() / "DataList.csv"; }
@@ -79,7 +62,7 @@ TEST_F(EditFixture, RenameWritesTheNewFileAndIndexLineAndRemovesTheOldFile) {
   EXPECT_EQ(lists.dataBaseFiles[2], "20240501090803_Leaf A.csv");
   EXPECT_EQ(LabelAt(lists, 2).name, "Leaf A");
   EXPECT_EQ(observer.renamedRows, std::vector<int>{2});
-  EXPECT_TRUE(prompt.asked.empty());
+  EXPECT_TRUE(prompt.Texts().empty());
   EXPECT_EQ(NextSampleNumber(DataBase()), 3);  // Sample3's number is free again
 }
 
@@ -90,7 +73,7 @@ TEST_F(EditFixture, RenameToTheSameNameRewritesTheSameFile) {
   ASSERT_EQ(RenameSample(0, "Sample1", lists, prompt), RenameOutcome::Renamed);
   EXPECT_EQ(ReadBytes(Index()), index);
   EXPECT_EQ(ReadBytes(DataBase() / lists.dataBaseFiles[0]), file);
-  EXPECT_TRUE(prompt.asked.empty());
+  EXPECT_TRUE(prompt.Texts().empty());
 }
 
 TEST_F(EditFixture, RefusedRenamesChangeNothing) {
@@ -114,12 +97,12 @@ TEST_F(EditFixture, RefusedRenamesChangeNothing) {
   const std::string index = ReadBytes(Index());
   const std::string twinBytes = ReadBytes(DataBase() / SampleFileName(twin));
   for (const Case& c : cases) {
-    prompt.asked.clear();
+    prompt.ClearShown();
     EXPECT_EQ(RenameSample(c.row, c.name, lists, prompt), c.outcome) << c.name;
     if (c.message) {
-      EXPECT_EQ(prompt.asked, std::vector<std::string>{c.message}) << c.name;
+      EXPECT_EQ(prompt.Texts(), std::vector<std::string>{c.message}) << c.name;
     } else {
-      EXPECT_TRUE(prompt.asked.empty()) << c.name;
+      EXPECT_TRUE(prompt.Texts().empty()) << c.name;
     }
     EXPECT_EQ(ReadBytes(Index()), index);
     EXPECT_EQ(SampleAt(lists, 0)->name, "Sample1");
@@ -141,11 +124,11 @@ TEST_F(EditFixture, NamesThatWouldNotReadBackAreRefusedWithTheStoreMessage) {
   Populate(1);
   const std::string index = ReadBytes(Index());
   for (const char* oneWay : {"〜", "¥", "—", "−", "‖", "¢", "£", "¬", "‾"}) {
-    prompt.asked.clear();
+    prompt.ClearShown();
     EXPECT_EQ(RenameSample(0, std::string("葉") + oneWay + "B", lists, prompt),
               RenameOutcome::Refused)
         << oneWay;
-    EXPECT_EQ(prompt.asked, std::vector<std::string>{kNameNotCp932Text});
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{kNameNotCp932Text});
   }
   EXPECT_EQ(ReadBytes(Index()), index);
   EXPECT_EQ(FilesOnDisk(), 2u);
@@ -160,7 +143,7 @@ TEST_F(EditFixture, ANewFileThatCannotBeWrittenUndoesTheRename) {
   const std::string index = ReadBytes(Index());
   const std::string longName(300, 'a');  // longer than a file name may be
   EXPECT_EQ(RenameSample(0, longName, lists, prompt), RenameOutcome::Failed);
-  EXPECT_EQ(prompt.asked, std::vector<std::string>{std::string(kRenameWriteFailedText) + "\n20240501090801_" +
+  EXPECT_EQ(prompt.Texts(), std::vector<std::string>{std::string(kRenameWriteFailedText) + "\n20240501090801_" +
                                                    longName + ".csv\n" + WriteFailureReason(ENAMETOOLONG)});
   EXPECT_TRUE(OnDisk("20240501090801_Sample1.csv"));
   EXPECT_EQ(ReadBytes(Index()), index);
@@ -176,8 +159,8 @@ TEST_F(EditFixture, AnIndexThatCannotBeWrittenUndoesTheRename) {
   std::filesystem::remove(Index());
   std::filesystem::create_directories(Index() / "blocker");
   EXPECT_EQ(RenameSample(0, "Leaf", lists, prompt), RenameOutcome::Failed);
-  ASSERT_EQ(prompt.asked.size(), 1u);
-  EXPECT_EQ(prompt.asked[0].rfind(std::string(kRenameWriteFailedText) + "\nDataList.csv\n理由: ", 0), 0u);
+  ASSERT_EQ(prompt.Count(), 1u);
+  EXPECT_EQ(prompt.Texts()[0].rfind(std::string(kRenameWriteFailedText) + "\nDataList.csv\n理由: ", 0), 0u);
   EXPECT_TRUE(OnDisk("20240501090801_Sample1.csv"));
   EXPECT_FALSE(OnDisk("20240501090801_Leaf.csv"));
   EXPECT_EQ(SampleAt(lists, 0)->name, "Sample1");
@@ -190,8 +173,8 @@ TEST_F(EditFixture, AnOldFileThatCannotBeRemovedIsToldAndTheRenameStands) {
   SampleAt(lists, 0);  // the operator selected it: its record is held while the file goes
   std::filesystem::remove(DataBase() / "20240501090801_Sample1.csv");
   EXPECT_EQ(RenameSample(0, "Leaf", lists, prompt), RenameOutcome::Renamed);
-  ASSERT_EQ(prompt.asked.size(), 1u);
-  EXPECT_EQ(prompt.asked[0], std::string(kOldFileNotRemovedText) + "20240501090801_Sample1.csv");
+  ASSERT_EQ(prompt.Count(), 1u);
+  EXPECT_EQ(prompt.Texts()[0], std::string(kOldFileNotRemovedText) + "20240501090801_Sample1.csv");
   EXPECT_TRUE(OnDisk("20240501090801_Leaf.csv"));
   EXPECT_EQ(ReadLines(Index()), std::vector<std::string>{"20240501090801_Leaf.csv"});
 }
@@ -200,7 +183,7 @@ TEST_F(EditFixture, DeleteWithNothingCheckedOnlyTellsTheOperator) {
   Populate(2);
   testing::WriteBytes(Index(), "sentinel\r\n");
   EXPECT_EQ(DeleteCheckedSamples(lists, prompt), 0);
-  EXPECT_EQ(prompt.asked, std::vector<std::string>{kNothingToDeleteText});
+  EXPECT_EQ(prompt.Texts(), std::vector<std::string>{kNothingToDeleteText});
   EXPECT_EQ(ReadBytes(Index()), "sentinel\r\n");  // not rewritten
   EXPECT_EQ(lists.dataBaseFiles.size(), 2u);
 }
@@ -209,9 +192,9 @@ TEST_F(EditFixture, DeleteAnsweredNoKeepsEverythingAndRewritesTheIndex) {
   Populate(2);
   lists.checked[1] = true;
   testing::WriteBytes(Index(), "stale\r\n");
-  prompt.answers = {PromptAnswer::No};
+  prompt.Script({PromptAnswer::No});
   EXPECT_EQ(DeleteCheckedSamples(lists, prompt), 0);
-  EXPECT_EQ(prompt.asked, std::vector<std::string>{kConfirmDeleteText});
+  EXPECT_EQ(prompt.Texts(), std::vector<std::string>{kConfirmDeleteText});
   EXPECT_EQ(ReadLines(Index()), lists.dataBaseFiles);
   EXPECT_EQ(lists.dataBaseFiles.size(), 2u);
   EXPECT_EQ(FilesOnDisk(), 3u);

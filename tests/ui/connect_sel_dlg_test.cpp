@@ -17,26 +17,16 @@
 #include "foundation/serial_ports.h"
 #include "foundation/settings.h"
 #include "foundation/text_io.h"
+#include "tests/common/scripted_prompt.h"
 #include "tests/common/temp_folder.h"
 #include "ui/dialog_units.h"
 
 namespace orvane {
 namespace {
 
-class RecordingPrompt : public OperatorPrompt {
- public:
-  PromptAnswer Ask(std::string_view text, PromptButtons buttons) override {
-    texts.emplace_back(text);
-    this->buttons.push_back(buttons);
-    return PromptAnswer::Ok;
-  }
-  std::vector<std::string> texts;
-  std::vector<PromptButtons> buttons;
-};
-
 const std::vector<std::string> kPorts{"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"};
 
-class ConnectSelDlgTest : public testing::Test {
+class ConnectSelDlgTest : public ::testing::Test {
  protected:
   void SetUp() override {
     context.DataFolder = folder.path();
@@ -65,7 +55,7 @@ class ConnectSelDlgTest : public testing::Test {
 
   TempFolder folder;
   AppContext context;
-  RecordingPrompt prompt;
+  orvane::testing::ScriptedPrompt prompt;
 };
 
 TEST_F(ConnectSelDlgTest, LayoutHasTheTemplateCaptionSizeAndTexts) {
@@ -134,7 +124,7 @@ TEST_F(ConnectSelDlgTest, OkWithComWritesPortThenType) {
   Click(*dialog, 1);
 
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
-  EXPECT_TRUE(prompt.texts.empty());
+  EXPECT_TRUE(prompt.Texts().empty());
   EXPECT_EQ(context.ConnectionType, 0);
   EXPECT_EQ(context.ComPortName, "/dev/ttyUSB0");
   EXPECT_EQ(Setting("COM"), "/dev/ttyUSB0");
@@ -194,9 +184,9 @@ TEST_F(ConnectSelDlgTest, RefusesComWithoutPortsAndStays) {
   auto dialog = Open({});
   Click(*dialog, 1);
 
-  ASSERT_EQ(prompt.texts.size(), 1u);
-  EXPECT_EQ(prompt.texts[0], "有効なCOMポートが設定されていません。");
-  EXPECT_EQ(prompt.buttons[0], PromptButtons::Ok);
+  ASSERT_EQ(prompt.Count(), 1u);
+  EXPECT_EQ(prompt.Texts()[0], "有効なCOMポートが設定されていません。");
+  EXPECT_EQ(prompt.Buttons()[0], PromptButtons::Ok);
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(dialog->result(), QDialog::Rejected);
   EXPECT_FALSE(std::filesystem::exists(SettingsPath(folder.path())));
@@ -212,13 +202,13 @@ TEST_F(ConnectSelDlgTest, RefusesComWithoutPortsAndStays) {
 TEST_F(ConnectSelDlgTest, RefusesWifiWithoutAValidAddressAndStays) {
   for (const char* text : {"", "127.0.0", "256.0.0.1", "127.0.0.1.5", "localhost", "1.2.3.-4"}) {
     SCOPED_TRACE(text);
-    prompt.texts.clear();
+    prompt.ClearShown();
     auto dialog = Open();
     Click(*dialog, 1065);
     Find<QLineEdit>(*dialog, 1097)->setText(text);
     Click(*dialog, 1);
-    ASSERT_EQ(prompt.texts.size(), 1u);
-    EXPECT_EQ(prompt.texts[0], "有効なIPアドレスが設定されていません。");
+    ASSERT_EQ(prompt.Count(), 1u);
+    EXPECT_EQ(prompt.Texts()[0], "有効なIPアドレスが設定されていません。");
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(context.ConnectionType, 0);
     EXPECT_EQ(context.Address, "127.0.0.1");

@@ -104,7 +104,7 @@ TEST_F(MainWindowDeviceTest, AutomaticMeasurementPlacesMeasEverySecondUntilSwitc
   // No interval: the message, and the switch goes off again.
   interval->setText(QString());
   autoMeasure->click();
-  EXPECT_EQ(prompt.texts, std::vector<std::string>{"時間を1以上で指定してください。"});
+  EXPECT_EQ(prompt.Texts(), std::vector<std::string>{"時間を1以上で指定してください。"});
   EXPECT_FALSE(autoMeasure->isChecked());
   EXPECT_FALSE(w.autoTimerActive());
 
@@ -124,7 +124,7 @@ TEST_F(MainWindowDeviceTest, AutomaticMeasurementPlacesMeasEverySecondUntilSwitc
   EXPECT_EQ(DataListLines().size(), measured);
   EXPECT_EQ(w.sampleList()->SelectedRow(), static_cast<int>(measured) - 1);
   EXPECT_EQ(w.currentSample().name, "Sample" + std::to_string(measured));
-  EXPECT_TRUE(prompt.texts.size() == 1);  // measuring shows no message
+  EXPECT_TRUE(prompt.Count() == 1);  // measuring shows no message
 }
 
 TEST_F(MainWindowDeviceTest, PeriodicCountLeavesTheControlsAndAnyOtherCommandEnablesThem) {
@@ -159,13 +159,13 @@ TEST_F(MainWindowDeviceTest, RecordCountOfTheInstrumentFollowsThePeriodicCount) 
 
 // A message box of the worker that stays open a while, with its own event loop, as the
 // operator would keep it open.
-class SlowModalPrompt : public RecordingPrompt {
+class SlowModalPrompt : public ScriptedPrompt {
  public:
   PromptAnswer Ask(std::string_view text, PromptButtons buttons) override {
     QEventLoop loop;
     QTimer::singleShot(50, &loop, &QEventLoop::quit);
     loop.exec();
-    return RecordingPrompt::Ask(text, buttons);
+    return ScriptedPrompt::Ask(text, buttons);
   }
 };
 
@@ -182,7 +182,7 @@ TEST_F(MainWindowDeviceTest, WaitingForTheWorkerServesItsMessageBoxAndStoring) {
   ASSERT_TRUE(w.workspace().busy());
   w.OnMeasure();
   ASSERT_TRUE(QTest::qWaitFor([&] { return w.sampleLists().dataBaseFiles.size() == 1; }, kConnectTimeoutMs));
-  EXPECT_EQ(slowPrompt.texts, std::vector<std::string>{device_text::kWhiteMeasured});
+  EXPECT_EQ(slowPrompt.Texts(), std::vector<std::string>{device_text::kWhiteMeasured});
   EXPECT_TRUE(std::filesystem::exists(folder.path() / "white.csv"));
   EXPECT_EQ(w.sampleList()->rowCount(), 1);
 }

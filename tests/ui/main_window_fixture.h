@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <QTest>
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -20,28 +19,13 @@
 #include "spectral/reference_file.h"
 #include "store/sample_file.h"
 #include "store/sample_folders.h"
+#include "tests/common/scripted_prompt.h"
 #include "tests/common/sim_process.h"
 #include "tests/common/temp_folder.h"
 #include "ui/main_window.h"
 #include "ui/window_dialogs.h"
 
 namespace orvane::testing {
-
-// Records every message box and answers from a queue (OK / Yes when it is empty).
-class RecordingPrompt : public OperatorPrompt {
- public:
-  PromptAnswer Ask(std::string_view text, PromptButtons buttons) override {
-    texts.emplace_back(text);
-    if (!answers.empty()) {
-      PromptAnswer answer = answers.front();
-      answers.pop_front();
-      return answer;
-    }
-    return buttons == PromptButtons::YesNo ? PromptAnswer::Yes : PromptAnswer::Ok;
-  }
-  std::vector<std::string> texts;
-  std::deque<PromptAnswer> answers;
-};
 
 class FakeDialogs : public WindowDialogs {
  public:
@@ -153,7 +137,7 @@ class MainWindowTest : public ::testing::Test {
 
   TempFolder folder;
   AppContext app;
-  RecordingPrompt prompt;
+  ScriptedPrompt prompt;
   FakeDialogs dialogs;
   std::unique_ptr<CORVANEDlg> window;
 };

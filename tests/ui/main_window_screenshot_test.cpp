@@ -154,7 +154,7 @@ TEST(MainWindowScreenshot, DISABLED_DrawOnDisplay) {
   ASSERT_EQ(WriteSampleFile(sample, folder.path() / kDataBaseFolder), 0);
   ASSERT_EQ(WriteDataList(folder.path(), kDataBaseFolder, {SampleFileName(sample)}), 0);
 
-  RecordingPrompt prompt;
+  ScriptedPrompt prompt;
   FakeDialogs dialogs;
   CORVANEDlg window(app, &prompt, &dialogs);
   ASSERT_TRUE(window.Initialize());

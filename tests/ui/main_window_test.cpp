@@ -184,16 +184,16 @@ TEST_F(MainWindowTest, ZoomAcceptsOnlyRangesWithMaximumAboveMinimum) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.vertMin) + " " + c.vertMax + " " + c.waveMin + " " + c.waveMax);
-    prompt.texts.clear();
+    prompt.ClearShown();
     ControlAs<QComboBox>(IDC_VERT_MIN)->setEditText(QString::fromUtf8(c.vertMin));
     ControlAs<QComboBox>(IDC_VERT_MAX)->setEditText(QString::fromUtf8(c.vertMax));
     ControlAs<QComboBox>(IDC_WAVE_MIN)->setEditText(QString::fromUtf8(c.waveMin));
     ControlAs<QComboBox>(IDC_WAVE_MAX)->setEditText(QString::fromUtf8(c.waveMax));
     ControlAs<QPushButton>(IDC_ZOOM)->click();
     if (c.message) {
-      EXPECT_EQ(prompt.texts, std::vector<std::string>{c.message});
+      EXPECT_EQ(prompt.Texts(), std::vector<std::string>{c.message});
     } else {
-      EXPECT_TRUE(prompt.texts.empty());
+      EXPECT_TRUE(prompt.Texts().empty());
     }
     EXPECT_DOUBLE_EQ(w.vertMin(), c.expectVertMin);
     EXPECT_DOUBLE_EQ(w.vertMax(), c.expectVertMax);
@@ -238,8 +238,8 @@ TEST_F(MainWindowTest, EachDeviceHandlerPlacesItsRequest) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    prompt.texts.clear();
-    prompt.answers = {c.answer};
+    prompt.ClearShown();
+    prompt.Script({c.answer});
     dialogs.saveAnswer = c.answer == PromptAnswer::Ok ? std::optional(chosen) : std::nullopt;
     dialogs.saveRequests.clear();
     CORVANEDlg& w = OpenWindow();
@@ -249,7 +249,7 @@ TEST_F(MainWindowTest, EachDeviceHandlerPlacesItsRequest) {
     for (int id : kDeviceControls) w.Control(id)->setEnabled(true);
 
     c.act(w);
-    EXPECT_EQ(prompt.texts, c.question ? std::vector<std::string>{c.question} : std::vector<std::string>{});
+    EXPECT_EQ(prompt.Texts(), c.question ? std::vector<std::string>{c.question} : std::vector<std::string>{});
     ASSERT_EQ(placed.size(), c.request ? 1u : 0u);
     if (c.request) {
       EXPECT_EQ(placed[0].kind, *c.request);
@@ -326,14 +326,14 @@ TEST_F(MainWindowTest, DeleteRemovesTheCheckedRowsTheirFilesAndIndexLines) {
 
   // Nothing checked: only the message, the index is left alone.
   ClickPicture(w, IDC_DELETE_PICTURE);
-  EXPECT_EQ(prompt.texts, std::vector<std::string>{kNothingToDeleteText});
+  EXPECT_EQ(prompt.Texts(), std::vector<std::string>{kNothingToDeleteText});
 
-  prompt.texts.clear();
+  prompt.ClearShown();
   list->SetRowChecked(1, true);
   list->SetRowChecked(3, true);
   ClickPicture(w, IDC_DELETE_PICTURE);
 
-  EXPECT_EQ(prompt.texts, std::vector<std::string>{kConfirmDeleteText});
+  EXPECT_EQ(prompt.Texts(), std::vector<std::string>{kConfirmDeleteText});
   ASSERT_EQ(list->rowCount(), 2);
   EXPECT_EQ(list->RowName(0), "Sample1");
   EXPECT_EQ(list->RowName(1), "Sample3");
@@ -352,7 +352,7 @@ TEST_F(MainWindowTest, DeleteRemovesTheCheckedRowsTheirFilesAndIndexLines) {
 
 // Types a name into the in-place editor of the row and confirms it with Enter; the rename
 // runs queued after the editor has closed, so this waits until it is done.
-void EditName(CORVANEDlg& window, RecordingPrompt& prompt, int row, const QString& text) {
+void EditName(CORVANEDlg& window, ScriptedPrompt& prompt, int row, const QString& text) {
   SampleList* list = window.sampleList();
   list->SelectRow(row);
   list->EditRowName(row);
@@ -363,9 +363,9 @@ void EditName(CORVANEDlg& window, RecordingPrompt& prompt, int row, const QStrin
   ASSERT_NE(editor, nullptr);
   editor->setText(text);
   QTest::keyClick(editor, Qt::Key_Return);
-  const size_t messages = prompt.texts.size();
+  const size_t messages = prompt.Count();
   EXPECT_TRUE(QTest::qWaitFor([&] {
-    return prompt.texts.size() > messages || list->RowName(row) == text.toStdString();
+    return prompt.Count() > messages || list->RowName(row) == text.toStdString();
   }));
 }
 
@@ -377,15 +377,15 @@ TEST_F(MainWindowTest, InPlaceRenameRefusesForbiddenCharactersAndRenamesOtherwis
   SampleList* list = w.sampleList();
 
   EditName(w, prompt, 1, QStringLiteral("Leaf?A"));
-  EXPECT_EQ(prompt.texts, std::vector<std::string>{kForbiddenNameText});
+  EXPECT_EQ(prompt.Texts(), std::vector<std::string>{kForbiddenNameText});
   EXPECT_EQ(list->RowName(1), "Sample3");
   EXPECT_EQ(SampleAt(w.sampleLists(), 1)->name, "Sample3");
   EXPECT_TRUE(std::filesystem::exists(DataBase() / names[1]));
   EXPECT_EQ(DataListLines(), names);
 
-  prompt.texts.clear();
+  prompt.ClearShown();
   EditName(w, prompt, 1, QStringLiteral("Leaf A"));
-  EXPECT_TRUE(prompt.texts.empty());
+  EXPECT_TRUE(prompt.Texts().empty());
   EXPECT_EQ(list->RowName(1), "Leaf A");
   EXPECT_EQ(SampleAt(w.sampleLists(), 1)->name, "Leaf A");
   EXPECT_FALSE(std::filesystem::exists(DataBase() / names[1]));
@@ -423,7 +423,7 @@ TEST_F(MainWindowTest, ReferenceAndComparisonChoicesEnableTheirSwitchesAndSurviv
     useCustom->click();
     std::filesystem::rename(dark, folder.path() / "moved.csv");
     useCustom->click();
-    EXPECT_EQ(prompt.texts, std::vector<std::string>{"ダークの参照先が存在しません"});
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{"ダークの参照先が存在しません"});
     EXPECT_FALSE(w.useCustomReference());
     std::filesystem::rename(folder.path() / "moved.csv", dark);
 
@@ -485,7 +485,7 @@ TEST_F(MainWindowTest, WithTheCustomReferenceOnTheShownRowIsComputedAgainstIt) {
 }
 
 TEST(ExportDialogTest, EqualIntervalIsAvailableForSpectraOnlyAndKeepsItsMark) {
-  RecordingPrompt prompt;
+  ScriptedPrompt prompt;
   CSaveDlg dialog(false, prompt);
   auto* raw = dialog.findChild<QRadioButton*>(QStringLiteral("1058"));
   auto* reflectance = dialog.findChild<QRadioButton*>(QStringLiteral("1060"));
@@ -529,8 +529,8 @@ TEST(ExportDialogTest, OkAsksWithTheChosenOptionsAndCancelKeepsTheDialogOpen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.question);
-    RecordingPrompt prompt;
-    prompt.answers = {PromptAnswer::Cancel, PromptAnswer::Ok};
+    ScriptedPrompt prompt;
+    prompt.Script({PromptAnswer::Cancel, PromptAnswer::Ok});
     CSaveDlg dialog(c.customReference, prompt);
     dialog.show();
     dialog.findChild<QCheckBox*>(QStringLiteral("1091"))->setChecked(c.equalInterval);
@@ -541,7 +541,7 @@ TEST(ExportDialogTest, OkAsksWithTheChosenOptionsAndCancelKeepsTheDialogOpen) {
     ok->click();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(prompt.texts, (std::vector<std::string>{c.question, c.question}));
+    EXPECT_EQ(prompt.Texts(), (std::vector<std::string>{c.question, c.question}));
     EXPECT_EQ(dialog.settings().format, c.format);
     EXPECT_EQ(dialog.settings().equalInterval, c.equalInterval);
   }

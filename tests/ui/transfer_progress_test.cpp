@@ -26,7 +26,8 @@ TEST_F(TransferProgressTest, CopyShowsBytesThenRecordsAndHidesTheBarAtTheEnd) {
                    [&](int value) { steps.emplace_back(bar->format().left(2).toStdString(), value); });
   qobject_cast<QPushButton*>(w.Control(IDC_COPY_DEVICE_DATA))->click();
   auto done = [&] {
-    return std::find(prompt.texts.begin(), prompt.texts.end(), device_text::kCopyDone) != prompt.texts.end();
+    const std::vector<std::string> shown = prompt.Texts();
+    return std::find(shown.begin(), shown.end(), device_text::kCopyDone) != shown.end();
   };
   ASSERT_TRUE(QTest::qWaitFor(done, 30000));
   EXPECT_TRUE(bar->isHidden());
