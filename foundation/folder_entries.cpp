@@ -6,6 +6,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -64,16 +65,29 @@ bool ReadWithOneReader(const std::filesystem::path& folder, const FolderEntryCal
   return ok;
 }
 
+// Entries are kept in blocks of this size rather than one growing string, so that holding a
+// million names costs their bytes and not twice that while the string doubles.
+constexpr size_t kPartBlockBytes = 1 << 20;
+
 // The entries whose positions lie in [from, to), as "name\0type" one after another. The first
 // entry after the seek lies at or after `from` but may lie at or after `to` too when the part
 // is empty: then it is the next part's first entry, read twice (see DropRepeatedFirsts).
 struct FolderPart {
   uint64_t from = 0, to = kPositionsEnd;
   bool last = false;
-  std::string entries;
+  std::vector<std::string> blocks;
   size_t count = 0;
   std::string_view first;
   bool ok = false;  // read to its end, positions never going back
+
+  void Append(const char* name, unsigned char type) {
+    const size_t size = std::strlen(name) + 2;
+    if (blocks.empty() || blocks.back().size() + size > blocks.back().capacity()) {
+      blocks.emplace_back().reserve(std::max(kPartBlockBytes, size));
+    }
+    blocks.back().append(name, size - 1).push_back(static_cast<char>(type));
+    if (count++ == 0) first = blocks.front().c_str();
+  }
 };
 
 void ReadPart(const std::filesystem::path& folder, FolderPart& part) {
@@ -87,14 +101,11 @@ void ReadPart(const std::filesystem::path& folder, FolderPart& part) {
   const bool read = ReadEntries(fd, part.from, [&](const dirent64& entry, uint64_t position) {
     if (!part.last && position >= part.to) return false;
     ordered = static_cast<uint64_t>(entry.d_off) >= position;
-    part.entries.append(entry.d_name).push_back('\0');
-    part.entries.push_back(static_cast<char>(entry.d_type));
-    ++part.count;
+    part.Append(entry.d_name, entry.d_type);
     return ordered;
   });
   ::close(fd);
   part.ok = read && ordered;
-  if (part.count > 0) part.first = part.entries.c_str();
 }
 
 // A part holding only the next non-empty part's first entry was empty (names in a folder are
@@ -103,7 +114,7 @@ void DropRepeatedFirsts(std::vector<FolderPart>& parts) {
   std::string_view nextFirst;
   for (size_t k = parts.size(); k-- > 0;) {
     if (parts[k].count == 1 && parts[k].first == nextFirst) {
-      parts[k].entries.clear();
+      parts[k].blocks.clear();
       parts[k].count = 0;
     }
     if (parts[k].count > 0) nextFirst = parts[k].first;
@@ -151,13 +162,15 @@ bool ForEachFolderEntryReadBy(const std::filesystem::path& folder, unsigned read
   if (!ReadParts(folder, parts)) return ReadWithOneReader(folder, onEntry);
   DropRepeatedFirsts(parts);
   for (FolderPart& part : parts) {
-    for (size_t at = 0; at < part.entries.size();) {
-      const std::string_view name(part.entries.c_str() + at);
-      const auto type = static_cast<unsigned char>(part.entries[at + name.size() + 1]);
-      at += name.size() + 2;
-      if (!IsDotOrDotDot(name)) onEntry(name, type);
+    for (std::string& block : part.blocks) {
+      for (size_t at = 0; at < block.size();) {
+        const std::string_view name(block.c_str() + at);
+        const auto type = static_cast<unsigned char>(block[at + name.size() + 1]);
+        at += name.size() + 2;
+        if (!IsDotOrDotDot(name)) onEntry(name, type);
+      }
+      std::string().swap(block);
     }
-    std::string().swap(part.entries);
   }
   return true;
 }
