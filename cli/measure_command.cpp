@@ -334,12 +334,17 @@ int RunMeasure(const Args& args) {
   const ConnectOutcome connected =
       ConnectWithoutWindow(workspace, host, options.target, deadline, true);
   if (connected == ConnectOutcome::NoAnswer) {
+    // Something that answered, but not as the instrument (a flood, an error reply), is named.
+    const DeviceResult lastTry = workspace.lastResult();
     workspace.Disconnect();
     std::error_code ec;
     const bool missing = options.target.connectionType == 0 &&
                          !std::filesystem::exists(options.target.serialDevice, ec);
-    std::fprintf(stderr, "orvane-cli measure: no instrument answered at %s within %g s%s\n",
-                 options.where.c_str(), options.timeoutSeconds, missing ? " (no such device)" : "");
+    const std::string answered =
+        lastTry.failure == FailureReason::None ? "" : "; last attempt: " + WhyFailed(lastTry);
+    std::fprintf(stderr, "orvane-cli measure: no instrument answered at %s within %g s%s%s\n",
+                 options.where.c_str(), options.timeoutSeconds, missing ? " (no such device)" : "",
+                 answered.c_str());
     return kExitNoInstrument;
   }
   auto linkFailed = [&](const std::string& stage, const DeviceResult& result) {

@@ -82,6 +82,11 @@ int HandleCount(CommandContext& context, std::string_view, const ExchangeResult&
       return 0;
     }
     upload = FormatC("upld %d %d", state.deviceCount, kind == RequestKind::CopyAll ? 0 : 1);
+    // Its reply could never be taken whole: fail before days of streaming into gigabytes.
+    if (state.deviceCount > kMostUploadRecords) {
+      context.exchanging = upload;
+      return FailureCode(context, FailureReason::ReplyTooLong);
+    }
   }
   return RunUpload(context, upload);
 }

@@ -77,7 +77,7 @@ int CountOk(std::string_view text) {
 int ExpectedOkCount(std::string_view text) {
   const int markers = CommandSpecFor(text).markers;
   if (markers != kPerRecord) return markers;
-  return static_cast<int>(std::min(UploadRecordCount(text), 1000000L) * 6);
+  return static_cast<int>(std::min(UploadRecordCount(text), long{kMostUploadRecords}) * 6);
 }
 
 std::string TrimReply(std::string_view text, std::string_view reply, int32_t deviceCount) {

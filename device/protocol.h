@@ -16,8 +16,11 @@ constexpr std::string_view kErrorReply = "ERROR: invalid command";
 // A counted reply never grows beyond this many bytes (the longest fixed reply, "meas", is
 // 6184 characters plus line ends)...
 constexpr size_t kReplyCapBytes = 10300;
-// ...except the whole-memory upload, which may hold this many bytes per record on top.
+// ...except the whole-memory upload, which may hold this many bytes per record on top...
 constexpr size_t kUploadBytesPerRecord = 6400;
+// ...for at most this many records (6.4 GB). A copy or move of a larger count could never
+// complete, so it is refused before it is sent.
+constexpr int32_t kMostUploadRecords = 1000000;
 
 // Command text plus CR LF, as sent on the wire.
 std::string BuildCommandLine(std::string_view text);

@@ -35,6 +35,9 @@ bool ParseNumber(const std::string& text, int base, size_t maxDigits, long* valu
   return true;
 }
 
+// The record count of an upload has at most as many digits as a "dcnt" count.
+constexpr size_t kMostCountDigits = 9;
+
 Answer Reply(const std::string& text, int delayMs = 0) {
   Answer answer;
   AppendLine(answer.bytes, text);
@@ -81,18 +84,31 @@ Answer UploadReference(const StoredReference& ref) {
   return answer;
 }
 
+// A claimed memory: every claimed record is the newest stored one (a fresh sample when the
+// memory is empty), so a copy of a huge claim streams without being built whole. A move
+// deletes nothing of it.
+Answer UploadClaimed(InstrumentState& state, long count, long mode) {
+  if (mode != 0 && mode != 1) return Error();
+  const StoredRecord record = state.memory.empty() ? MeasureSample(state) : state.memory.back();
+  Answer answer;
+  AppendRecord(answer.bytes, record);
+  answer.repeats = static_cast<uint64_t>(std::min(count, state.claimedCount));
+  return answer;
+}
+
 // "upld 0 0" newest record (signals only), "upld 0 1" / "upld 0 2" stored references,
 // "upld N 0" copy and "upld N 1" move of the N oldest records (all of them when N is larger).
 Answer Upload(InstrumentState& state, const std::vector<std::string>& words) {
   long count, mode;
-  if (words.size() != 3 || !ParseNumber(words[1], 10, 6, &count) || !ParseNumber(words[2], 10, 6, &mode)) {
+  if (words.size() != 3 || !ParseNumber(words[1], 10, kMostCountDigits, &count) ||
+      !ParseNumber(words[2], 10, 6, &mode)) {
     return Error();
   }
   if (count == 0) {
     if (mode == 1) return UploadReference(state.white);
     if (mode == 2) return UploadReference(state.dark);
-    if (mode != 0 || state.memory.empty()) return Error();
-    const StoredRecord& newest = state.memory.back();
+    if (mode != 0 || (state.memory.empty() && state.claimedCount <= 0)) return Error();
+    const StoredRecord newest = state.memory.empty() ? MeasureSample(state) : state.memory.back();
     Answer answer;
     AppendHeader(answer.bytes, newest.conditions.time, newest.conditions.rawTemperature,
                  newest.conditions.rawHumidity);
@@ -100,6 +116,7 @@ Answer Upload(InstrumentState& state, const std::vector<std::string>& words) {
     AppendBlock(answer.bytes, newest.vis.signal);
     return answer;
   }
+  if (state.claimedCount > 0) return UploadClaimed(state, count, mode);
   if ((mode != 0 && mode != 1) || state.memory.empty()) return Error();
   const size_t sent = std::min(static_cast<size_t>(count), state.memory.size());
   Answer answer;
@@ -150,7 +167,11 @@ Answer AnswerCommand(InstrumentState& state, const std::string& command) {
   if (command == "sht") return Reply(ShtReplyText(TemperatureNow(state), HumidityNow(state)));
   // The count, a space and "OK": the short form, 4 characters while the memory holds fewer
   // than 10 records.
-  if (command == "dcnt") return Reply(std::to_string(state.memory.size()) + " " + kOkMarker);
+  if (command == "dcnt") {
+    const long count = state.claimedCount != kNoClaim ? state.claimedCount
+                                                      : static_cast<long>(state.memory.size());
+    return Reply(std::to_string(count) + " " + kOkMarker);
+  }
   if (word == "upld") return Upload(state, words);
   if (word == "rtc") return Clock(state, words);
   if (command == "mclr") {

@@ -16,6 +16,8 @@ namespace orvane::sim {
 namespace {
 
 constexpr size_t kMaxControlLine = 1024;
+// The largest count "dcnt" can say: nine digits.
+constexpr long kMostClaim = 999999999;
 
 std::vector<std::string> Tokens(const std::string& line) {
   std::istringstream in(line);
@@ -140,6 +142,14 @@ std::string RunControlLine(Instrument& instrument, const std::string& line) {
   if (word == "slow" && t.size() == 3 && ParseCount(t[1], 1, 1 << 20, &n) && ParseCount(t[2], 0, 60000, &gap)) {
     instrument.SetPacing(SlowPacing{static_cast<int>(n), static_cast<int>(gap)});
     return "ok slow " + t[1] + " " + t[2];
+  }
+  if (word == "claim" && t.size() == 2 && t[1] == "off") {
+    instrument.SetClaimedCount(kNoClaim);
+    return "ok claim off";
+  }
+  if (word == "claim" && t.size() == 2 && ParseCount(t[1], 0, kMostClaim, &n)) {
+    instrument.SetClaimedCount(n);
+    return "ok claim " + t[1];
   }
   if (word == "timing") return SetTiming(instrument, t);
   if (word == "ping" && t.size() == 1) return "ok pong";

@@ -12,7 +12,8 @@ struct FaultName {
 constexpr FaultName kFaultNames[] = {
     {"error", FaultKind::Error},     {"drop", FaultKind::Drop},      {"cut", FaultKind::Cut},
     {"close-mid", FaultKind::Cut},   {"slow", FaultKind::Slow},      {"garbage", FaultKind::Garbage},
-    {"silent", FaultKind::Silent},   {"never", FaultKind::Silent},   {"none", FaultKind::None},
+    {"silent", FaultKind::Silent},   {"never", FaultKind::Silent},   {"flood", FaultKind::Flood},
+    {"none", FaultKind::None},
 };
 
 }  // namespace

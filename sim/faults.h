@@ -16,6 +16,7 @@ enum class FaultKind {
   Slow,     // send the reply in small pieces with pauses between them
   Garbage,  // answer text without any "OK" marker and without data
   Silent,   // swallow the command and never answer it
+  Flood,    // answer with an endless stream of text without markers or line ends
 };
 
 std::optional<FaultKind> ParseFaultKind(const std::string& name);

@@ -4,12 +4,23 @@
 
 namespace orvane::sim {
 
+namespace {
+// No letters O or K in any case, so neither marker counting nor letter counting completes.
+constexpr std::string_view kGarbagePattern = "#zq~7@x!%=^$(|?;";
+}  // namespace
+
 std::string GarbageBytes() {
-  // No letters O or K in any case, so neither marker counting nor letter counting completes.
-  static const std::string kPattern = "#zq~7@x!%=^$(|?;";
   std::string out;
-  for (int i = 0; i < 20; ++i) out += kPattern;
+  for (int i = 0; i < 20; ++i) out += kGarbagePattern;
   out += "\r\n";
+  return out;
+}
+
+std::string FloodBytes() {
+  std::string out;
+  out.reserve(kFloodPieceBytes);
+  while (out.size() < kFloodPieceBytes) out += kGarbagePattern;
+  out.resize(kFloodPieceBytes);
   return out;
 }
 
@@ -24,6 +35,10 @@ ReplyPlan Instrument::Handle(const std::string& command) {
     case FaultKind::Garbage:
       plan.bytes = GarbageBytes();
       break;
+    case FaultKind::Flood:
+      plan.bytes = FloodBytes();
+      plan.repeats = kEndlessRepeats;
+      break;
     case FaultKind::Drop:
     case FaultKind::Silent:
       return plan;
@@ -31,6 +46,7 @@ ReplyPlan Instrument::Handle(const std::string& command) {
       Answer answer = AnswerCommand(state_, command);
       plan.bytes = std::move(answer.bytes);
       plan.delayMs = answer.delayMs;
+      plan.repeats = answer.repeats;
     }
   }
   plan.delayMs += timing_.DelayFor(command);
@@ -68,6 +84,11 @@ void Instrument::ClearFaults() {
 void Instrument::SetMeasDelay(int ms) {
   std::lock_guard<std::mutex> lock(mutex_);
   state_.measDelayMs = ms;
+}
+
+void Instrument::SetClaimedCount(long count) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  state_.claimedCount = count;
 }
 
 void Instrument::SetPacing(const SlowPacing& pacing) {

@@ -3,6 +3,7 @@
 // under one lock.
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -13,14 +14,18 @@
 
 namespace orvane::sim {
 
-// What a side has to do for one command: wait, then send the pieces (a fault may replace
-// that: drop, silence, or only the first half of bytes before closing).
+// What a side has to do for one command: wait, then send the pieces, repeats times in a row
+// (a fault may replace that: drop, silence, or only the first half of bytes before closing).
 struct ReplyPlan {
   std::string bytes;
   int delayMs = 0;
   FaultKind fault = FaultKind::None;
   std::vector<TimedPiece> pieces;
+  uint64_t repeats = 1;
 };
+
+// Repeats of a flood: it ends only when the host goes away or the simulator stops.
+inline constexpr uint64_t kEndlessRepeats = UINT64_MAX;
 
 class Instrument {
  public:
@@ -36,6 +41,8 @@ class Instrument {
   void ArmFault(const ArmedFault& fault);
   void ClearFaults();
   void SetMeasDelay(int ms);
+  // kNoClaim ends the claim.
+  void SetClaimedCount(long count);
   void SetPacing(const SlowPacing& pacing);
   void SetTiming(const TimingSettings& timing);
   TimingSettings Timing();
@@ -50,5 +57,8 @@ class Instrument {
 
 // Text without "OK", without hex data and without the error text.
 std::string GarbageBytes();
+// One piece of a flood: the garbage text without its line end, repeated to FloodPieceBytes.
+std::string FloodBytes();
+inline constexpr size_t kFloodPieceBytes = 65536;
 
 }  // namespace orvane::sim

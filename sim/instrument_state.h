@@ -41,6 +41,8 @@ struct StoredReference {
   Signal vis{};
 };
 
+inline constexpr long kNoClaim = -1;
+
 struct InstrumentState {
   uint64_t seed = 1;
   std::string identity;
@@ -56,6 +58,9 @@ struct InstrumentState {
   uint64_t environmentStep = 0;  // advances with every measurement
   std::vector<StoredRecord> memory;  // oldest first
   int measDelayMs = 0;
+  // >= 0: the memory claims this many records in "dcnt" and uploads (a hostile instrument);
+  // kNoClaim: the true count.
+  long claimedCount = kNoClaim;
 };
 
 InstrumentState MakeInstrumentState(const InstrumentConfig& config);

@@ -32,9 +32,11 @@ std::optional<StreamEnd> Deliver(int fd, const ReplyPlan& plan) {
       if (auto end = FromWrite(WriteAll(fd, bytes.substr(0, bytes.size() / 2)))) return end;
       return StreamEnd::Dropped;
     default:
-      for (const TimedPiece& piece : plan.pieces) {
-        if (!SleepUnlessStopped(piece.gapMs)) return StreamEnd::Stopped;
-        if (auto end = FromWrite(WriteAll(fd, piece.bytes))) return end;
+      for (uint64_t repeat = 0; repeat < plan.repeats; ++repeat) {
+        for (const TimedPiece& piece : plan.pieces) {
+          if (!SleepUnlessStopped(piece.gapMs)) return StreamEnd::Stopped;
+          if (auto end = FromWrite(WriteAll(fd, piece.bytes))) return end;
+        }
       }
       return std::nullopt;
   }

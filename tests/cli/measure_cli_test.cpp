@@ -164,6 +164,25 @@ TEST_F(MeasureCli, InstrumentFaultsNameTheStageAndTheReason) {
   }
 }
 
+// A hostile instrument: one that floods its identity is not taken for an instrument, and the
+// message says why; a copy of a count no upload can take fails naming the upload.
+TEST_F(MeasureCli, FloodedIdentityAndHugeCopyNameTheirReason) {
+  testing::SimProcess sim(temp.path(), {});
+  ASSERT_TRUE(sim.ready());
+  ASSERT_EQ(sim.Control("fault ssid flood always").rfind("ok", 0), 0u);
+  CliRun flooded = RunMeasure(temp.path(), {"--tcp", Tcp(sim), "--program-folder", program.string(),
+                                            "--timeout", "1"});
+  EXPECT_EQ(flooded.status, 3) << flooded.err;
+  EXPECT_NE(flooded.err.find("last attempt: reply too long (\"ssid\")"), std::string::npos) << flooded.err;
+
+  ASSERT_EQ(sim.Control("clear-faults"), "ok faults cleared");
+  ASSERT_EQ(sim.Control("claim 999999999"), "ok claim 999999999");
+  CliRun copy = RunMeasure(temp.path(), {"--serial", sim.linkPath(), "--program-folder", program.string(), "--copy"});
+  EXPECT_EQ(copy.status, 4) << copy.err;
+  EXPECT_NE(copy.err.find("reply too long (\"upld 999999999 0\")"), std::string::npos) << copy.err;
+  EXPECT_EQ(FileCount(program / "BackUp"), 0u);
+}
+
 TEST_F(MeasureCli, BadArgumentsAreNamedBeforeAnyConnection) {
   // Nothing listens on port 1 of the loopback; every case must fail before connecting.
   const std::string nowhere = "127.0.0.1:1";

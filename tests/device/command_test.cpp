@@ -209,6 +209,54 @@ TEST(CommandOrder, EachExchangeSendsItsNestedCommands) {
   }
 }
 
+// A copy or move of more records than an upload can take is refused before the upload is
+// sent (it would stream for days into gigabytes and could never complete); the limit itself is
+// still asked for. The poll's newest-record upload does not depend on the count.
+TEST(HugeCount, CopyBeyondTheMostRecordsFailsBeforeTheUpload) {
+  const std::string over = std::to_string(kMostUploadRecords + 1);
+  const std::string most = std::to_string(kMostUploadRecords);
+  struct Case {
+    LinkKind kind;
+    RequestKind request;
+    std::string count;
+    std::vector<std::string> sent;
+    int code;
+  } cases[] = {
+      {LinkKind::Tcp, RequestKind::CopyAll, "999999999", {"dcnt"}, 3},
+      {LinkKind::Serial, RequestKind::MoveAll, over, {"dcnt"}, -1},
+      // Asked for (and refused by the instrument here): the bound does not refuse it.
+      {LinkKind::Serial, RequestKind::CopyAll, most, {"dcnt", "upld " + most + " 0"}, -1},
+      {LinkKind::Tcp, RequestKind::Poll, "999999999", {"dcnt", "upld 0 0"}, 0},
+  };
+  const std::string header = "2024/05/01 09:08:07" "6666,8000\r\n";
+  for (const Case& c : cases) {
+    std::mutex mutex;
+    std::vector<std::string> sent;
+    ScriptedLink link(c.kind, [&](const std::string& command) {
+      {
+        std::lock_guard lock(mutex);
+        sent.push_back(command);
+      }
+      if (command == "dcnt") return Answer{{c.count + " OK\r\n"}};
+      if (command == "upld 0 0") return Answer{{header + Block('1') + Block('2')}};
+      return Answer{{std::string(kErrorReply) + "\r\n"}};
+    });
+    TempFolder folder;
+    DeviceState state;
+    std::atomic<bool> stop{false};
+    testing::ScriptedPrompt prompt;
+    CommandContext context{*link.transport, state, stop, prompt, folder.path()};
+    context.request = {c.request};
+    EXPECT_EQ(RunDeviceCommand(context, "dcnt"), c.code) << c.count;
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(sent, c.sent) << c.count;
+    if (c.sent.size() == 1) {
+      EXPECT_EQ(context.outcome.failure, FailureReason::ReplyTooLong);
+      EXPECT_EQ(context.outcome.failedCommand, "upld " + c.count + (c.request == RequestKind::CopyAll ? " 0" : " 1"));
+    }
+  }
+}
+
 // The count after a clear: a reply that is not a count fails the clear at once (the link is
 // rebuilt) and leaves the known count; it is not asked for again.
 TEST(NestedCount, ReplyThatIsNotACountFailsTheClear) {

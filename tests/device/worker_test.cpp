@@ -338,6 +338,44 @@ TEST_P(WorkerTest, StopEndsALongUploadWithoutStoringOrReportingALostLink) {
   EXPECT_FALSE(host.messages.Contains(DeviceMessage::CommandDone));
 }
 
+// An instrument that floods a reply without end: the exchange stops at the reply's byte cap,
+// the link is lost, and the next worker measures once the instrument talks sense again.
+TEST_P(WorkerTest, FloodedReplyLosesTheLinkAtItsCap) {
+  StartSim();
+  Connect();
+  host.messages.Clear();
+  ASSERT_EQ(sim->Control("fault meas flood"), "ok fault meas flood 1");
+  EXPECT_FALSE(Run(RequestKind::Measure));
+  EXPECT_EQ(last.failure, FailureReason::ReplyTooLong);
+  EXPECT_EQ(last.failedCommand, "meas");
+  EXPECT_TRUE(host.messages.WaitFor(DeviceMessage::LinkLost, steady_clock::now() + kConnectWait));
+  EXPECT_TRUE(lists.dataBaseFiles.empty());
+  if (GetParam() == LinkKind::Tcp) {
+    // Over serial nothing stops an instrument that keeps talking; over TCP the new
+    // connection ends the flood.
+    Connect();
+    ASSERT_TRUE(Run(RequestKind::Measure));
+    EXPECT_EQ(lists.dataBaseFiles.size(), 1u);
+  }
+}
+
+// A count of 999,999,999: the poll still takes over the newest record only; a copy of it fails
+// before its upload is sent, storing nothing.
+TEST_P(WorkerTest, HugeClaimedCountTakesTheNewestAndRefusesTheCopy) {
+  StartSim({"--records", "2"});
+  Connect();
+  ASSERT_EQ(sim->Control("claim 999999999"), "ok claim 999999999");
+  ASSERT_TRUE(Run(RequestKind::Poll));
+  EXPECT_EQ(state.knownCount, 999999999);
+  EXPECT_EQ(lists.dataBaseFiles.size(), 1u);
+  host.messages.Clear();
+  EXPECT_FALSE(Run(RequestKind::CopyAll));
+  EXPECT_EQ(last.failure, FailureReason::ReplyTooLong);
+  EXPECT_EQ(last.failedCommand, "upld 999999999 0");
+  EXPECT_EQ(CsvFilesIn(BackUp()), 0u);
+  EXPECT_TRUE(host.messages.WaitFor(DeviceMessage::LinkLost, steady_clock::now() + kConnectWait));
+}
+
 TEST_P(WorkerTest, FailedIdentityLosesTheLinkWithoutConnecting) {
   StartSim();
   ASSERT_EQ(sim->Control("fault ssid error"), "ok fault ssid error 1");

@@ -323,6 +323,54 @@ TEST(SimWire, ArmedFaultsHitTheirCommandOnce) {
   }
 }
 
+// A flood goes on past any reply length without a marker, a line end or the error text, on
+// TCP and on the pseudo-terminal; once the host leaves, the instrument serves the next one.
+TEST(SimWire, FloodStreamsWithoutMarkersUntilTheHostLeaves) {
+  SimProcess sim(With({"--serial"}));
+  constexpr size_t kWellPastAnyReply = 1 << 20;
+  for (const bool serial : {false, true}) {
+    SCOPED_TRACE(serial ? "serial" : "tcp");
+    const int fd = serial ? OpenRawTerminal(sim.ptyPath()) : ConnectTcp(sim.port());
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(sim.Control("fault ssid flood"), "ok fault ssid flood 1");
+    const std::string flood = Exchange(
+        fd, "ssid", [](const std::string& s) { return s.size() >= kWellPastAnyReply; });
+    ASSERT_GE(flood.size(), kWellPastAnyReply);
+    EXPECT_EQ(flood.find_first_of("OK\r\n"), std::string::npos);
+    EXPECT_EQ(flood.find("ERROR"), std::string::npos);
+    close(fd);
+  }
+  const int fd = ConnectTcp(sim.port());
+  EXPECT_EQ(Exchange(fd, "ssid"), "TEST-ID\r\n");
+  close(fd);
+}
+
+// A claimed count: "dcnt" says it, and a copy of it streams whole records beyond the memory
+// (the newest stored record over and over) for as long as the host reads; "claim off" ends it.
+TEST(SimWire, ClaimedCountStreamsRecordsBeyondTheMemory) {
+  SimProcess sim(With({"--records", "2"}));
+  const int fd = ConnectTcp(sim.port());
+  EXPECT_EQ(sim.Control("claim 999999999"), "ok claim 999999999");
+  EXPECT_EQ(Exchange(fd, "dcnt"), "999999999 OK\r\n");
+  const std::string newest = Exchange(fd, "upld 0 0", UntilMarkers(2));
+  constexpr size_t kRecords = 40;
+  const std::string copy = Exchange(fd, "upld 999999999 0", UntilMarkers(6 * kRecords));
+  ASSERT_GE(copy.size(), kRecords * kRecordBytes);
+  const std::vector<std::string> lines = Lines(copy.substr(0, kRecords * kRecordBytes));
+  const std::array<Block, 6> first = CheckRecord(lines, 0);
+  EXPECT_EQ(lines[0], Lines(newest).at(0));  // the newest stored record
+  EXPECT_EQ(ParseBlock(Lines(newest).at(1)), first[0]);
+  for (size_t r = 1; r < kRecords; ++r) EXPECT_EQ(CheckRecord(lines, 7 * r), first) << r;
+  close(fd);
+
+  EXPECT_EQ(sim.Control("claim off"), "ok claim off");
+  EXPECT_EQ(sim.Control("count"), "ok count 2");  // nothing was added or moved
+  EXPECT_EQ(sim.Control("claim 1000000000").rfind("error", 0), 0u);
+  const int again = ConnectTcp(sim.port());
+  EXPECT_EQ(Exchange(again, "dcnt"), "2 OK\r\n");
+  close(again);
+}
+
 TEST(SimWire, SilentFaultSwallowsOneCommandAndNamedFaultWaitsForItsCommand) {
   SimProcess sim(BaseArgs());
   const int fd = ConnectTcp(sim.port());
