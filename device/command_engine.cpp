@@ -154,10 +154,10 @@ int RunDeviceCommand(CommandContext& context, std::string_view text) {
   if (!IsWellFormedReply(text, result, context.state.deviceCount)) {
     return FailureCode(context, ReasonOf(result));
   }
-  const CommandSpec& spec = CommandSpecFor(text);
-  if (spec.handler == nullptr) return 0;
-  return spec.handler(context, text, result,
-                      TrimReply(text, result.reply, context.state.deviceCount));
+  const CommandEntry& entry = CommandEntryFor(text);
+  if (entry.handler == nullptr) return 0;
+  return entry.handler(context, text, result,
+                       TrimReply(text, result.reply, context.state.deviceCount));
 }
 
 namespace {

@@ -8,7 +8,7 @@ namespace {
 using namespace detail;
 
 // Exact entries before families; within the families the longer prefix first.
-constexpr CommandSpec kCommands[] = {
+constexpr CommandEntry kCommands[] = {
     {.text = "meas", .markers = 6, .trimMarkers = 6, .timeoutMs = 8000,
      .handler = HandleMeasurement},
     {.text = "meas w", .markers = 2, .trimMarkers = 2, .timeoutMs = 8000,
@@ -38,14 +38,14 @@ constexpr CommandSpec kCommands[] = {
     {.text = "vbatt", .family = true, .markers = 0},
 };
 
-constexpr CommandSpec kDefaultCommand{};
+constexpr CommandEntry kDefaultCommand{};
 
 }  // namespace
 
-const CommandSpec& CommandSpecFor(std::string_view text) {
-  for (const CommandSpec& spec : kCommands) {
-    if (spec.family ? text.substr(0, spec.text.size()) == spec.text : text == spec.text) {
-      return spec;
+const CommandEntry& CommandEntryFor(std::string_view text) {
+  for (const CommandEntry& entry : kCommands) {
+    if (entry.family ? text.substr(0, entry.text.size()) == entry.text : text == entry.text) {
+      return entry;
     }
   }
   return kDefaultCommand;

@@ -19,7 +19,7 @@ using ReplyHandler = int (*)(CommandContext& context, std::string_view text,
 // or per record in the instrument's memory.
 constexpr int kPerRecord = -1;
 
-struct CommandSpec {
+struct CommandEntry {
   std::string_view text;
   bool family = false;        // text is the prefix of the commands it covers
   int markers = 1;            // "OK" markers that complete the reply; 0: no marker ends it
@@ -33,6 +33,6 @@ struct CommandSpec {
 
 // The entry of a command text: an exact entry, else the first family whose prefix it has,
 // else the default (one marker, one second, no handler).
-const CommandSpec& CommandSpecFor(std::string_view text);
+const CommandEntry& CommandEntryFor(std::string_view text);
 
 }  // namespace orvane

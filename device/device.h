@@ -13,7 +13,7 @@
 
 #include "device/device_state.h"             // DeviceState: what is known of the instrument
 #include "device/device_request.h"           // DeviceRequest, DeviceResult, FailureReason
-#include "device/command_table.h"            // CommandSpec: every command's framing and handler
+#include "device/command_table.h"            // CommandEntry: every command's framing and handler
 #include "device/protocol.h"                 // command lines, CountOk, ExpectedOkCount, TrimReply,
                                              // ReplyTimeout, ReplyCap, AssessReply
 #include "device/transport/transport.h"      // DeviceTransport, OpenSerialTransport, ConnectTcpTransport

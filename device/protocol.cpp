@@ -75,13 +75,13 @@ int CountOk(std::string_view text) {
 }
 
 int ExpectedOkCount(std::string_view text) {
-  const int markers = CommandSpecFor(text).markers;
+  const int markers = CommandEntryFor(text).markers;
   if (markers != kPerRecord) return markers;
   return static_cast<int>(std::min(UploadRecordCount(text), long{kMostUploadRecords}) * 6);
 }
 
 std::string TrimReply(std::string_view text, std::string_view reply, int32_t deviceCount) {
-  long keep = CommandSpecFor(text).trimMarkers;
+  long keep = CommandEntryFor(text).trimMarkers;
   if (keep == kPerRecord) keep = 6L * deviceCount;
   if (keep <= 0) return std::string(reply);
   size_t end = 0;
@@ -96,7 +96,7 @@ std::string TrimReply(std::string_view text, std::string_view reply, int32_t dev
 }
 
 int ReplyTimeout(std::string_view text, int32_t deviceCount) {
-  const int ms = CommandSpecFor(text).timeoutMs;
+  const int ms = CommandEntryFor(text).timeoutMs;
   if (ms != kPerRecord) return ms;
   // An absurd count from the instrument must not overflow the time-out.
   const int64_t perRecord = (int64_t{std::max(deviceCount, 0)} / 10 + 2) * 70000;
@@ -104,7 +104,7 @@ int ReplyTimeout(std::string_view text, int32_t deviceCount) {
 }
 
 size_t ReplyCap(std::string_view text) {
-  if (!CommandSpecFor(text).capPerRecord) return kReplyCapBytes;
+  if (!CommandEntryFor(text).capPerRecord) return kReplyCapBytes;
   return kReplyCapBytes + kUploadBytesPerRecord * static_cast<size_t>(ExpectedOkCount(text) / 6);
 }
 
