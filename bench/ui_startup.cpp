@@ -103,23 +103,37 @@ const std::filesystem::path& TenThousandSamples() {
   return folder;
 }
 
+// Wi-Fi settings for the program folder, the instrument at port.
+AppContext WifiContext(const std::filesystem::path& program, int port) {
+  AppContext app;
+  app.ProgramFolder = program;
+  app.ConnectionType = 1;
+  app.Address = "127.0.0.1";
+  app.Port = port;
+  return app;
+}
+
+// The window created, initialised, shown and painted once.
+std::unique_ptr<CORVANEDlg> OpenPaintedWindow(AppContext& app, OperatorPrompt& prompt,
+                                              WindowDialogs& dialogs) {
+  auto window = std::make_unique<CORVANEDlg>(app, &prompt, &dialogs);
+  window->Initialize();
+  window->show();
+  window->repaint();
+  QCoreApplication::processEvents();
+  return window;
+}
+
 void BM_StartupWith10000Samples(benchmark::State& state) {
   const std::filesystem::path& program = TenThousandSamples();
   AcceptingPrompt prompt;
   BenchDialogs dialogs;
   for (auto _ : state) {
-    AppContext app;
-    app.ProgramFolder = program;
-    app.ConnectionType = 1;
-    app.Address = "127.0.0.1";
-    app.Port = testing::UnusedPort();  // no instrument: start-up does not wait for one
+    // No instrument: start-up does not wait for one.
+    AppContext app = WifiContext(program, testing::UnusedPort());
     QElapsedTimer clock;
     clock.start();
-    auto window = std::make_unique<CORVANEDlg>(app, &prompt, &dialogs);
-    window->Initialize();
-    window->show();
-    window->repaint();
-    QCoreApplication::processEvents();
+    auto window = OpenPaintedWindow(app, prompt, dialogs);
     state.SetIterationTime(clock.nsecsElapsed() / 1e9);
     if (window->sampleLists().dataBaseFiles.size() != kSampleCount) state.SkipWithError("samples missing");
     state.PauseTiming();
@@ -164,18 +178,10 @@ void BM_WindowWithMillionSamples(benchmark::State& state) {
   const std::filesystem::path program = HardLinkedSamples(kSamples);
   AcceptingPrompt prompt;
   BenchDialogs dialogs;
-  AppContext app;
-  app.ProgramFolder = program;
-  app.ConnectionType = 1;
-  app.Address = "127.0.0.1";
-  app.Port = testing::UnusedPort();
+  AppContext app = WifiContext(program, testing::UnusedPort());
   QElapsedTimer clock;
   clock.start();
-  auto window = std::make_unique<CORVANEDlg>(app, &prompt, &dialogs);
-  window->Initialize();
-  window->show();
-  window->repaint();
-  QCoreApplication::processEvents();
+  auto window = OpenPaintedWindow(app, prompt, dialogs);
   state.counters["start_ms"] = MsSince(clock);
   if (window->sampleLists().dataBaseFiles.size() != kSamples) state.SkipWithError("samples missing");
   SampleList& list = *window->sampleList();
@@ -233,11 +239,7 @@ void BM_IdleConnectedCpu(benchmark::State& state) {
   const std::filesystem::path program = MakeFolder("orvane-bench-idle");
   AcceptingPrompt prompt;
   BenchDialogs dialogs;
-  AppContext app;
-  app.ProgramFolder = program;
-  app.ConnectionType = 1;
-  app.Address = "127.0.0.1";
-  app.Port = sim.port();
+  AppContext app = WifiContext(program, sim.port());
   CORVANEDlg window(app, &prompt, &dialogs);
   window.Initialize();
   window.show();

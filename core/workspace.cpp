@@ -49,18 +49,16 @@ void Workspace::Disconnect() { link_->Stop(); }
 bool Workspace::Submit(const DeviceRequest& request) { return link_->Submit(request); }
 
 DeviceResult Workspace::Run(const DeviceRequest& request) {
-  if (!link_->WaitIdle() || !link_->Submit(request)) {
+  // The worker's last result says why the link ended; one without a failure of its own ended
+  // for the given reason.
+  auto ended = [this](FailureReason reason) {
     DeviceResult lost = link_->lastResult();
     if (lost.code == 0) lost.code = -1;
-    if (lost.ok()) lost.failure = FailureReason::ConnectionClosed;
+    if (lost.ok()) lost.failure = reason;
     return lost;
-  }
-  if (!link_->WaitIdle()) {
-    DeviceResult lost = link_->lastResult();
-    if (lost.code == 0) lost.code = -1;
-    if (lost.ok()) lost.failure = FailureReason::Stopped;
-    return lost;
-  }
+  };
+  if (!link_->WaitIdle() || !link_->Submit(request)) return ended(FailureReason::ConnectionClosed);
+  if (!link_->WaitIdle()) return ended(FailureReason::Stopped);
   return link_->lastResult();
 }
 
