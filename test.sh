@@ -25,9 +25,10 @@ cmake --build build-asan -j"$jobs"
 
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DORVANE_GUI=OFF -DORVANE_BENCH=OFF \
   -DORVANE_SANITIZE=thread >/dev/null
-# Only the device link and the folder listing run threads of their own; the rest gains nothing
+# Only the device link, the folder listing and the library's start-up (the index read beside
+# the listing, matched on the readers' threads) run threads of their own; the rest gains nothing
 # from a TSan build.
-tsan_targets=$(cmake --build build-tsan --target help | awk '/^\.\.\. (device_tests|foundation_tests|orvane-sim)$/ {print $2}')
+tsan_targets=$(cmake --build build-tsan --target help | awk '/^\.\.\. (device_tests|foundation_tests|store_tests|orvane-sim)$/ {print $2}')
 if [[ -n "$tsan_targets" ]]; then
   cmake --build build-tsan -j"$jobs" --target $tsan_targets
 fi
@@ -36,9 +37,9 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer (core) =="
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
 if [[ -x build-tsan/tests/device_tests ]]; then
-  echo "== ThreadSanitizer (device link, folder listing) =="
+  echo "== ThreadSanitizer (device link, folder listing, library start-up) =="
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    ctest --test-dir build-tsan --output-on-failure -L 'device|foundation' -j"$jobs"
+    ctest --test-dir build-tsan --output-on-failure -L 'device|foundation|store' -j"$jobs"
 fi
 echo "== Fuzz targets (about 20 s per family; a target that no longer builds or crashes fails) =="
 fuzz/run.sh --smoke

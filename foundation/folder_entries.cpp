@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -53,44 +54,61 @@ bool ReadEntries(int fd, uint64_t from, OnEntry onEntry) {
 
 bool IsDotOrDotDot(std::string_view name) { return name == "." || name == ".."; }
 
-bool ReadWithOneReader(const std::filesystem::path& folder, const FolderEntryCallback& onEntry) {
+// Handed over when this large, so that the caller can work on the entries while the folder's
+// next blocks are read.
+constexpr size_t kBatchBytes = 256 << 10;
+
+// Collects entries and hands them to onBatch in pieces of about kBatchBytes.
+class BatchSender {
+ public:
+  BatchSender(unsigned reader, const FolderBatchCallback& onBatch) : reader_(reader), onBatch_(onBatch) {}
+  void Add(std::string_view name, unsigned char type) {
+    if (IsDotOrDotDot(name)) return;
+    // Whole from the start: growing would copy it and touch new memory again and again.
+    if (batch_.empty()) batch_.Reserve(kBatchBytes + NAME_MAX + 2);
+    batch_.Add(name, type);
+    if (batch_.bytes() >= kBatchBytes) Send();
+  }
+  void Send() {
+    if (batch_.empty()) return;
+    onBatch_(reader_, batch_);
+    batch_.Clear();
+  }
+
+ private:
+  unsigned reader_;
+  const FolderBatchCallback& onBatch_;
+  FolderEntryBatch batch_;
+};
+
+bool ReadWithOneReader(const std::filesystem::path& folder, const FolderBatchCallback& onBatch) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
+  BatchSender sender(0, onBatch);
   const bool ok = ReadEntries(fd, 0, [&](const dirent64& entry, uint64_t) {
-    const std::string_view name(entry.d_name);
-    if (!IsDotOrDotDot(name)) onEntry(name, entry.d_type);
+    sender.Add(entry.d_name, entry.d_type);
     return true;
   });
   ::close(fd);
+  sender.Send();
   return ok;
 }
 
-// Entries are kept in blocks of this size rather than one growing string, so that holding a
-// million names costs their bytes and not twice that while the string doubles.
-constexpr size_t kPartBlockBytes = 1 << 20;
-
-// The entries whose positions lie in [from, to), as "name\0type" one after another. The first
-// entry after the seek lies at or after `from` but may lie at or after `to` too when the part
-// is empty: then it is the next part's first entry, read twice (see DropRepeatedFirsts).
+// The entries whose positions lie in [from, to), read by one reader. The first entry after the
+// seek lies at or after `from`, but when the part is empty it is the next part's first entry,
+// read twice. So a first entry whose successor lies beyond the part is held back until every
+// part is read (see SendHeldFirsts).
 struct FolderPart {
   uint64_t from = 0, to = kPositionsEnd;
   bool last = false;
-  std::vector<std::string> blocks;
-  size_t count = 0;
-  std::string_view first;
+  bool any = false;  // an entry was read
+  std::string first;
+  bool held = false;  // first was held back
+  unsigned char heldType = DT_UNKNOWN;
   bool ok = false;  // read to its end, positions never going back
-
-  void Append(const char* name, unsigned char type) {
-    const size_t size = std::strlen(name) + 2;
-    if (blocks.empty() || blocks.back().size() + size > blocks.back().capacity()) {
-      blocks.emplace_back().reserve(std::max(kPartBlockBytes, size));
-    }
-    blocks.back().append(name, size - 1).push_back(static_cast<char>(type));
-    if (count++ == 0) first = blocks.front().c_str();
-  }
 };
 
-void ReadPart(const std::filesystem::path& folder, FolderPart& part) {
+void ReadPart(const std::filesystem::path& folder, FolderPart& part, BatchSender& sender) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   if (::lseek(fd, static_cast<off_t>(part.from), SEEK_SET) != static_cast<off_t>(part.from)) {
@@ -100,34 +118,48 @@ void ReadPart(const std::filesystem::path& folder, FolderPart& part) {
   bool ordered = true;
   const bool read = ReadEntries(fd, part.from, [&](const dirent64& entry, uint64_t position) {
     if (!part.last && position >= part.to) return false;
-    ordered = static_cast<uint64_t>(entry.d_off) >= position;
-    part.Append(entry.d_name, entry.d_type);
+    const auto next = static_cast<uint64_t>(entry.d_off);
+    ordered = next >= position;
+    if (!part.any) {
+      part.any = true;
+      part.first = entry.d_name;
+      if (!part.last && next >= part.to) {
+        part.held = true;
+        part.heldType = entry.d_type;
+        return false;
+      }
+    }
+    sender.Add(entry.d_name, entry.d_type);
     return ordered;
   });
   ::close(fd);
+  sender.Send();
   part.ok = read && ordered;
 }
 
-// A part holding only the next non-empty part's first entry was empty (names in a folder are
-// unique, so the same name is the same entry).
-void DropRepeatedFirsts(std::vector<FolderPart>& parts) {
-  std::string_view nextFirst;
+// A held entry that is the next non-empty part's first was that part's (names in a folder are
+// unique, so the same name is the same entry); any other held entry was its part's only one.
+void SendHeldFirsts(std::vector<FolderPart>& parts, std::vector<BatchSender>& senders) {
+  const std::string* nextFirst = nullptr;
   for (size_t k = parts.size(); k-- > 0;) {
-    if (parts[k].count == 1 && parts[k].first == nextFirst) {
-      parts[k].blocks.clear();
-      parts[k].count = 0;
+    FolderPart& part = parts[k];
+    if (!part.any || (part.held && nextFirst && part.first == *nextFirst)) continue;
+    if (part.held) {
+      senders[k].Add(part.first, part.heldType);
+      senders[k].Send();
     }
-    if (parts[k].count > 0) nextFirst = parts[k].first;
+    nextFirst = &part.first;
   }
 }
 
 // Each part on a thread of its own; false when a thread could not start or a part went wrong.
-bool ReadParts(const std::filesystem::path& folder, std::vector<FolderPart>& parts) {
+bool ReadParts(const std::filesystem::path& folder, std::vector<FolderPart>& parts,
+               std::vector<BatchSender>& senders) {
   std::vector<std::thread> threads;
   bool started = true;
-  for (FolderPart& part : parts) {
+  for (size_t k = 0; k < parts.size(); ++k) {
     try {
-      threads.emplace_back(ReadPart, std::cref(folder), std::ref(part));
+      threads.emplace_back(ReadPart, std::cref(folder), std::ref(parts[k]), std::ref(senders[k]));
     } catch (const std::system_error&) {
       started = false;
       break;
@@ -149,34 +181,56 @@ bool IsLargeExt4Folder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-bool ForEachFolderEntryReadBy(const std::filesystem::path& folder, unsigned readers,
-                              const FolderEntryCallback& onEntry) {
-  if (readers <= 1) return ReadWithOneReader(folder, onEntry);
+unsigned FolderReadersFor(const std::filesystem::path& folder) {
+  return IsLargeExt4Folder(folder) ? kParallelReaders : 1;
+}
+
+bool ReadFolderEntriesAtOnce(const std::filesystem::path& folder, unsigned readers,
+                             const FolderBatchCallback& onBatch, const std::function<void()>& onRestart) {
+  if (readers <= 1) return ReadWithOneReader(folder, onBatch);
   std::vector<FolderPart> parts(readers);
+  std::vector<BatchSender> senders;
   const uint64_t width = kPositionsEnd / readers;
   for (unsigned k = 0; k < readers; ++k) {
     parts[k].from = k * width;
     parts[k].to = (k + 1) * width;
+    senders.emplace_back(k, onBatch);
   }
   parts.back().last = true;
-  if (!ReadParts(folder, parts)) return ReadWithOneReader(folder, onEntry);
-  DropRepeatedFirsts(parts);
-  for (FolderPart& part : parts) {
-    for (std::string& block : part.blocks) {
-      for (size_t at = 0; at < block.size();) {
-        const std::string_view name(block.c_str() + at);
-        const auto type = static_cast<unsigned char>(block[at + name.size() + 1]);
-        at += name.size() + 2;
-        if (!IsDotOrDotDot(name)) onEntry(name, type);
-      }
-      std::string().swap(block);
-    }
+  if (!ReadParts(folder, parts, senders)) {
+    onRestart();
+    return ReadWithOneReader(folder, onBatch);
   }
+  SendHeldFirsts(parts, senders);
   return true;
 }
 
+bool ForEachFolderEntryReadBy(const std::filesystem::path& folder, unsigned readers,
+                              const FolderEntryCallback& onEntry) {
+  // A reader's batches come in its part's order and the parts follow one another in position.
+  std::vector<std::vector<FolderEntryBatch>> parts(std::max(readers, 1u));
+  bool alone = readers <= 1;
+  const bool ok = ReadFolderEntriesAtOnce(
+      folder, readers,
+      [&](unsigned reader, FolderEntryBatch& batch) {
+        if (alone) batch.ForEach(onEntry);
+        else parts[reader].push_back(std::move(batch));
+      },
+      [&] {
+        parts.assign(parts.size(), {});
+        alone = true;
+      });
+  for (std::vector<FolderEntryBatch>& part : parts) {
+    for (FolderEntryBatch& batch : part) {
+      if (ok) batch.ForEach(onEntry);
+      batch = FolderEntryBatch();
+    }
+  }
+  return ok;
+}
+
 bool ForEachFolderEntry(const std::filesystem::path& folder, const FolderEntryCallback& onEntry) {
-  return ForEachFolderEntryReadBy(folder, IsLargeExt4Folder(folder) ? kParallelReaders : 1, onEntry);
+  return ForEachFolderEntryReadBy(folder, FolderReadersFor(folder), onEntry);
 }
 
 }  // namespace orvane

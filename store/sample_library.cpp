@@ -23,13 +23,7 @@ int64_t TimeNs(const struct stat& st) {
   return static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
 }
 
-int64_t FolderTimeNs(const std::filesystem::path& folder) {
-  struct stat st;
-  return ::stat(folder.c_str(), &st) == 0 ? TimeNs(st) : -1;
-}
-
-void Count(FolderNumbers& numbers, std::string_view fileName, int delta) {
-  const long n = SampleNumberOfFileName(fileName);
+void CountNumber(FolderNumbers& numbers, long n, int delta) {
   if (n <= 0 || n > kLargestTrackedNumber) return;
   const size_t i = static_cast<size_t>(n);
   if (i >= numbers.blocking.size()) {
@@ -39,6 +33,10 @@ void Count(FolderNumbers& numbers, std::string_view fileName, int delta) {
   uint16_t& count = numbers.blocking[i];
   if (delta > 0 && count < UINT16_MAX) ++count;
   if (delta < 0 && count > 0) --count;
+}
+
+void Count(FolderNumbers& numbers, std::string_view fileName, int delta) {
+  CountNumber(numbers, SampleNumberOfFileName(fileName), delta);
 }
 
 void ScanNumbers(const std::filesystem::path& folder, FolderNumbers& numbers) {
@@ -133,7 +131,24 @@ int NextSampleNumber(const std::filesystem::path& folder, FolderNumbers& numbers
   return static_cast<int>(numbers.blocking.size());
 }
 
-void CountBlockedNumber(FolderNumbers& numbers, std::string_view fileName) { Count(numbers, fileName, +1); }
+int64_t FolderTimeNs(const std::filesystem::path& folder) {
+  struct stat st;
+  return ::stat(folder.c_str(), &st) == 0 ? TimeNs(st) : -1;
+}
+
+void CountBlockedNumbers(FolderNumbers& numbers, const std::string_view* fileNames, size_t count) {
+  // The counts lie far apart in a large folder, so all are fetched before any is changed.
+  constexpr size_t kAtOnce = 16;
+  for (size_t first = 0; first < count; first += kAtOnce) {
+    long n[kAtOnce];
+    const size_t group = std::min(kAtOnce, count - first);
+    for (size_t k = 0; k < group; ++k) {
+      n[k] = SampleNumberOfFileName(fileNames[first + k]);
+      if (n[k] > 0 && static_cast<size_t>(n[k]) < numbers.blocking.size()) __builtin_prefetch(&numbers.blocking[n[k]]);
+    }
+    for (size_t k = 0; k < group; ++k) CountNumber(numbers, n[k], +1);
+  }
+}
 
 void NoteFileAdded(const std::filesystem::path& folder, FolderNumbers& numbers, std::string_view fileName) {
   Count(numbers, fileName, +1);

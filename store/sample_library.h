@@ -121,8 +121,10 @@ void ToggleAllChecked(SampleLists& lists);
 // The smallest n >= 1 that no entry of folder blocks; scans the folder only when it changed
 // behind the program's back (or was never scanned).
 int NextSampleNumber(const std::filesystem::path& folder, FolderNumbers& numbers);
-// Counts the number fileName blocks (while a listing of the folder is read).
-void CountBlockedNumber(FolderNumbers& numbers, std::string_view fileName);
+// The folder's modification time as FolderNumbers keeps it; -1 when it cannot be read.
+int64_t FolderTimeNs(const std::filesystem::path& folder);
+// Counts the numbers the count names block (while a listing of the folder is read).
+void CountBlockedNumbers(FolderNumbers& numbers, const std::string_view* fileNames, size_t count);
 // This program added or removed a file of the folder (and so changed its modification time).
 void NoteFileAdded(const std::filesystem::path& folder, FolderNumbers& numbers, std::string_view fileName);
 void NoteFileRemoved(const std::filesystem::path& folder, FolderNumbers& numbers, std::string_view fileName);
