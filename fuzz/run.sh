@@ -2,13 +2,13 @@
 # Builds the libFuzzer targets with clang (build-fuzz/, AddressSanitizer + UBSan, Qt-free
 # libraries only) and runs them from the seeds in fuzz/corpus/<target>/.
 #
-# Usage: fuzz/run.sh [-t SECONDS | -n RUNS] [--smoke] [--ubsan-only] [--no-build] [TARGET...]
+# Usage: fuzz/run.sh [-t SECONDS | -n RUNS] [-T SECONDS] [--smoke] [--no-build] [TARGET...]
 #   -t SECONDS    time per target (default 60)
 #   -n RUNS       executions per target instead of a time
+#   -T SECONDS    time-out of one input (default 20; it is wall time, so a long run that may be
+#                 paused with SIGSTOP needs more)
 #   --smoke       the check of ./test.sh: each family of targets gets about 20 s in all, inputs
 #                 found go to a scratch folder that is removed afterwards
-#   --ubsan-only  build-fuzz-ubsan/ without AddressSanitizer (UBSan only, 2-4 times the
-#                 executions per second) for runs too long under ASan
 #   --no-build    run the targets as built (a long run while the sources change)
 #   TARGET        names without the fuzz_ prefix (default: all)
 # Inputs found by long runs are kept in build-fuzz/corpus/<target>/ (outside the repository);
@@ -28,17 +28,16 @@ declare -A family=(
 smoke_seconds=20
 
 limit=(-max_total_time=60)
+input_timeout=20
 smoke=0
-build=build-fuzz
-sanitizers=address,undefined
 make=1
 targets=()
 while (($#)); do
   case "$1" in
     -t) limit=(-max_total_time="$2"); shift 2 ;;
     -n) limit=(-runs="$2"); shift 2 ;;
+    -T) input_timeout=$2; shift 2 ;;
     --smoke) smoke=1; shift ;;
-    --ubsan-only) build=build-fuzz-ubsan; sanitizers=undefined; shift ;;
     --no-build) make=0; shift ;;
     -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
     *) targets+=("$1"); shift ;;
@@ -50,10 +49,10 @@ fi
 
 if ((make)); then
   export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-$(command -v ccache || true)}
-  CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_FUZZ=ON \
-    -DORVANE_GUI=OFF -DORVANE_BENCH=OFF -DORVANE_SANITIZE="$sanitizers" \
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_FUZZ=ON \
+    -DORVANE_GUI=OFF -DORVANE_BENCH=OFF -DORVANE_SANITIZE=address,undefined \
     -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
-  cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
+  cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 fi
 
 # The harnesses write their input files under TMPDIR; a memory file system keeps that cheap.
@@ -85,7 +84,7 @@ for target in "${targets[@]}"; do
   echo "== fuzz_$target ${run_limit[*]}"
   started=$SECONDS
   if ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-     "$build"/fuzz/fuzz_"$target" "${run_limit[@]}" -timeout=20 -rss_limit_mb=2048 \
+     build-fuzz/fuzz/fuzz_"$target" "${run_limit[@]}" -timeout="$input_timeout" -rss_limit_mb=2048 \
        -print_final_stats=1 -artifact_prefix=build-fuzz/artifacts/"$target"- \
        "$work" fuzz/corpus/"$target" >"$log" 2>&1; then
     result=ok
