@@ -31,7 +31,8 @@ int HandleClockRead(CommandContext& context, std::string_view, const ExchangeRes
   const std::string line = ClockSettingForNow();
   context.exchanging = line;
   ExchangeResult result =
-      ExchangeCounted(context.transport, line, context.state.deviceCount, context.stop);
+      ExchangeCounted(context.transport, line, context.state.deviceCount, context.stop, {},
+                      context.timing);
   if (!WasReplyAwaited(result.status)) return ExchangeFailure(context, result);
   return HandleClockSet(context, line, result, result.reply);
 }

@@ -44,7 +44,7 @@ bool IsSilentSerialReply(const ExchangeResult& result, LinkKind kind) {
          result.reply.empty();
 }
 
-bool PauseUnlessStopped(const std::atomic<bool>& stop, std::chrono::milliseconds pause) {
+bool PauseUnlessStopped(const std::atomic<bool>& stop, std::chrono::microseconds pause) {
   const Deadline end = SteadyClock::now() + pause;
   while (!stop.load(std::memory_order_acquire)) {
     auto now = SteadyClock::now();
@@ -99,12 +99,12 @@ int RunNestedExchange(CommandContext& context, std::string_view text, ExchangeRe
   const int tries = NestedTries(context);
   context.exchanging = std::string(text);
   for (int attempt = 0; attempt < tries; ++attempt) {
-    if (attempt > 0 && !PauseUnlessStopped(context.stop, kRetryPause)) {
+    if (attempt > 0 && !PauseUnlessStopped(context.stop, context.timing.Of(kRetryPause))) {
       NoteFailure(context, FailureReason::Stopped);
       return -1;
     }
     result = ExchangeCounted(context.transport, text, context.state.deviceCount, context.stop,
-                             onBytes);
+                             onBytes, context.timing);
     if (IsLinkFailure(result.status)) return ExchangeFailure(context, result);
     if (IsSilentSerialReply(result, kind)) {
       NoteFailure(context, FailureReason::TimedOut);
@@ -138,7 +138,8 @@ int RunDeviceCommand(CommandContext& context, std::string_view text) {
   const LinkKind kind = context.transport.kind();
   context.exchanging = std::string(text);
   ExchangeResult result =
-      ExchangeCounted(context.transport, text, context.state.deviceCount, context.stop);
+      ExchangeCounted(context.transport, text, context.state.deviceCount, context.stop, {},
+                      context.timing);
   if (IsLinkFailure(result.status)) {
     // The operator who ordered the clear learns that it failed before the link is rebuilt.
     if (text == "mclr" && WasReplyAwaited(result.status)) {

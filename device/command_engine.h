@@ -28,6 +28,7 @@ struct CommandContext {
   DeviceResult outcome{};     // what it did, filled while it runs
   std::string exchanging{};   // the command line of the exchange under way
   std::string recordsFrom{};  // the command whose reply left records in receivedRecords
+  ExchangeTiming timing{};    // the instrument's waits unless a test peer shortens them
 };
 
 // Operator texts of the exchanges.

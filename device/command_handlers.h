@@ -67,6 +67,6 @@ int HandleCalibrationRead(CommandContext& context, std::string_view text,
 int RunNestedCount(CommandContext& context, int32_t& count);
 
 // Waits up to the pause unless stop is set first. Returns false on stop.
-bool PauseUnlessStopped(const std::atomic<bool>& stop, std::chrono::milliseconds pause);
+bool PauseUnlessStopped(const std::atomic<bool>& stop, std::chrono::microseconds pause);
 
 }  // namespace orvane::detail

@@ -21,20 +21,20 @@ ExchangeStatus FromIo(IoResult io) {
 // fails or does not get through in time is repeated, the whole line again, up to
 // kSerialWriteAttempts times 100 ms apart; a hang-up or a stop ends at once.
 IoResult WriteCommandLine(DeviceTransport& transport, std::string_view text,
-                          const std::atomic<bool>& stop) {
+                          const std::atomic<bool>& stop, const ExchangeTiming& timing) {
   const std::string line = BuildCommandLine(text);
   const int attempts = transport.kind() == LinkKind::Serial ? kSerialWriteAttempts : 1;
   IoResult written = IoResult::Failed;
   for (int attempt = 0; attempt < attempts; ++attempt) {
     if (attempt > 0) {
-      const Deadline pauseEnd = SteadyClock::now() + kSerialWriteRetryPause;
+      const Deadline pauseEnd = SteadyClock::now() + timing.Of(kSerialWriteRetryPause);
       while (SteadyClock::now() < pauseEnd) {
         if (stop.load(std::memory_order_acquire)) return IoResult::Stopped;
         std::this_thread::sleep_for(std::min<SteadyClock::duration>(
             pauseEnd - SteadyClock::now(), kStopCheckInterval));
       }
     }
-    written = transport.WriteAll(line, SteadyClock::now() + kWriteTimeout, stop);
+    written = transport.WriteAll(line, SteadyClock::now() + timing.Of(kWriteTimeout), stop);
     if (written == IoResult::Ok || written == IoResult::Stopped || written == IoResult::Closed) {
       break;
     }
@@ -44,12 +44,13 @@ IoResult WriteCommandLine(DeviceTransport& transport, std::string_view text,
 
 // Drops whatever still arrives until the line has been quiet for kQuietLine. A line that keeps
 // talking for kQuietLimit fails (Overflow).
-ExchangeStatus WaitForQuietLine(DeviceTransport& transport, const std::atomic<bool>& stop) {
-  const Deadline limit = SteadyClock::now() + kQuietLimit;
+ExchangeStatus WaitForQuietLine(DeviceTransport& transport, const std::atomic<bool>& stop,
+                                const ExchangeTiming& timing) {
+  const Deadline limit = SteadyClock::now() + timing.Of(kQuietLimit);
   std::string sink;
   for (;;) {
     sink.clear();
-    IoResult io = transport.ReadSome(sink, 16384, SteadyClock::now() + kQuietLine, stop);
+    IoResult io = transport.ReadSome(sink, 16384, SteadyClock::now() + timing.Of(kQuietLine), stop);
     if (io == IoResult::TimedOut) return ExchangeStatus::Complete;
     if (io != IoResult::Ok) return FromIo(io);
     if (SteadyClock::now() >= limit) return ExchangeStatus::Overflow;
@@ -69,8 +70,9 @@ bool HasSurplus(const ReplyRule& rule, const ReplyText& reply, size_t completeLe
 // the reply may be the late answer to the earlier command, with the true one behind it: then
 // the line must also stay quiet for kQuietLine.
 ExchangeStatus TakeLineEnd(DeviceTransport& transport, const ReplyRule& rule, ReplyText& reply,
-                           bool confirm, const std::atomic<bool>& stop) {
-  const Deadline graceEnd = SteadyClock::now() + (confirm ? kQuietLine : kLineEndGrace);
+                           bool confirm, const std::atomic<bool>& stop,
+                           const ExchangeTiming& timing) {
+  const Deadline graceEnd = SteadyClock::now() + timing.Of(confirm ? kQuietLine : kLineEndGrace);
   const size_t completeLength = reply.text.size();
   std::string piece;
   while (reply.lastByte != '\n' || confirm) {
@@ -88,7 +90,8 @@ ExchangeStatus TakeLineEnd(DeviceTransport& transport, const ReplyRule& rule, Re
 // Collects the reply until its rule is met, the time-out passes, or the transport fails.
 ExchangeStatus CollectReply(DeviceTransport& transport, const ReplyRule& rule, Deadline deadline,
                             ReplyText& reply, const std::atomic<bool>& stop,
-                            const std::function<void(size_t)>& onBytes) {
+                            const std::function<void(size_t)>& onBytes,
+                            const ExchangeTiming& timing) {
   std::string piece;
   ReplyMoment moment;
   Deadline quietAt = Deadline::max();
@@ -99,7 +102,7 @@ ExchangeStatus CollectReply(DeviceTransport& transport, const ReplyRule& rule, D
     if (io == IoResult::Ok) {
       AppendReplyPiece(reply, piece);
       if (onBytes) onBytes(reply.rawBytes);
-      if (rule.endWhenQuiet) quietAt = SteadyClock::now() + kSerialSettleTime;
+      if (rule.endWhenQuiet) quietAt = SteadyClock::now() + timing.Of(kSerialSettleTime);
       moment.quiet = false;
     } else if (io == IoResult::TimedOut && SteadyClock::now() < deadline) {
       moment.quiet = true;  // nothing since the last byte for the settle time
@@ -125,7 +128,8 @@ ExchangeStatus CollectReply(DeviceTransport& transport, const ReplyRule& rule, D
 
 ExchangeResult ExchangeCounted(DeviceTransport& transport, std::string_view text,
                                int32_t deviceCount, const std::atomic<bool>& stop,
-                               const std::function<void(size_t)>& onBytes) {
+                               const std::function<void(size_t)>& onBytes,
+                               const ExchangeTiming& timing) {
   ExchangeResult result;
   if (stop.load(std::memory_order_acquire)) {
     result.status = ExchangeStatus::Stopped;
@@ -136,24 +140,24 @@ ExchangeResult ExchangeCounted(DeviceTransport& transport, std::string_view text
   if (!confirm) {
     transport.DiscardInput();
   } else {
-    result.status = WaitForQuietLine(transport, stop);
+    result.status = WaitForQuietLine(transport, stop, timing);
     if (result.status != ExchangeStatus::Complete) return result;
   }
   // Unsettled until the reply has come whole with its line end.
   transport.SetReplySettled(false);
-  IoResult written = WriteCommandLine(transport, text, stop);
+  IoResult written = WriteCommandLine(transport, text, stop, timing);
   if (written != IoResult::Ok) {
     result.status = written == IoResult::Stopped ? ExchangeStatus::Stopped
                                                  : ExchangeStatus::WriteFailed;
     return result;
   }
   const Deadline deadline =
-      SteadyClock::now() + std::chrono::milliseconds(ReplyTimeout(text, deviceCount));
+      SteadyClock::now() + timing.Of(std::chrono::milliseconds(ReplyTimeout(text, deviceCount)));
 
   ReplyText reply;
-  result.status = CollectReply(transport, rule, deadline, reply, stop, onBytes);
+  result.status = CollectReply(transport, rule, deadline, reply, stop, onBytes, timing);
   if (result.status == ExchangeStatus::Complete) {
-    result.status = TakeLineEnd(transport, rule, reply, confirm, stop);
+    result.status = TakeLineEnd(transport, rule, reply, confirm, stop, timing);
   }
   if (reply.text == kErrorReply) result.status = ExchangeStatus::ErrorReply;
   transport.SetReplySettled(result.status == ExchangeStatus::Complete && reply.lastByte == '\n');

@@ -52,6 +52,16 @@ constexpr std::chrono::milliseconds kWriteTimeout{1000};
 constexpr int kSerialWriteAttempts = 10;
 constexpr std::chrono::milliseconds kSerialWriteRetryPause{100};
 
+// The waits above, the command engine's retry pause and the command's time-out, as one exchange
+// uses them: the instrument's by default. A peer that answers at once (the fuzz target's) may
+// divide them all by one divisor, which keeps their proportions.
+struct ExchangeTiming {
+  int divisor = 1;
+  std::chrono::microseconds Of(std::chrono::milliseconds wait) const {
+    return std::chrono::microseconds(wait) / divisor;
+  }
+};
+
 // Sends the command line and collects the reply by the command's rule on this transport
 // (ReplyRuleFor), bounded by ReplyTimeout measured from the write and by ReplyCap. Leftover
 // bytes of an earlier reply are dropped first; after an exchange that left the line unsettled
@@ -60,7 +70,8 @@ constexpr std::chrono::milliseconds kSerialWriteRetryPause{100};
 // the raw byte count received so far after each piece read.
 ExchangeResult ExchangeCounted(DeviceTransport& transport, std::string_view text,
                                int32_t deviceCount, const std::atomic<bool>& stop,
-                               const std::function<void(size_t)>& onBytes = {});
+                               const std::function<void(size_t)>& onBytes = {},
+                               const ExchangeTiming& timing = {});
 
 // The result code of the convention: 0 success; -1 stop (and every failure on serial);
 // on TCP 2 send failed, 3 receive failed, closed or timed out.

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -21,6 +22,10 @@ namespace {
 
 // Large enough that the read calls, not their count, dominate a huge folder.
 constexpr size_t kEntryBufferBytes = 1 << 20;
+// Most folders hold a few entries: they are read with this much, and a folder whose first read
+// fills more than half of it continues with the large buffer (a megabyte for every small listing
+// cost more than the listing itself).
+constexpr size_t kFirstEntryBufferBytes = 32 << 10;
 
 // ext4 reads an indexed folder one block at a time in hash order, each block a separate wait for
 // the disk when cold (a million entries: about 14,000 reads, 3 s). Its positions are hashes
@@ -36,17 +41,22 @@ constexpr off_t kParallelFolderBytes = off_t{4} << 20;
 // own (the previous entry's d_off, `from` for the first). False when a read failed.
 template <typename OnEntry>
 bool ReadEntries(int fd, uint64_t from, OnEntry onEntry) {
-  std::vector<char> buffer(kEntryBufferBytes);
+  size_t capacity = kFirstEntryBufferBytes;
+  auto buffer = std::make_unique_for_overwrite<char[]>(capacity);  // the kernel fills what it reads
   uint64_t position = from;
   ssize_t n;
-  while ((n = ::getdents64(fd, buffer.data(), buffer.size())) != 0) {
+  while ((n = ::getdents64(fd, buffer.get(), capacity)) != 0) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     for (ssize_t at = 0; at < n;) {
-      const auto* entry = reinterpret_cast<const dirent64*>(buffer.data() + at);
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer.get() + at);
       at += entry->d_reclen;
       if (!onEntry(*entry, position)) return true;
       position = static_cast<uint64_t>(entry->d_off);
+    }
+    if (capacity < kEntryBufferBytes && static_cast<size_t>(n) > capacity / 2) {
+      capacity = kEntryBufferBytes;
+      buffer = std::make_unique_for_overwrite<char[]>(capacity);
     }
   }
   return true;

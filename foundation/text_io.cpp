@@ -194,6 +194,7 @@ long ParseLongPrefix(std::string_view text) {
 
 std::vector<std::string_view> SplitLines(std::string_view bytes) {
   std::vector<std::string_view> lines;
+  lines.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);  // one allocation
   size_t start = 0;
   while (start < bytes.size()) {
     size_t lf = bytes.find('\n', start);

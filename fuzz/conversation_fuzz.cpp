@@ -2,12 +2,16 @@
 // (and the nested exchanges it starts) against a peer that answers each command line with the
 // next scripted answer, in pieces, with pauses, by silence or by hanging up. Whatever arrives,
 // the command must end with one of its codes, and a stop must be honoured.
-// Input: request byte, flags byte (bit 0 serial, 6 save-as path), known count, device count, stop byte (below
-// 128: none, else stop after 2 * (byte - 128) ms), then answers: mode byte (bits 0-1 pause
-// between pieces 0, 0.2, 1 or 3 ms; bit 2 hang up after the answer; bit 3 hang up instead;
-// bits 4-6 all set: stay silent but connected until the next command line), piece size byte
-// (0: the whole answer at once; at most 16 pieces), 16-bit length, bytes.
-// Otherwise the peer hangs up when no command line follows an answer within 20 ms, and after
+// The exchange's waits are the program's divided by 1000 (settling and line-end grace 0.1 ms, a
+// one-second time-out 1 ms), and the peer's pauses, hang-up and stop follow that scale, so a run
+// takes about a millisecond. Which side of a wait a piece falls on then depends on the
+// machine's scheduling too; every outcome must still end with a code.
+// Input: request byte, flags byte (bit 0 serial, 6 save-as path), known count, device count, stop
+// byte (below 128: none, else stop after 2 * (byte - 128) microseconds), then answers: mode byte
+// (bits 0-1 pause between pieces 0, 5, 20 or 50 microseconds; bit 2 hang up after the answer;
+// bit 3 hang up instead; bits 4-6 all set: stay silent but connected until the next command
+// line), piece size byte (0: the whole answer at once; at most 16 pieces), 16-bit length, bytes.
+// Otherwise the peer hangs up when no command line follows an answer within 0.45 ms, and after
 // the last answer: the instrument is gone, and the run needs no wait for a time-out. Replies
 // that only a time-out or settling completes ("ssid" over TCP, unmarked replies over serial)
 // need bits 4-6.
@@ -19,8 +23,10 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <ctime>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "device/command_engine.h"
@@ -34,10 +40,15 @@ using namespace orvane;
 
 namespace {
 
-// Ends a run that the script left waiting (a silent answer waits for the reply's time-out).
-constexpr auto kRunLimit = std::chrono::milliseconds(200);
-// An answer not followed by a command line this soon was not the whole reply: hang up.
-constexpr int kIdleHangUpMs = 20;
+// The exchange's waits are divided by this (the peer answers at once; the proportions are kept).
+constexpr int kTimingDivisor = 1000;
+// Ends a run that the script left waiting (a silent answer waits for the reply's time-out; an
+// upload's is still over 100 ms divided).
+constexpr auto kRunLimit = std::chrono::milliseconds(20);
+// An answer not followed by a command line this soon was not the whole reply: hang up. The
+// engine's gap between an answer and its next command line is one divided wait (settling,
+// line-end grace, quiet line or retry pause, 150 ms at most undivided), plus scheduling.
+constexpr timespec kIdleHangUp{0, 3 * 150'000'000L / kTimingDivisor};
 // Mode bits of an answer after which the peer stays connected without a word (rare on purpose:
 // such runs last until the stop).
 constexpr uint8_t kSilentMode = 0x70;
@@ -94,7 +105,9 @@ class StopTimer {
 };
 
 void Pause(uint8_t mode) {
-  static constexpr int kPauseUs[] = {0, 200, 1000, 3000};
+  // 0, 5 %, 20 % and 50 % of the serial settling (100 ms undivided).
+  static constexpr int kPauseUs[] = {0, 5000 / kTimingDivisor, 20000 / kTimingDivisor,
+                                     50000 / kTimingDivisor};
   if (int us = kPauseUs[mode & 3]) std::this_thread::sleep_for(std::chrono::microseconds(us));
 }
 
@@ -106,7 +119,7 @@ void Serve(int fd, const std::vector<Answer>& answers) {
   bool silent = true;  // before the first command, and after an answer with bits 4-6
   for (;;) {
     pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, silent ? -1 : kIdleHangUpMs) == 0) break;
+    if (::ppoll(&p, 1, silent ? nullptr : &kIdleHangUp, nullptr) == 0) break;
     long n = ::read(fd, buffer, sizeof buffer);
     if (n <= 0) break;
     pending.append(buffer, static_cast<size_t>(n));
@@ -139,6 +152,44 @@ void Serve(int fd, const std::vector<Answer>& answers) {
   ::close(fd);
 }
 
+// Serve() on one long-lived thread, one conversation at a time: a thread started and ended for
+// every input cost more than the conversation.
+class PeerThread {
+ public:
+  PeerThread() : thread_([this] { Run(); }) { thread_.detach(); }
+  void Start(int fd, const std::vector<Answer>& answers) {
+    std::lock_guard lock(mutex_);
+    fd_ = fd;
+    answers_ = &answers;
+    wake_.notify_all();
+  }
+  // Returns once the peer has hung up.
+  void Join() {
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [this] { return !answers_; });
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return fd_ >= 0; });
+      const int fd = std::exchange(fd_, -1);
+      lock.unlock();
+      Serve(fd, *answers_);
+      lock.lock();
+      answers_ = nullptr;
+      wake_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  int fd_ = -1;
+  const std::vector<Answer>* answers_ = nullptr;
+  std::thread thread_;
+};
+
 // Storing is the store's concern (its own targets); here every record counts as stored.
 class StoringNothingWindow : public DeviceWindowRequests {
  public:
@@ -159,8 +210,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const TempFolder program;
-  // Never destroyed: its thread waits on it until the process ends.
+  // Never destroyed: their threads wait on them until the process ends.
   static StopTimer& timer = *new StopTimer;
+  static PeerThread& peer = *new PeerThread;
   fuzz::FuzzInput input(data, size);
   constexpr RequestKind kRequests[] = {
       RequestKind::Identify,     RequestKind::ReadCalibration, RequestKind::TakeWhite,
@@ -191,21 +243,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) std::abort();
   ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
   auto transport = std::make_unique<FdStream>(fds[0], flags & 1 ? LinkKind::Serial : LinkKind::Tcp);
-  std::thread peer(Serve, fds[1], std::cref(answers));
+  peer.Start(fds[1], answers);
 
   std::atomic<bool> stop{false};
   timer.Arm(&stop, SteadyClock::now() + (stopByte >= 128
-                                             ? std::chrono::milliseconds(2 * (stopByte - 128))
+                                             ? std::chrono::microseconds(
+                                                   2000 * (stopByte - 128) / kTimingDivisor)
                                              : kRunLimit));
   AcceptingPrompt prompt;
   StoringNothingWindow window;
   CommandContext context{*transport, state, stop, prompt, program.path()};
+  context.timing.divisor = kTimingDivisor;
   const int code = ExecuteRequest(context, window, request).code;
   const Deadline raisedAt = timer.Disarm();
   if (raisedAt != Deadline::max() && SteadyClock::now() - raisedAt > kStopBound) std::abort();
   if (code != 0 && code != -1 && code != 2 && code != 3) std::abort();
 
   transport.reset();  // the peer sees the hang-up and ends
-  peer.join();
+  peer.Join();
   return 0;
 }

@@ -7,12 +7,13 @@ using namespace orvane;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FuzzInput input(data, size);
-  const DecodeContext context = fuzz::DecodeContextFrom(input);
+  const fuzz::ConnectionTables* tables = nullptr;
+  const DecodeContext context = fuzz::DecodeContextFrom(input, tables);
   const std::string_view reply = input.Rest();
   std::vector<SampleRecord> received;
   DecodeMeasurementReply(reply, context, received);
   // A record takes its 28-character header and six "OK" markers at least.
   if (received.size() > reply.size() / (kRecordHeaderLength + 2 * kMeasurementBlocks)) std::abort();
-  for (SampleRecord& record : received) fuzz::CompleteRecord(record, context);
+  for (SampleRecord& record : received) fuzz::CompleteRecord(record, *tables);
   return 0;
 }

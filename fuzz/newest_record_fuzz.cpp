@@ -7,9 +7,10 @@ using namespace orvane;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FuzzInput input(data, size);
-  const DecodeContext context = fuzz::DecodeContextFrom(input);
+  const fuzz::ConnectionTables* tables = nullptr;
+  const DecodeContext context = fuzz::DecodeContextFrom(input, tables);
   std::vector<SampleRecord> received;
   DecodeNewestRecordReply(input.Rest(), context, received);
-  for (SampleRecord& record : received) fuzz::CompleteRecord(record, context);
+  for (SampleRecord& record : received) fuzz::CompleteRecord(record, *tables);
   return 0;
 }

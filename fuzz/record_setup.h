@@ -3,6 +3,7 @@
 // received record goes through before it is stored (reflectances, band values, colour).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
@@ -14,15 +15,42 @@
 
 namespace orvane::fuzz {
 
+// What a connection derives from the calibration text once, not per record: wavelength tables,
+// joining pixels, band pixels and band tables.
+struct ConnectionTables {
+  std::string calibration;
+  PixelFloats nir{}, vis{};
+  int32_t visJoin = 0, nirJoin = 0;
+  BandInts bandPixel{};
+  BandTables bands;
+};
+
+// The same text gives the same tables, so the last ones are kept: mutations mostly change the
+// reply, and deriving the tables for every input (the band search alone is 36 x 256
+// comparisons) cost more than decoding it. The calibration target fuzzes the derivation itself.
+inline const ConnectionTables& TablesFor(std::string_view calibration) {
+  static ConnectionTables last;
+  static bool made = false;
+  if (made && last.calibration == calibration) return last;
+  last.calibration = calibration;
+  DecodeWavelengthCalibration(calibration, last.nir, last.vis);
+  ChooseJoinIndices(last.nir, last.vis, last.visJoin, last.nirJoin);
+  const std::vector<double> vis(last.vis.begin(), last.vis.end());
+  last.bandPixel = BandPixelsFor(vis);
+  last.bands = BandTablesForWavelengths(vis, last.bandPixel);
+  made = true;
+  return last;
+}
+
 // Flag byte; bit 0: a 192-character calibration text follows (else the default tables). Then
 // white and dark as two 16-bit values for every pixel of both channels.
-inline DecodeContext DecodeContextFrom(FuzzInput& input) {
+inline DecodeContext DecodeContextFrom(FuzzInput& input, const ConnectionTables*& tables) {
+  tables = &TablesFor(input.Byte() & 1 ? input.Bytes(kCalibrationTextLength) : "");
   DecodeContext context;
-  const uint8_t flags = input.Byte();
-  std::string_view calibration = flags & 1 ? input.Bytes(kCalibrationTextLength) : "";
-  DecodeWavelengthCalibration(calibration, context.nirWavelengths, context.visWavelengths);
-  ChooseJoinIndices(context.nirWavelengths, context.visWavelengths, context.visJoinIndex,
-                    context.nirJoinIndex);
+  context.nirWavelengths = tables->nir;
+  context.visWavelengths = tables->vis;
+  context.visJoinIndex = tables->visJoin;
+  context.nirJoinIndex = tables->nirJoin;
   const int32_t white = input.Length(), dark = input.Length();
   for (PixelInts* whites : {&context.nirWhite, &context.visWhite}) whites->fill(white);
   for (PixelInts* darks : {&context.nirDark, &context.visDark}) darks->fill(dark);
@@ -30,16 +58,13 @@ inline DecodeContext DecodeContextFrom(FuzzInput& input) {
 }
 
 // What storing adds to a received record, without the file.
-inline void CompleteRecord(SampleRecord& record, const DecodeContext& context) {
-  record.nir.wavelength = context.nirWavelengths;
-  record.vis.wavelength = context.visWavelengths;
+inline void CompleteRecord(SampleRecord& record, const ConnectionTables& tables) {
+  record.nir.wavelength = tables.nir;
+  record.vis.wavelength = tables.vis;
   ComputePixelReflectances(record.nir);
   ComputePixelReflectances(record.vis);
-  const std::vector<double> vis(context.visWavelengths.begin(), context.visWavelengths.end());
-  const BandInts bandPixel = BandPixelsFor(vis);
-  const BandTables tables = BandTablesForWavelengths(vis, bandPixel);
-  ComputeBandValues(record, bandPixel, tables);
-  StoreColour(record, ColourFromBands(OwnBandReflectance(record), tables));
+  ComputeBandValues(record, tables.bandPixel, tables.bands);
+  StoreColour(record, ColourFromBands(OwnBandReflectance(record), tables.bands));
 }
 
 }  // namespace orvane::fuzz

@@ -1,5 +1,7 @@
 #include "spectral/record_decoding.h"
 
+#include <algorithm>
+
 #include "spectral/reflectance.h"
 
 namespace orvane {
@@ -107,11 +109,16 @@ int ReadDataBlock(std::string_view text, PixelInts& target, std::ptrdiff_t& posi
     return 1;
   }
   std::string_view block = text.substr(static_cast<size_t>(position), end - position);
-  for (int i = 0; i < PixelCount; ++i) {
+  // Values past the block's end have no digits and read as 0; a reply of bare markers is not
+  // parsed 256 times per marker.
+  const int present = static_cast<int>(std::min<size_t>(
+      PixelCount, (block.size() + kHexDigitsPerValue - 1) / kHexDigitsPerValue));
+  for (int i = 0; i < present; ++i) {
     target[i] = static_cast<int32_t>(
         HexDigitsValue(Piece(block, static_cast<std::ptrdiff_t>(i) * kHexDigitsPerValue,
                              kHexDigitsPerValue)));
   }
+  std::fill(target.begin() + present, target.end(), 0);
   position = static_cast<std::ptrdiff_t>(end + kBlockEnd.size());
   return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 
 namespace orvane {
 
@@ -16,10 +17,13 @@ IoResult PollUntil(int fd, short events, Deadline deadline, const std::atomic<bo
     auto now = SteadyClock::now();
     if (now >= deadline) return IoResult::TimedOut;
     auto slice = std::min<SteadyClock::duration>(deadline - now, kStopCheckInterval);
-    int ms = static_cast<int>(
-        std::chrono::ceil<std::chrono::milliseconds>(slice).count());
+    // To the nanosecond, not poll()'s whole milliseconds: a shortened exchange's waits (the fuzz
+    // target's) lie below one.
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(slice).count();
+    const timespec wait{static_cast<time_t>(ns / 1'000'000'000),
+                        static_cast<long>(ns % 1'000'000'000)};
     pollfd p{fd, events, 0};
-    int n = ::poll(&p, 1, ms);
+    int n = ::ppoll(&p, 1, &wait, nullptr);
     if (n < 0) {
       if (errno == EINTR) continue;
       return IoResult::Failed;

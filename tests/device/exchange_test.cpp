@@ -192,6 +192,17 @@ TEST(SerialExchange, NoReplyAtAllEndsByTheCommandTimeOut) {
   EXPECT_TRUE(result.reply.empty());
 }
 
+// A divided timing shortens the command's time-out with the other waits: a silent instrument
+// is given up on in a tenth of the time, with the same outcome.
+TEST(SerialExchange, DividedTimingEndsTheWaitForNoReplySooner) {
+  std::atomic<bool> stop{false};
+  ScriptedLink link(LinkKind::Serial, [](const std::string&) { return Answer{}; });
+  const Deadline started = SteadyClock::now();
+  ExchangeResult result = ExchangeCounted(*link.transport, "ssid", 0, stop, {}, ExchangeTiming{10});
+  EXPECT_EQ(result.status, ExchangeStatus::TimedOut);
+  EXPECT_LT(SteadyClock::now() - started, std::chrono::milliseconds(ReplyTimeout("ssid", 0)) / 2);
+}
+
 // A transport whose writes fail a given number of times (with a given result) before one gets
 // through; the reply is then "OK".
 class FlakyWriteTransport : public DeviceTransport {

@@ -5,6 +5,7 @@
 #include <dirent.h>
 
 #include <fstream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,11 @@ TEST(FolderEntries, ReadersTogetherListWhatOneReaderLists) {
     for (int i = 0; i < c.files; ++i) std::ofstream(dir.path() / ("20240501_Sample" + std::to_string(i) + ".csv"));
     const Entries one = ReadBy(dir.path(), 1);
     ASSERT_EQ(one.size(), static_cast<size_t>(c.files) + 1);
+    // Every file once, also where the folder outgrows the first read's buffer.
+    std::set<std::string> names;
+    for (const auto& entry : one) names.insert(entry.first);
+    EXPECT_EQ(names.size(), one.size());
+    EXPECT_EQ(names.count("BackUp"), 1u);
     EXPECT_EQ(ReadBy(dir.path(), c.readers), one);
     Entries all;
     EXPECT_TRUE(ForEachFolderEntry(dir.path(), [&](std::string_view name, unsigned char type) {

@@ -68,9 +68,10 @@ TEST(DataBlock, ReadsFourDigitValuesAndMovesPastTheOk) {
   EXPECT_EQ(s, 1);
   EXPECT_EQ(p, static_cast<std::ptrdiff_t>(text.size()) - 6);
 
+  a.fill(7);
   EXPECT_EQ(ReadDataBlock(text, a, p, s), 0);  // a short block: the rest reads as 0
   EXPECT_EQ(a[0], 1);
-  EXPECT_EQ(a[1], 0);
+  for (int i = 1; i < PixelCount; ++i) ASSERT_EQ(a[i], 0) << i;
   EXPECT_EQ(p, static_cast<std::ptrdiff_t>(text.size()));
 
   for (std::ptrdiff_t start : {std::ptrdiff_t{-4}, std::ptrdiff_t{3}, std::ptrdiff_t{100000}}) {
