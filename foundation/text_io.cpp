@@ -194,7 +194,8 @@ long ParseLongPrefix(std::string_view text) {
 
 std::vector<std::string_view> SplitLines(std::string_view bytes) {
   std::vector<std::string_view> lines;
-  lines.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);  // one allocation
+  // One allocation instead of one per doubling (a reference file has 260 lines).
+  lines.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   size_t start = 0;
   while (start < bytes.size()) {
     size_t lf = bytes.find('\n', start);
