@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -191,8 +190,8 @@ class IndexPiece {
     }
     for (size_t k = 0; k < count; ++k) lines[k] = FindHashed(names[k], hashes[k]);
   }
-  // kTaken for every line after the first that names the same file, else kNoFile.
-  const std::vector<LineMark>& marks() const { return marks_; }
+  // kTaken for every line after the first that names the same file, else kNoFile; once.
+  std::vector<LineMark> TakeMarks() { return std::move(marks_); }
 
  private:
   static size_t Hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
@@ -250,7 +249,7 @@ class ListingMatcher {
   // Sets the piece and marks the lines naming a file of names as taken; may run while readers do.
   void SetPiece(IndexPiece piece, const std::vector<std::string>& names) {
     piece_.emplace(std::move(piece));
-    marks_ = piece_->marks();
+    marks_ = piece_->TakeMarks();
     for (const std::string& name : names)
       if (const size_t i = piece_->Find(name); i != IndexPiece::npos) marks_[i] = LineMark::kTaken;
     ready_.store(true, std::memory_order_release);
