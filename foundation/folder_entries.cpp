@@ -67,6 +67,8 @@ bool IsDotOrDotDot(std::string_view name) { return name == "." || name == ".."; 
 // Handed over when this large, so that the caller can work on the entries while the folder's
 // next blocks are read.
 constexpr size_t kBatchBytes = 256 << 10;
+// A first batch starts this large: most folders hold a few entries.
+constexpr size_t kFirstBatchBytes = 16 << 10;
 
 // Collects entries and hands them to onBatch in pieces of about kBatchBytes.
 class BatchSender {
@@ -74,8 +76,13 @@ class BatchSender {
   BatchSender(unsigned reader, const FolderBatchCallback& onBatch) : reader_(reader), onBatch_(onBatch) {}
   void Add(std::string_view name, unsigned char type) {
     if (IsDotOrDotDot(name)) return;
-    // Whole from the start: growing would copy it and touch new memory again and again.
-    if (batch_.empty()) batch_.Reserve(kBatchBytes + NAME_MAX + 2);
+    // A large folder's batch is made whole at once: growing would copy it and touch new memory
+    // again and again.
+    const size_t wanted = batch_.bytes() + NAME_MAX + 2;
+    if (wanted > reserved_) {
+      reserved_ = !sent_ && wanted <= kFirstBatchBytes ? kFirstBatchBytes : kBatchBytes + NAME_MAX + 2;
+      batch_.Reserve(reserved_);
+    }
     batch_.Add(name, type);
     if (batch_.bytes() >= kBatchBytes) Send();
   }
@@ -83,12 +90,16 @@ class BatchSender {
     if (batch_.empty()) return;
     onBatch_(reader_, batch_);
     batch_.Clear();
+    sent_ = true;
+    reserved_ = 0;  // the batch may have been moved from
   }
 
  private:
   unsigned reader_;
   const FolderBatchCallback& onBatch_;
   FolderEntryBatch batch_;
+  size_t reserved_ = 0;
+  bool sent_ = false;
 };
 
 bool ReadWithOneReader(const std::filesystem::path& folder, const FolderBatchCallback& onBatch) {

@@ -10,11 +10,13 @@
 #include <atomic>
 #include <cerrno>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "foundation/folder_entries.h"
 #include "foundation/text_io.h"
@@ -63,7 +65,15 @@ bool ForEachShortLine(const std::filesystem::path& path, uint64_t from, OnLine o
   }
   // All of it asked for at once, so that its reads are not queued behind the folder's.
   ::posix_fadvise(fd, static_cast<off_t>(from), 0, POSIX_FADV_WILLNEED);
-  std::vector<char> buffer(kIndexReadBytes);
+  // Only as large as the file (+1 to see its end in the first read) and left to the kernel to
+  // fill: clearing a megabyte for a small index cost more than reading it.
+  struct stat status {};
+  size_t bufferBytes = kIndexReadBytes;
+  if (::fstat(fd, &status) == 0) {
+    const uint64_t left = std::max<uint64_t>(static_cast<uint64_t>(status.st_size), from) - from;
+    bufferBytes = static_cast<size_t>(std::min<uint64_t>(left + 1, kIndexReadBytes));
+  }
+  auto buffer = std::make_unique_for_overwrite<char[]>(bufferBytes);
   std::string carried;  // a line begun in an earlier read
   bool tooLong = false;
   uint64_t offset = from;  // of the read's first byte
@@ -81,10 +91,10 @@ bool ForEachShortLine(const std::filesystem::path& path, uint64_t from, OnLine o
   };
   bool more = true;
   ssize_t n;
-  while (more && (n = ::read(fd, buffer.data(), buffer.size())) != 0) {
+  while (more && (n = ::read(fd, buffer.get(), bufferBytes)) != 0) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) break;
-    std::string_view chunk(buffer.data(), static_cast<size_t>(n));
+    std::string_view chunk(buffer.get(), static_cast<size_t>(n));
     for (size_t lf; more && (lf = chunk.find('\n')) != std::string_view::npos; chunk.remove_prefix(lf + 1)) {
       offset += lf + 1;
       if (carried.empty() && !tooLong && lf <= kMaxIndexLineBytes) {
@@ -354,15 +364,20 @@ class ListingMatcher {
   std::vector<std::vector<FolderEntryBatch>> waiting_;                        // per reader
 };
 
-// Runs beside() on a thread of its own while here() runs (both here when no thread can start).
+// Below this an index piece (some 3,000 lines) is read before the folder: starting a thread
+// costs more than the overlap gains.
+constexpr uintmax_t kIndexBytesWorthAThread = 100 << 10;
+
+// Runs beside() on a thread of its own while here() runs (both here, one after the other, when
+// the thread is not wanted or cannot start).
 template <typename Beside, typename Here>
-void RunTogether(Beside beside, Here here) {
+void RunTogether(bool wanted, Beside beside, Here here) {
   std::thread thread;
   try {
-    thread = std::thread(beside);
+    if (wanted) thread = std::thread(beside);
   } catch (const std::system_error&) {
-    beside();
   }
+  if (!thread.joinable()) beside();
   here();
   if (thread.joinable()) thread.join();
 }
@@ -373,7 +388,11 @@ MatchedPiece ReadAndMatchPiece(const std::filesystem::path& folder, uint64_t fro
                                const std::vector<std::string>& names) {
   const unsigned readers = FolderReadersFor(folder);
   ListingMatcher matcher(readers, chores);
-  RunTogether([&] { matcher.SetPiece(IndexPiece(folder / kDataListFileName, from), names); },
+  const std::filesystem::path index = folder / kDataListFileName;
+  std::error_code ec;
+  const uintmax_t indexBytes = std::filesystem::file_size(index, ec);
+  const bool large = readers > 1 || (!ec && indexBytes > from + kIndexBytesWorthAThread);
+  RunTogether(large, [&] { matcher.SetPiece(IndexPiece(index, from), names); },
       [&] {
         // A folder that cannot be read names no file.
         ReadFolderEntriesAtOnce(
