@@ -32,6 +32,7 @@ constexpr size_t kMaxIndexLineBytes = NAME_MAX + 1;  // + the CR of the line end
 // any index.
 constexpr size_t kIndexLinesAtOnce = size_t{1} << 20;
 constexpr size_t kIndexReadBytes = size_t{1} << 20;
+constexpr size_t kIndexLeastReadBytes = size_t{64} << 10;
 
 // The file name a line of the index names; false when it names nothing the loaders may take: an
 // empty line, "." or "..", a path ("../x", "/etc/x") that would make a later delete or rename
@@ -65,13 +66,14 @@ bool ForEachShortLine(const std::filesystem::path& path, uint64_t from, OnLine o
   }
   // All of it asked for at once, so that its reads are not queued behind the folder's.
   ::posix_fadvise(fd, static_cast<off_t>(from), 0, POSIX_FADV_WILLNEED);
-  // Only as large as the file (+1 to see its end in the first read) and left to the kernel to
-  // fill: clearing a megabyte for a small index cost more than reading it.
+  // No larger than the file needs (+1 to see its end in the first read) and left to the kernel
+  // to fill: clearing a megabyte for a small index cost more than reading it. Not tiny either, in
+  // case another program appends to the file meanwhile.
   struct stat status {};
   size_t bufferBytes = kIndexReadBytes;
   if (::fstat(fd, &status) == 0) {
     const uint64_t left = std::max<uint64_t>(static_cast<uint64_t>(status.st_size), from) - from;
-    bufferBytes = static_cast<size_t>(std::min<uint64_t>(left + 1, kIndexReadBytes));
+    bufferBytes = static_cast<size_t>(std::clamp<uint64_t>(left + 1, kIndexLeastReadBytes, kIndexReadBytes));
   }
   auto buffer = std::make_unique_for_overwrite<char[]>(bufferBytes);
   std::string carried;  // a line begun in an earlier read
