@@ -22,11 +22,11 @@ std::string ClockSettingForNow() {
 }  // namespace
 
 int HandleClockRead(CommandContext& context, std::string_view, const ExchangeResult&,
-                    const std::string& reply) {
+                    std::string_view reply) {
   if (context.transport.kind() == LinkKind::Tcp && reply.size() < kShortestClockReply) {
     return FailureCode(context, FailureReason::ShortReply);
   }
-  std::string question = std::string(device_text::kSetClockQuestion) + reply;
+  std::string question = std::string(device_text::kSetClockQuestion).append(reply);
   if (context.prompt.Ask(question, PromptButtons::OkCancel) != PromptAnswer::Ok) return 0;
   const std::string line = ClockSettingForNow();
   context.exchanging = line;
@@ -38,7 +38,7 @@ int HandleClockRead(CommandContext& context, std::string_view, const ExchangeRes
 }
 
 int HandleClockSet(CommandContext& context, std::string_view, const ExchangeResult& result,
-                   const std::string& reply) {
+                   std::string_view reply) {
   if (reply == "OK" && !IsLinkFailure(result.status)) {
     context.prompt.Ask(device_text::kClockSet, PromptButtons::Ok);
     return 0;
@@ -52,7 +52,7 @@ int HandleClockSet(CommandContext& context, std::string_view, const ExchangeResu
 }
 
 int HandleCalibrationRead(CommandContext& context, std::string_view, const ExchangeResult&,
-                          const std::string& reply) {
+                          std::string_view reply) {
   std::string collected = RemoveOkMarkers(reply);
   for (int address = 1; address <= kLastCalibrationAddress; ++address) {
     ExchangeResult result;
@@ -69,7 +69,7 @@ int HandleCalibrationRead(CommandContext& context, std::string_view, const Excha
 }
 
 int HandleIdentity(CommandContext& context, std::string_view, const ExchangeResult&,
-                   const std::string& reply) {
+                   std::string_view reply) {
   context.state.deviceId = reply;
   return 0;
 }

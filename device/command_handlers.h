@@ -40,27 +40,27 @@ DecodeContext DecodeContextOf(const DeviceState& state);
 // Reply handlers of the command table; reply is the trimmed reply, result the exchange as it
 // came.
 int HandleMeasurement(CommandContext& context, std::string_view text, const ExchangeResult& result,
-                      const std::string& reply);
+                      std::string_view reply);
 // "meas w" / "meas d" run as commands of their own: the blocks become the device reference.
 int HandleReferenceBlocks(CommandContext& context, std::string_view text,
-                          const ExchangeResult& result, const std::string& reply);
+                          const ExchangeResult& result, std::string_view reply);
 // "sht": temperature and humidity, then the reference measurement the request asks for.
 int HandleTemperatureAndReference(CommandContext& context, std::string_view text,
-                                  const ExchangeResult& result, const std::string& reply);
+                                  const ExchangeResult& result, std::string_view reply);
 int HandleCount(CommandContext& context, std::string_view text, const ExchangeResult& result,
-                const std::string& reply);
+                std::string_view reply);
 int HandleUpload(CommandContext& context, std::string_view text, const ExchangeResult& result,
-                 const std::string& reply);
+                 std::string_view reply);
 int HandleMemoryClear(CommandContext& context, std::string_view text,
-                      const ExchangeResult& result, const std::string& reply);
+                      const ExchangeResult& result, std::string_view reply);
 int HandleClockRead(CommandContext& context, std::string_view text, const ExchangeResult& result,
-                    const std::string& reply);
+                    std::string_view reply);
 int HandleClockSet(CommandContext& context, std::string_view text, const ExchangeResult& result,
-                   const std::string& reply);
+                   std::string_view reply);
 int HandleIdentity(CommandContext& context, std::string_view text, const ExchangeResult& result,
-                   const std::string& reply);
+                   std::string_view reply);
 int HandleCalibrationRead(CommandContext& context, std::string_view text,
-                          const ExchangeResult& result, const std::string& reply);
+                          const ExchangeResult& result, std::string_view reply);
 
 // "dcnt" inside another command: its count, after up to NestedTries tries until the reply is
 // a count.

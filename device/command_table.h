@@ -13,7 +13,7 @@ struct ExchangeResult;
 
 // Takes what the (trimmed) reply of text holds. Returns 0 or the failure code of the command.
 using ReplyHandler = int (*)(CommandContext& context, std::string_view text,
-                             const ExchangeResult& result, const std::string& reply);
+                             const ExchangeResult& result, std::string_view reply);
 
 // Counts that depend on the records: 6 markers per record named in the command ("upld N M"),
 // or per record in the instrument's memory.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 #include "foundation/text_io.h"
 
@@ -164,7 +165,7 @@ ExchangeResult ExchangeCounted(DeviceTransport& transport, std::string_view text
   result.okCount = reply.okCount;
   result.lines = reply.lines;
   result.lineEnded = LineEnded(reply);
-  result.reply = Cp932ToUtf8(reply.text);
+  result.reply = MoveCp932ToUtf8(std::move(reply.text));
   return result;
 }
 

@@ -28,7 +28,7 @@ const ReferenceKind kWhite{"meas w", &DeviceState::nirWhite, &DeviceState::visWh
 
 // Blocks alternate NIR, VIS from the start of the reply. The arrays change only when the reply
 // held whole pairs of blocks.
-bool ReadReferenceBlocks(const std::string& reply, PixelInts& nir, PixelInts& vis) {
+bool ReadReferenceBlocks(std::string_view reply, PixelInts& nir, PixelInts& vis) {
   PixelInts newNir{}, newVis{};
   if (ReadAlternatingBlocks(reply, newNir, newVis) != 0) return false;
   nir = newNir;
@@ -64,7 +64,7 @@ int MeasureReference(CommandContext& context, const ReferenceKind& kind) {
 }  // namespace
 
 int HandleMeasurement(CommandContext& context, std::string_view, const ExchangeResult& result,
-                      const std::string& reply) {
+                      std::string_view reply) {
   // A reply without its one whole record is a broken exchange; nothing of it is kept.
   DeviceState& state = context.state;
   state.receivedRecords.clear();
@@ -79,7 +79,7 @@ int HandleMeasurement(CommandContext& context, std::string_view, const ExchangeR
 }
 
 int HandleReferenceBlocks(CommandContext& context, std::string_view text,
-                          const ExchangeResult&, const std::string& reply) {
+                          const ExchangeResult&, std::string_view reply) {
   const ReferenceKind& kind = text == kDark.command ? kDark : kWhite;
   if (!ReadReferenceBlocks(reply, context.state.*kind.nir, context.state.*kind.vis)) {
     return FailureCode(context);
@@ -88,7 +88,7 @@ int HandleReferenceBlocks(CommandContext& context, std::string_view text,
 }
 
 int HandleTemperatureAndReference(CommandContext& context, std::string_view,
-                                  const ExchangeResult&, const std::string& reply) {
+                                  const ExchangeResult&, std::string_view reply) {
   DeviceState& state = context.state;
   std::string_view text = reply;
   state.temperature = text.size() > 2 ? ParseFloatPrefix(text.substr(2, 5)) : 0.0f;

@@ -15,7 +15,7 @@ bool IsFixedUpload(std::string_view text) { return text.substr(0, 6) == "upld 0"
 // The stored reference becomes the device reference and its file. A well-formed reply with
 // fewer than its two blocks (an empty reference slot) changes neither; the sequence goes on.
 int TakeOverReference(CommandContext& context, const ExchangeResult& result,
-                      const std::string& reply, bool white) {
+                      std::string_view reply, bool white) {
   DeviceState& state = context.state;
   const ReferenceShape shape = ReferenceUploadShape(result);
   ReferenceHeader header;
@@ -63,7 +63,7 @@ int RunNestedCount(CommandContext& context, int32_t& count) {
 }
 
 int HandleCount(CommandContext& context, std::string_view, const ExchangeResult&,
-                const std::string& reply) {
+                std::string_view reply) {
   DeviceState& state = context.state;
   state.deviceCount = context.outcome.count = ParseRecordCount(reply);
   const RequestKind kind = context.request.kind;
@@ -92,7 +92,7 @@ int HandleCount(CommandContext& context, std::string_view, const ExchangeResult&
 }
 
 int HandleUpload(CommandContext& context, std::string_view text, const ExchangeResult& result,
-                 const std::string& reply) {
+                 std::string_view reply) {
   DeviceState& state = context.state;
   state.receivedRecords.clear();
   // The reply's shape was checked; a decoder that still finds a record missing fails the
@@ -126,7 +126,7 @@ int HandleUpload(CommandContext& context, std::string_view text, const ExchangeR
 }
 
 int HandleMemoryClear(CommandContext& context, std::string_view, const ExchangeResult& result,
-                      const std::string& reply) {
+                      std::string_view reply) {
   if (reply != "OK") {
     // An instrument that stayed silent did not refuse: say that no reply came.
     const bool silent = result.status == ExchangeStatus::TimedOut && result.reply.empty();

@@ -80,10 +80,10 @@ int ExpectedOkCount(std::string_view text) {
   return static_cast<int>(std::min(UploadRecordCount(text), long{kMostUploadRecords}) * 6);
 }
 
-std::string TrimReply(std::string_view text, std::string_view reply, int32_t deviceCount) {
+std::string_view TrimReply(std::string_view text, std::string_view reply, int32_t deviceCount) {
   long keep = CommandEntryFor(text).trimMarkers;
   if (keep == kPerRecord) keep = 6L * deviceCount;
-  if (keep <= 0) return std::string(reply);
+  if (keep <= 0) return reply;
   size_t end = 0;
   size_t pos = 0;
   for (long found = 0; found < keep; ++found) {
@@ -92,7 +92,7 @@ std::string TrimReply(std::string_view text, std::string_view reply, int32_t dev
     pos += 2;
     end = pos;
   }
-  return std::string(reply.substr(0, end));
+  return reply.substr(0, end);
 }
 
 int ReplyTimeout(std::string_view text, int32_t deviceCount) {

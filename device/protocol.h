@@ -54,7 +54,8 @@ int ExpectedOkCount(std::string_view text);
 
 // Keeps the reply up to its N-th marker (N from the command, see the .cpp), or up to the last
 // marker found when there are fewer; no marker leaves it empty. Other commands are untouched.
-std::string TrimReply(std::string_view text, std::string_view reply, int32_t deviceCount);
+// A view into reply.
+std::string_view TrimReply(std::string_view text, std::string_view reply, int32_t deviceCount);
 
 // Upper bound in milliseconds for the reply of a command, measured from the write.
 int ReplyTimeout(std::string_view text, int32_t deviceCount);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <fstream>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/folder_entries.h"
@@ -120,6 +121,11 @@ std::string Cp932ToUtf8(std::string_view cp932) {
   std::string out;
   FromCp932().Run(cp932, out, false, "\xEF\xBF\xBD");
   return out;
+}
+
+std::string MoveCp932ToUtf8(std::string&& cp932) {
+  if (IsAscii(cp932)) return std::move(cp932);
+  return Cp932ToUtf8(std::string_view(cp932));
 }
 
 bool Cp932ToUtf8Strict(std::string_view cp932, std::string& utf8) {

@@ -22,6 +22,9 @@ namespace orvane {
 bool Utf8ToCp932(std::string_view utf8, std::string& out);
 // Converts code page 932 bytes to UTF-8; undecodable bytes become U+FFFD.
 std::string Cp932ToUtf8(std::string_view cp932);
+// The same for a text that is no longer needed: ASCII (the instrument's replies) is moved, not
+// copied.
+std::string MoveCp932ToUtf8(std::string&& cp932);
 // The same, but false when a byte sequence is not code page 932.
 bool Cp932ToUtf8Strict(std::string_view cp932, std::string& utf8);
 // True when the UTF-8 text has a code page 932 form that reads back as the same text.

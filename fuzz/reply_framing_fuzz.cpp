@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (reply.text.find_first_of("\r\n") != std::string::npos) std::abort();
 
-  const std::string trimmed = TrimReply(command, reply.text, deviceCount);
+  const std::string_view trimmed = TrimReply(command, reply.text, deviceCount);
   if (reply.text.compare(0, trimmed.size(), trimmed) != 0) std::abort();  // a prefix of the reply
   ParseRecordCount(reply.text);
   IsCountReply(reply.text);

@@ -65,6 +65,19 @@ void Deliver(const DecodeContext& context, SampleRecord& work,
   ClearSampleRecord(work);
 }
 
+// Room for as many records as the text can hold, made at once: growing a list of 10 KB records
+// copies them again and again and, while it grows, holds the old list beside the new one. A
+// record takes `blocks` of the "OK" markers and at least its header and those markers.
+void ReserveRecords(std::string_view text, int blocks, std::vector<SampleRecord>& received) {
+  size_t ends = 0;
+  for (size_t at = text.find(kBlockEnd); at != std::string_view::npos;
+       at = text.find(kBlockEnd, at + kBlockEnd.size())) {
+    ++ends;
+  }
+  const size_t shortest = kRecordHeaderLength + static_cast<size_t>(blocks) * kBlockEnd.size();
+  received.reserve(received.size() + std::min(ends / static_cast<size_t>(blocks), text.size() / shortest));
+}
+
 // Arrays of a full record in reply order.
 PixelInts& MeasurementBlock(SampleRecord& record, int block) {
   switch (block) {
@@ -129,6 +142,7 @@ int ReadDataBlock(std::string_view text, PixelInts& target, std::ptrdiff_t& posi
 
 int DecodeMeasurementReply(std::string_view text, const DecodeContext& context,
                            std::vector<SampleRecord>& received) {
+  ReserveRecords(text, kMeasurementBlocks, received);
   SampleRecord work;
   std::ptrdiff_t p = 0;
   int s = 0;
@@ -146,6 +160,7 @@ int DecodeMeasurementReply(std::string_view text, const DecodeContext& context,
 
 int DecodeNewestRecordReply(std::string_view text, const DecodeContext& context,
                             std::vector<SampleRecord>& received) {
+  ReserveRecords(text, kNewestRecordBlocks, received);
   SampleRecord work;
   std::ptrdiff_t p = 0;
   int s = 0;
