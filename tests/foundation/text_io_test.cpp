@@ -24,6 +24,9 @@ TEST(Cp932, RoundTripsJapaneseAndRefusesWhatItCannotHold) {
   EXPECT_FALSE(IsCp932Representable("\xFF\xFE broken utf-8"));
   EXPECT_TRUE(IsCp932Representable("Sample12"));
   EXPECT_EQ(Cp932ToUtf8("a\x81"), "a\xEF\xBF\xBD");  // a lone lead byte is not fatal
+  // A reply no longer needed converts the same, ASCII or not.
+  for (const std::string& text : {bytes, std::string("a\x81"), std::string("2024/05/01 OK\r\n")})
+    EXPECT_EQ(MoveCp932ToUtf8(std::string(text)), Cp932ToUtf8(text));
 }
 
 // iconv writes these as codes that read back as other characters ("〜" U+301C as 0x8160, which
