@@ -130,10 +130,9 @@ class IndexPiece {
   static constexpr size_t npos = static_cast<size_t>(-1);
   static constexpr size_t kFoundTogether = 16;
 
-  IndexPiece(const std::filesystem::path& index, uint64_t from) : next_(from) {
-    std::error_code ec;
-    const uintmax_t bytes = std::filesystem::file_size(index, ec);
-    if (!ec && bytes > from) {
+  // bytes: the index's size as known beforehand (0 when unknown), for the reservation.
+  IndexPiece(const std::filesystem::path& index, uint64_t from, uintmax_t bytes) : next_(from) {
+    if (bytes > from) {
       // A line takes two bytes at least; what is reserved but not filled costs no memory.
       names_.reserve(std::min<uintmax_t>((bytes - from) / 2, kIndexLinesAtOnce));
       ends_.reserve(names_.capacity());
@@ -392,9 +391,10 @@ MatchedPiece ReadAndMatchPiece(const std::filesystem::path& folder, uint64_t fro
   ListingMatcher matcher(readers, chores);
   const std::filesystem::path index = folder / kDataListFileName;
   std::error_code ec;
-  const uintmax_t indexBytes = std::filesystem::file_size(index, ec);
-  const bool large = readers > 1 || (!ec && indexBytes > from + kIndexBytesWorthAThread);
-  RunTogether(large, [&] { matcher.SetPiece(IndexPiece(index, from), names); },
+  uintmax_t indexBytes = std::filesystem::file_size(index, ec);
+  if (ec) indexBytes = 0;
+  const bool large = readers > 1 || indexBytes > from + kIndexBytesWorthAThread;
+  RunTogether(large, [&] { matcher.SetPiece(IndexPiece(index, from, indexBytes), names); },
       [&] {
         // A folder that cannot be read names no file.
         ReadFolderEntriesAtOnce(
