@@ -67,7 +67,7 @@ int Workspace::RunConnectionSequence(const std::function<bool()>& waitIdle) {
 }
 
 StoreReport Workspace::StoreRecords(const std::vector<SampleRecord>& records,
-                                    SampleFolder folder) {
+                                    SampleFolder folder, StoreBatch batch) {
   StoreReport report;
   const std::string folderName = FolderName(folder);
   const bool copyOrMove = folder == SampleFolder::BackUp;
@@ -81,7 +81,9 @@ StoreReport Workspace::StoreRecords(const std::vector<SampleRecord>& records,
       report.unstored.push_back(
           {folderName + "/" + SampleFileName(currentSample_), store_.lastWriteError});
     }
-    if (copyOrMove) host_.StoreProgressed(i + 1, records.size());
+    if (copyOrMove) {
+      host_.StoreProgressed(batch.before + i + 1, batch.total ? batch.total : records.size());
+    }
   }
   if (!report.unstored.empty() && !copyOrMove) {
     std::string message = kSampleNotSavedText;
@@ -94,9 +96,9 @@ StoreReport Workspace::StoreRecords(const std::vector<SampleRecord>& records,
 }
 
 StoreReport Workspace::StoreReceivedRecords(const std::vector<SampleRecord>& records,
-                                            SampleFolder folder) {
+                                            SampleFolder folder, StoreBatch batch) {
   StoreReport report;
-  host_.RunOnOwner([&] { report = StoreRecords(records, folder); }, true);
+  host_.RunOnOwner([&] { report = StoreRecords(records, folder, batch); }, true);
   return report;
 }
 

@@ -114,11 +114,12 @@ class Workspace : private DeviceWindowRequests {
 
   // Stores received records into the folder on the owner's thread; the BackUp ones report
   // their progress, DataBase ones that could not be written are named to the operator.
-  StoreReport StoreRecords(const std::vector<SampleRecord>& records, SampleFolder folder);
+  StoreReport StoreRecords(const std::vector<SampleRecord>& records, SampleFolder folder,
+                           StoreBatch batch = {});
 
  private:
   StoreReport StoreReceivedRecords(const std::vector<SampleRecord>& records,
-                                   SampleFolder folder) override;
+                                   SampleFolder folder, StoreBatch batch) override;
   void Invalidate() override;
   void ArmPollTimer() override;
 

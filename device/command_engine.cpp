@@ -1,6 +1,8 @@
 // The common frame of every command: exchange, failure rules, trimming, dispatch by text.
 #include "device/command_engine.h"
 
+#include <cerrno>
+#include <iterator>
 #include <thread>
 
 #include "foundation/text_io.h"
@@ -66,6 +68,8 @@ FailureReason ReasonOf(const ExchangeResult& result) {
     case ExchangeStatus::WriteFailed: return FailureReason::SendFailed;
     case ExchangeStatus::ReadFailed: return FailureReason::ReadFailed;
     case ExchangeStatus::Stopped: return FailureReason::Stopped;
+    case ExchangeStatus::Malformed: return FailureReason::MalformedReply;
+    case ExchangeStatus::NotSpooled: return FailureReason::UploadNotKept;
   }
   return FailureReason::MalformedReply;
 }
@@ -94,7 +98,7 @@ int ExchangeFailure(CommandContext& context, const ExchangeResult& result) {
 }
 
 int RunNestedExchange(CommandContext& context, std::string_view text, ExchangeResult& result,
-                      const std::function<void(size_t)>& onBytes) {
+                      const std::function<void(size_t)>& onBytes, RecordSink* records) {
   const LinkKind kind = context.transport.kind();
   const int tries = NestedTries(context);
   context.exchanging = std::string(text);
@@ -104,7 +108,7 @@ int RunNestedExchange(CommandContext& context, std::string_view text, ExchangeRe
       return -1;
     }
     result = ExchangeCounted(context.transport, text, context.state.deviceCount, context.stop,
-                             onBytes, context.timing);
+                             onBytes, context.timing, records);
     if (IsLinkFailure(result.status)) return ExchangeFailure(context, result);
     if (IsSilentSerialReply(result, kind)) {
       NoteFailure(context, FailureReason::TimedOut);
@@ -168,13 +172,49 @@ bool IsRecordCommand(std::string_view command) {
          (StartsWith(command, "upld") && command != "upld 0 1" && command != "upld 0 2");
 }
 
+// Records of a copy or move handed to the window at a time.
+constexpr size_t kStoreBatchRecords = 64;
+
+// The records of a copy or move, read back from the spool and stored a batch at a time. A record
+// that cannot be read back (it was checked as it came) is named by its place in the upload.
+StoreReport StoreSpooled(CommandContext& context, DeviceWindowRequests& window) {
+  RecordSpool& spool = context.uploaded;
+  const DecodeContext decode = DecodeContextOf(context.state);
+  StoreReport report;
+  std::vector<SampleRecord> batch;
+  std::string text;
+  for (size_t first = 0; first < spool.size(); first += kStoreBatchRecords) {
+    const size_t end = std::min(spool.size(), first + kStoreBatchRecords);
+    batch.clear();
+    for (size_t i = first; i < end; ++i) {
+      int error = spool.Read(i, text);
+      const size_t decoded = batch.size();
+      if (error == 0 && (DecodeMeasurementReply(text, decode, batch) != 0 || batch.size() != decoded + 1)) {
+        error = EIO;
+      }
+      if (error != 0) {
+        batch.resize(decoded);
+        report.unstored.push_back(
+            {FormatC("%s/(本体データ%zu件目)", FolderName(SampleFolder::BackUp), i + 1), error});
+      }
+    }
+    StoreReport part = window.StoreReceivedRecords(batch, SampleFolder::BackUp, {first, spool.size()});
+    std::move(part.stored.begin(), part.stored.end(), std::back_inserter(report.stored));
+    std::move(part.unstored.begin(), part.unstored.end(), std::back_inserter(report.unstored));
+  }
+  spool.Close();
+  return report;
+}
+
 // The records of a measurement or an upload into their folder; a copy or move tells the
 // operator how it ended.
 void StoreReceived(CommandContext& context, DeviceWindowRequests& window) {
   const std::string& command = context.recordsFrom;
   const SampleFolder folder = command == "meas" || command == "upld 0 0" ? SampleFolder::DataBase
                                                                          : SampleFolder::BackUp;
-  StoreReport report = window.StoreReceivedRecords(context.state.receivedRecords, folder);
+  StoreReport report = folder == SampleFolder::BackUp
+                           ? StoreSpooled(context, window)
+                           : window.StoreReceivedRecords(context.state.receivedRecords, folder);
   DeviceResult& outcome = context.outcome;
   outcome.stored = std::move(report.stored);
   outcome.unstored = std::move(report.unstored);

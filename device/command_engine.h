@@ -11,6 +11,7 @@
 #include "device/device_request.h"
 #include "device/device_state.h"
 #include "device/exchange.h"
+#include "device/record_spool.h"
 #include "device/upload_progress.h"
 #include "device/window_link.h"
 
@@ -27,8 +28,10 @@ struct CommandContext {
   DeviceRequest request{};    // what the running command was placed for
   DeviceResult outcome{};     // what it did, filled while it runs
   std::string exchanging{};   // the command line of the exchange under way
-  std::string recordsFrom{};  // the command whose reply left records in receivedRecords
+  std::string recordsFrom{};  // the command whose reply left records in receivedRecords or
+                              // (a copy or move) in uploaded
   ExchangeTiming timing{};    // the instrument's waits unless a test peer shortens them
+  RecordSpool uploaded{};     // the records of a copy or move, until they are stored
 };
 
 // Operator texts of the exchanges.

@@ -14,9 +14,11 @@ int NestedTries(const CommandContext& context);
 // Runs text until its reply is well formed (IsWellFormedReply), at most NestedTries times,
 // 100 ms apart; only a reply that did not complete is asked for again. A link failure (closed,
 // send or read error, error reply, bytes beyond the reply, stop) ends at once. Returns 0 with
-// the accepted result, or the failure code. onBytes, when set, hears the bytes received so far.
+// the accepted result, or the failure code. onBytes, when set, hears the bytes received so far;
+// records, when set, takes the records of a memory upload as they come (ExchangeCounted).
 int RunNestedExchange(CommandContext& context, std::string_view text, ExchangeResult& result,
-                      const std::function<void(size_t)>& onBytes = {});
+                      const std::function<void(size_t)>& onBytes = {},
+                      RecordSink* records = nullptr);
 
 // Notes why the request failed (the first failure counts) and returns the command's failure
 // code on this transport (TCP 3, serial -1).

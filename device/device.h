@@ -17,7 +17,9 @@
 #include "device/protocol.h"                 // command lines, CountOk, ExpectedOkCount, TrimReply,
                                              // ReplyTimeout, ReplyCap, AssessReply
 #include "device/transport/transport.h"      // DeviceTransport, OpenSerialTransport, ConnectTcpTransport
-#include "device/exchange.h"                 // ExchangeCounted, ExchangeCode, ExchangeTiming
+#include "device/exchange.h"                 // ExchangeCounted, ExchangeCode, ExchangeTiming,
+                                             // RecordSink
+#include "device/record_spool.h"             // RecordSpool: a copy's records until stored
 #include "device/reply_shape.h"              // IsWellFormedReply: the shape of each reply
 #include "device/window_link.h"              // DeviceNotifier (messages), DeviceWindowRequests
 #include "device/upload_progress.h"          // UploadProgress: bytes of a copy or move

@@ -34,6 +34,7 @@ std::string_view FailureReasonText(FailureReason reason) {
     case FailureReason::SendFailed: return "the command could not be sent";
     case FailureReason::ReadFailed: return "read error on the link";
     case FailureReason::FileNotWritten: return "file not written";
+    case FailureReason::UploadNotKept: return "records not kept on disk while they came";
     case FailureReason::Stopped: return "stopped";
   }
   return "unknown";

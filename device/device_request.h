@@ -51,6 +51,7 @@ enum class FailureReason {
   SendFailed,        // the command line could not be sent
   ReadFailed,        // the device or socket reported an error
   FileNotWritten,    // the instrument answered, but a sample or reference file was not written
+  UploadNotKept,     // the records of a copy or move could not be kept on disk as they came
   Stopped,           // the program is ending
 };
 

@@ -61,7 +61,9 @@ ExchangeStatus WaitForQuietLine(DeviceTransport& transport, const std::atomic<bo
 // Text behind what completed the reply: behind its last marker, behind the line of a TCP
 // count, or (other rules) text that came after completion (completeLength).
 bool HasSurplus(const ReplyRule& rule, const ReplyText& reply, size_t completeLength) {
-  if (rule.expectedOk > 0) return reply.text.size() > EndOfMarker(reply.text, rule.expectedOk);
+  if (rule.expectedOk > 0) {
+    return reply.text.size() > EndOfMarker(reply.text, rule.expectedOk - reply.takenOk);
+  }
   if (rule.endAtLineEnd) return reply.lines > 1 || !reply.atLineStart;
   return reply.text.size() > completeLength;
 }
@@ -88,11 +90,29 @@ ExchangeStatus TakeLineEnd(DeviceTransport& transport, const ReplyRule& rule, Re
                                                   : ExchangeStatus::Complete;
 }
 
+// Hands every whole record at the front of the reply to the sink and drops its text. Markers
+// beyond the reply's own are surplus and stay for HasSurplus.
+ExchangeStatus HandOverRecords(const ReplyRule& rule, ReplyText& reply, RecordSink& records) {
+  while (reply.okCount - reply.takenOk >= kMarkersPerUploadRecord &&
+         reply.takenOk < rule.expectedOk) {
+    const size_t end = EndOfMarker(reply.text, kMarkersPerUploadRecord);
+    switch (records.Take(std::string_view(reply.text).substr(0, end))) {
+      case RecordTaken::Kept: break;
+      case RecordTaken::Malformed: return ExchangeStatus::Malformed;
+      case RecordTaken::NotKept: return ExchangeStatus::NotSpooled;
+    }
+    reply.text.erase(0, end);
+    reply.scanFrom -= end;
+    reply.takenOk += kMarkersPerUploadRecord;
+  }
+  return ExchangeStatus::Complete;
+}
+
 // Collects the reply until its rule is met, the time-out passes, or the transport fails.
 ExchangeStatus CollectReply(DeviceTransport& transport, const ReplyRule& rule, Deadline deadline,
                             ReplyText& reply, const std::atomic<bool>& stop,
                             const std::function<void(size_t)>& onBytes,
-                            const ExchangeTiming& timing) {
+                            const ExchangeTiming& timing, RecordSink* records) {
   std::string piece;
   ReplyMoment moment;
   Deadline quietAt = Deadline::max();
@@ -103,6 +123,10 @@ ExchangeStatus CollectReply(DeviceTransport& transport, const ReplyRule& rule, D
     if (io == IoResult::Ok) {
       AppendReplyPiece(reply, piece);
       if (onBytes) onBytes(reply.rawBytes);
+      if (records) {
+        const ExchangeStatus taken = HandOverRecords(rule, reply, *records);
+        if (taken != ExchangeStatus::Complete) return taken;
+      }
       if (rule.endWhenQuiet) quietAt = SteadyClock::now() + timing.Of(kSerialSettleTime);
       moment.quiet = false;
     } else if (io == IoResult::TimedOut && SteadyClock::now() < deadline) {
@@ -130,13 +154,15 @@ ExchangeStatus CollectReply(DeviceTransport& transport, const ReplyRule& rule, D
 ExchangeResult ExchangeCounted(DeviceTransport& transport, std::string_view text,
                                int32_t deviceCount, const std::atomic<bool>& stop,
                                const std::function<void(size_t)>& onBytes,
-                               const ExchangeTiming& timing) {
+                               const ExchangeTiming& timing, RecordSink* records) {
   ExchangeResult result;
   if (stop.load(std::memory_order_acquire)) {
     result.status = ExchangeStatus::Stopped;
     return result;
   }
   const ReplyRule rule = ReplyRuleFor(text, transport.kind());
+  if (!rule.recordsOfSix || rule.expectedOk == 0) records = nullptr;
+  if (records) records->Restart();
   const bool confirm = !transport.replySettled();
   if (!confirm) {
     transport.DiscardInput();
@@ -156,7 +182,7 @@ ExchangeResult ExchangeCounted(DeviceTransport& transport, std::string_view text
       SteadyClock::now() + timing.Of(std::chrono::milliseconds(ReplyTimeout(text, deviceCount)));
 
   ReplyText reply;
-  result.status = CollectReply(transport, rule, deadline, reply, stop, onBytes, timing);
+  result.status = CollectReply(transport, rule, deadline, reply, stop, onBytes, timing, records);
   if (result.status == ExchangeStatus::Complete) {
     result.status = TakeLineEnd(transport, rule, reply, confirm, stop, timing);
   }
@@ -165,6 +191,7 @@ ExchangeResult ExchangeCounted(DeviceTransport& transport, std::string_view text
   result.okCount = reply.okCount;
   result.lines = reply.lines;
   result.lineEnded = LineEnded(reply);
+  result.takenRecords = reply.takenOk / kMarkersPerUploadRecord;
   result.reply = MoveCp932ToUtf8(std::move(reply.text));
   return result;
 }

@@ -22,6 +22,22 @@ enum class ExchangeStatus {
   WriteFailed,  // the command line could not be sent
   ReadFailed,   // the device or socket reported an error
   Stopped,      // the stop flag was seen
+  Malformed,    // a record taken off a memory upload did not have a record's shape
+  NotSpooled,   // a record taken off a memory upload could not be kept
+};
+
+// What a RecordSink made of one record.
+enum class RecordTaken { Kept, Malformed, NotKept };
+
+// Takes the whole records of a memory upload ("upld N M") off its reply while it arrives, so
+// that the reply held in memory never grows beyond one record and a piece, whatever the count.
+class RecordSink {
+ public:
+  virtual ~RecordSink() = default;
+  // A reply begins: whatever an earlier try of the same upload gave is dropped.
+  virtual void Restart() = 0;
+  // One record: its header and blocks up to its last marker, in the instrument's code page.
+  virtual RecordTaken Take(std::string_view record) = 0;
 };
 
 struct ExchangeResult {
@@ -30,6 +46,7 @@ struct ExchangeResult {
   int okCount = 0;    // CountOk(reply)
   int lines = 0;      // runs of text between line ends
   bool lineEnded = false;  // a line end came after the last text
+  int takenRecords = 0;    // records handed to the RecordSink (no longer in reply)
 };
 
 // Serial: a reply that no marker ends is complete once its line has ended and nothing more
@@ -67,11 +84,13 @@ struct ExchangeTiming {
 // bytes of an earlier reply are dropped first; after an exchange that left the line unsettled
 // the line must fall quiet first. A reply complete by its markers takes its line end within
 // kLineEndGrace; any other byte behind it fails the exchange (Surplus). onBytes, when set, hears
-// the raw byte count received so far after each piece read.
+// the raw byte count received so far after each piece read. records, when set for a memory
+// upload, takes each whole record off the reply as soon as its last marker has arrived; one
+// it does not keep ends the exchange (Malformed, NotSpooled).
 ExchangeResult ExchangeCounted(DeviceTransport& transport, std::string_view text,
                                int32_t deviceCount, const std::atomic<bool>& stop,
                                const std::function<void(size_t)>& onBytes = {},
-                               const ExchangeTiming& timing = {});
+                               const ExchangeTiming& timing = {}, RecordSink* records = nullptr);
 
 // The result code of the convention: 0 success; -1 stop (and every failure on serial);
 // on TCP 2 send failed, 3 receive failed, closed or timed out.

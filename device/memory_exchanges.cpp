@@ -36,8 +36,35 @@ int TakeOverReference(CommandContext& context, const ExchangeResult& result,
   return 0;
 }
 
-// The upload that "dcnt" starts, with its own reply handling. A copy or move tells the
-// progress sink, if any, its bytes against the expected total, ending with the total.
+// Keeps each record of a copy or move in the context's spool as it arrives, once it has a
+// record's shape and decodes: a garbled record ends the upload at once.
+class SpoolingSink final : public RecordSink {
+ public:
+  explicit SpoolingSink(CommandContext& context)
+      : context_(context), decode_(DecodeContextOf(context.state)) {}
+
+  void Restart() override { error_ = context_.uploaded.Restart(context_.programFolder); }
+
+  RecordTaken Take(std::string_view record) override {
+    if (!IsRecordSequence(record, 1, kMeasurementBlocks)) return RecordTaken::Malformed;
+    decoded_.clear();
+    if (DecodeMeasurementReply(record, decode_, decoded_) != 0 || decoded_.size() != 1) {
+      return RecordTaken::Malformed;
+    }
+    if (error_ == 0) error_ = context_.uploaded.Append(record);
+    return error_ == 0 ? RecordTaken::Kept : RecordTaken::NotKept;
+  }
+
+ private:
+  CommandContext& context_;
+  DecodeContext decode_;
+  std::vector<SampleRecord> decoded_;
+  int error_ = 0;
+};
+
+// The upload that "dcnt" starts, with its own reply handling. A copy or move goes to the spool
+// record by record and tells the progress sink, if any, its bytes against the expected total,
+// ending with the total.
 int RunUpload(CommandContext& context, const std::string& text) {
   ExchangeResult result;
   const UploadProgress* sink = IsFixedUpload(text) ? nullptr : context.uploadProgress;
@@ -46,8 +73,13 @@ int RunUpload(CommandContext& context, const std::string& text) {
   if (sink && *sink) {
     onBytes = [sink, total](size_t received) { (*sink)(std::min(received, total), total); };
   }
-  int code = RunNestedExchange(context, text, result, onBytes);
-  if (code != 0) return code;
+  SpoolingSink spooling(context);
+  int code = RunNestedExchange(context, text, result, onBytes,
+                               IsFixedUpload(text) ? nullptr : &spooling);
+  if (code != 0) {
+    context.uploaded.Close();
+    return code;
+  }
   if (onBytes) onBytes(total);
   return HandleUpload(context, text, result,
                       TrimReply(text, result.reply, context.state.deviceCount));
@@ -107,16 +139,16 @@ int HandleUpload(CommandContext& context, std::string_view text, const ExchangeR
       return FailureCode(context);
     }
   } else if (!IsFixedUpload(text)) {
+    // Every record was checked and kept as it came; the reply holds none of them.
     const size_t records = static_cast<size_t>(ExpectedOkCount(text) / kMeasurementBlocks);
-    if (DecodeMeasurementReply(reply, DecodeContextOf(state), state.receivedRecords) != 0 ||
-        state.receivedRecords.size() != records) {
-      state.receivedRecords.clear();
+    if (!reply.empty() || context.uploaded.size() != records) {
+      context.uploaded.Close();
       return FailureCode(context);
     }
     int32_t count = 0;
     int code = RunNestedCount(context, count);
     if (code != 0) {
-      state.receivedRecords.clear();
+      context.uploaded.Close();
       return code;
     }
     state.knownCount = count;

@@ -77,12 +77,13 @@ int CountOk(std::string_view text) {
 int ExpectedOkCount(std::string_view text) {
   const int markers = CommandEntryFor(text).markers;
   if (markers != kPerRecord) return markers;
-  return static_cast<int>(std::min(UploadRecordCount(text), long{kMostUploadRecords}) * 6);
+  return static_cast<int>(std::min(UploadRecordCount(text), long{kMostUploadRecords}) *
+                          kMarkersPerUploadRecord);
 }
 
 std::string_view TrimReply(std::string_view text, std::string_view reply, int32_t deviceCount) {
   long keep = CommandEntryFor(text).trimMarkers;
-  if (keep == kPerRecord) keep = 6L * deviceCount;
+  if (keep == kPerRecord) keep = long{kMarkersPerUploadRecord} * deviceCount;
   if (keep <= 0) return reply;
   size_t end = 0;
   size_t pos = 0;
@@ -105,7 +106,8 @@ int ReplyTimeout(std::string_view text, int32_t deviceCount) {
 
 size_t ReplyCap(std::string_view text) {
   if (!CommandEntryFor(text).capPerRecord) return kReplyCapBytes;
-  return kReplyCapBytes + kUploadBytesPerRecord * static_cast<size_t>(ExpectedOkCount(text) / 6);
+  return kReplyCapBytes + kUploadBytesPerRecord *
+                               static_cast<size_t>(ExpectedOkCount(text) / kMarkersPerUploadRecord);
 }
 
 int32_t ParseRecordCount(std::string_view reply) {
@@ -127,6 +129,7 @@ ReplyRule ReplyRuleFor(std::string_view text, LinkKind kind) {
   ReplyRule rule;
   rule.expectedOk = ExpectedOkCount(text);
   rule.cap = ReplyCap(text);
+  rule.recordsOfSix = CommandEntryFor(text).markers == kPerRecord;
   if (rule.expectedOk > 0) return rule;
   if (kind == LinkKind::Serial) {
     rule.endWhenQuiet = true;

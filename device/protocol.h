@@ -21,6 +21,8 @@ constexpr size_t kUploadBytesPerRecord = 6400;
 // ...for at most this many records (6.4 GB). A copy or move of a larger count could never
 // complete, so it is refused before it is sent.
 constexpr int32_t kMostUploadRecords = 1000000;
+// Each record of such an upload is a header and this many marked blocks.
+constexpr int kMarkersPerUploadRecord = 6;
 
 // Command text plus CR LF, as sent on the wire.
 std::string BuildCommandLine(std::string_view text);
@@ -30,7 +32,8 @@ std::string BuildCommandLine(std::string_view text);
 struct ReplyText {
   std::string text;        // still in the instrument's code page
   size_t rawBytes = 0;     // bytes received, line ends included
-  int okCount = 0;         // CountOk(text), counted as pieces arrive
+  int okCount = 0;         // markers received, counted as pieces arrive
+  int takenOk = 0;         // markers of whole records taken off the front of text
   size_t scanFrom = 0;     // where the marker search goes on
   int lines = 0;           // runs of text between line ends (leading line ends do not count)
   bool atLineStart = true; // the last byte was a line end, or nothing but line ends came yet
@@ -80,6 +83,7 @@ struct ReplyRule {
   bool endWhenQuiet = false;  // complete when a line has ended and the line fell quiet (serial)
   bool endAtTimeOut = false;  // complete when the time-out passes with a line ended (TCP)
   size_t cap = kReplyCapBytes;
+  bool recordsOfSix = false;  // a memory upload: records of kMarkersPerUploadRecord markers
 };
 
 ReplyRule ReplyRuleFor(std::string_view text, LinkKind kind);

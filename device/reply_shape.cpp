@@ -105,8 +105,9 @@ bool IsWellFormedReply(std::string_view text, const ExchangeResult& result, int3
   }
   if (StartsWith(text, "upld")) {
     const int records = ExpectedOkCount(text) / kMeasurementBlocks;
-    return complete && records == deviceCount &&
-           IsRecordSequence(reply, records, kMeasurementBlocks);
+    const int inReply = records - result.takenRecords;
+    return complete && records == deviceCount && inReply >= 0 &&
+           IsRecordSequence(reply, inReply, kMeasurementBlocks);
   }
   if (text == "dcnt") return IsOneLine(result) && IsCountReply(reply);
   if (StartsWith(text, "fram 1 ")) return complete && IsCalibrationByteReply(reply);

@@ -29,7 +29,8 @@ enum class ReferenceShape { Whole, Short, Malformed };
 ReferenceShape ReferenceUploadShape(const ExchangeResult& result);
 
 // True when the reply of text (as the exchange returned it, not trimmed) has the shape its
-// command expects and its exchange completed. Commands whose reply is judged by its own
+// command expects and its exchange completed; for a memory upload, the records a RecordSink
+// took off the reply count as come (the sink checked their shape). Commands whose reply is judged by its own
 // handling ("mclr", the clock setting) and unknown commands always pass; so does a short
 // reference upload.
 bool IsWellFormedReply(std::string_view text, const ExchangeResult& result, int32_t deviceCount);

@@ -38,13 +38,20 @@ struct StoreReport {
   std::vector<UnstoredSample> unstored;
 };
 
+// Where a batch stands in a longer run of records: a copy or move is stored in batches, so that
+// memory holds one batch whatever the instrument's count. total 0: the batch is the whole run.
+struct StoreBatch {
+  size_t before = 0;  // records of the run stored (or tried) before this batch
+  size_t total = 0;
+};
+
 class DeviceWindowRequests {
  public:
   virtual ~DeviceWindowRequests() = default;
   // Stores every record, in order, as a new sample of the folder (StoreSample). Blocks the
   // worker until done; the window must not use its sample data meanwhile.
   virtual StoreReport StoreReceivedRecords(const std::vector<SampleRecord>& records,
-                                           SampleFolder folder) = 0;
+                                           SampleFolder folder, StoreBatch batch = {}) = 0;
   // The whole window should repaint (after every command but the periodic "dcnt").
   virtual void Invalidate() = 0;
   // (Re)starts the 800 ms poll timer; called after every finished command.

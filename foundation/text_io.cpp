@@ -307,6 +307,10 @@ void SetWriteFaultForTesting(std::function<int(const std::filesystem::path& targ
   WriteFault() = std::move(fault);
 }
 
+std::string TemporaryFileTemplate(const std::filesystem::path& path) {
+  return path.string() + std::string(kTempMarker) + std::string(kTempRandomChars, 'X');
+}
+
 bool IsTemporaryFileName(std::string_view name) {
   if (name.size() <= kTempMarker.size() + kTempRandomChars) return false;
   const size_t marker = name.size() - kTempRandomChars - kTempMarker.size();
@@ -351,7 +355,7 @@ int CopyRange(int sourceFd, int64_t offset, int64_t length, int fd) {
 // Creates the temporary file beside path, fills it, flushes it and renames it over path.
 template <typename Fill>
 int WriteThroughTemporaryFile(const std::filesystem::path& path, Fill fill) {
-  std::string tmp = path.string() + std::string(kTempMarker) + std::string(kTempRandomChars, 'X');
+  std::string tmp = TemporaryFileTemplate(path);
   int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) return errno ? errno : EIO;
   // Held until the file is renamed or removed: the start-up clean-up leaves a temporary file

@@ -89,6 +89,8 @@ struct FilePiece {
 // edit of a large file copies its unchanged parts without reading them into memory. A source
 // shorter than a range fails with EIO.
 int WriteFileAtomicSpliced(const std::filesystem::path& path, int sourceFd, const std::vector<FilePiece>& pieces);
+// The mkostemp template of a temporary file for path: "<path>.orvane-tmp.XXXXXX".
+std::string TemporaryFileTemplate(const std::filesystem::path& path);
 // True for a name of WriteFileAtomic's temporary pattern.
 bool IsTemporaryFileName(std::string_view name);
 // Removes the temporary files a killed writer left in folder (only regular files of the

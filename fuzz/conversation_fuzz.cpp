@@ -193,7 +193,8 @@ class PeerThread {
 // Storing is the store's concern (its own targets); here every record counts as stored.
 class StoringNothingWindow : public DeviceWindowRequests {
  public:
-  StoreReport StoreReceivedRecords(const std::vector<SampleRecord>&, SampleFolder) override {
+  StoreReport StoreReceivedRecords(const std::vector<SampleRecord>&, SampleFolder,
+                                   StoreBatch) override {
     return {};
   }
   void Invalidate() override {}

@@ -257,6 +257,79 @@ TEST(HugeCount, CopyBeyondTheMostRecordsFailsBeforeTheUpload) {
   }
 }
 
+// Stands in for the window: notes the batches of records it is asked to store.
+class BatchNotingWindow : public DeviceWindowRequests {
+ public:
+  struct Batch {
+    size_t before, total, records;
+    bool operator==(const Batch&) const = default;
+  };
+  StoreReport StoreReceivedRecords(const std::vector<SampleRecord>& records, SampleFolder,
+                                   StoreBatch batch) override {
+    batches.push_back({batch.before, batch.total, records.size()});
+    StoreReport report;
+    for (size_t i = 0; i < records.size(); ++i) {
+      report.stored.push_back("BackUp/Sample" + std::to_string(batch.before + i + 1) + ".csv");
+    }
+    return report;
+  }
+  void Invalidate() override {}
+  void ArmPollTimer() override {}
+  std::vector<Batch> batches;
+};
+
+std::string UploadReply(int records) {
+  std::string reply;
+  for (int i = 0; i < records; ++i) reply += testing::MeasReply();
+  return reply;
+}
+
+// A copy keeps its records on disk as they come and stores them a batch at a time, whatever
+// the count; the spool leaves nothing in the program folder.
+TEST(CopyOfTheMemory, RecordsAreStoredInBatchesFromTheSpool) {
+  const std::string upload = UploadReply(130);
+  CommandRun run(LinkKind::Serial, {{"dcnt", "130 OK\r\n"}, {"upld 130 0", upload}});
+  CommandContext context{*run.link.transport, run.state, run.stop, run.prompt, run.folder.path()};
+  BatchNotingWindow window;
+  const DeviceResult result = ExecuteRequest(context, window, {RequestKind::CopyAll});
+  EXPECT_EQ(result.code, 0);
+  EXPECT_TRUE(result.ok());
+  EXPECT_EQ(result.stored.size(), 130u);
+  EXPECT_EQ(window.batches, (std::vector<BatchNotingWindow::Batch>{{0, 130, 64}, {64, 130, 64},
+                                                                  {128, 130, 2}}));
+  EXPECT_TRUE(std::filesystem::is_empty(run.folder.path()));
+  EXPECT_EQ(run.prompt.Texts(), std::vector<std::string>{device_text::kCopyDone});
+}
+
+// An upload with a garbled record ends at that record; one whose records cannot be kept on
+// disk ends at its first. Neither stores anything or announces a copy.
+TEST(CopyOfTheMemory, UploadThatIsNotKeptWholeStoresNothing) {
+  std::string garbled = UploadReply(3);
+  garbled[testing::MeasReply().size() + 100] = 'x';  // in a block of the second record
+  struct Case {
+    const char* name;
+    std::string upload;
+    bool folderMissing;
+    FailureReason failure;
+  } cases[] = {
+      {"garbled second record", garbled, false, FailureReason::MalformedReply},
+      {"no room for the spool", UploadReply(3), true, FailureReason::UploadNotKept},
+  };
+  for (const Case& c : cases) {
+    CommandRun run(LinkKind::Tcp, {{"dcnt", "3 OK\r\n"}, {"upld 3 1", c.upload}});
+    const std::filesystem::path program =
+        c.folderMissing ? run.folder.path() / "missing" : run.folder.path();
+    CommandContext context{*run.link.transport, run.state, run.stop, run.prompt, program};
+    BatchNotingWindow window;
+    const DeviceResult result = ExecuteRequest(context, window, {RequestKind::MoveAll});
+    EXPECT_EQ(result.code, 3) << c.name;
+    EXPECT_EQ(result.failure, c.failure) << c.name;
+    EXPECT_EQ(result.failedCommand, "upld 3 1") << c.name;
+    EXPECT_TRUE(window.batches.empty()) << c.name;
+    EXPECT_TRUE(run.prompt.Texts().empty()) << c.name;
+  }
+}
+
 // The count after a clear: a reply that is not a count fails the clear at once (the link is
 // rebuilt) and leaves the known count; it is not asked for again.
 TEST(NestedCount, ReplyThatIsNotACountFailsTheClear) {

@@ -2,11 +2,14 @@
 // scripted instrument on the other end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "device/exchange.h"
+#include "device/reply_shape.h"
 #include "tests/device/scripted_link.h"
 
 namespace orvane {
@@ -134,6 +137,108 @@ TEST_P(ExchangeOnBothLinks, LateAnswerIsNeverTakenAsTheNextReply) {
     ExchangeResult doubled = ExchangeCounted(*link.transport, "fram 1 2", 0, stop);
     EXPECT_EQ(doubled.status, ExchangeStatus::Surplus);
     EXPECT_NE(ExchangeCode(doubled, GetParam()), 0);
+  }
+}
+
+// Keeps the records it is given, or answers `verdict` from the record numbered `failAt` on.
+class RecordingSink : public RecordSink {
+ public:
+  void Restart() override {
+    ++restarts;
+    records.clear();
+  }
+  RecordTaken Take(std::string_view record) override {
+    if (records.size() + 1 >= failAt) return verdict;
+    records.emplace_back(record);
+    return RecordTaken::Kept;
+  }
+  std::vector<std::string> records;
+  int restarts = 0;
+  size_t failAt = SIZE_MAX;
+  RecordTaken verdict = RecordTaken::Kept;
+};
+
+std::string RecordWithoutLineEnds(char digit) {
+  std::string record = "2024/05/01 09:08:07" "6666,8000";
+  for (int i = 0; i < 6; ++i) record += std::string(1024, digit) + "OK";
+  return record;
+}
+
+std::string UploadOfThree() {
+  std::string reply;
+  for (char digit : {'1', '2', '3'}) {
+    std::string record = MeasReply();
+    std::replace(record.begin() + 28, record.end(), '1', digit);
+    reply += record;
+  }
+  return reply;
+}
+
+// Pieces that split markers, headers and line ends.
+std::vector<std::string> CutAt(const std::string& text, std::vector<size_t> cuts) {
+  std::vector<std::string> pieces;
+  size_t from = 0;
+  for (size_t cut : cuts) {
+    pieces.push_back(text.substr(from, cut - from));
+    from = cut;
+  }
+  pieces.push_back(text.substr(from));
+  return pieces;
+}
+
+// A memory upload leaves memory record by record: the sink has each one whole as soon as its
+// last marker came, and the reply keeps nothing of them.
+TEST_P(ExchangeOnBothLinks, UploadRecordsAreTakenOffTheReplyAsTheyCome) {
+  const std::string reply = UploadOfThree();
+  const size_t r = MeasReply().size();  // a record with its line ends
+  const size_t secondMarkerK = 30 + 1028 + 1025;
+  // Inside a header, inside a marker, before a record's CR, between its CR and LF, inside a
+  // record's last marker, before the last LF.
+  const std::vector<size_t> cuts = {10, secondMarkerK, r - 2, r - 1, 2 * r - 3, 3 * r - 1};
+  ScriptedLink link(GetParam(), [&](const std::string&) {
+    return Answer{CutAt(reply, cuts), false, 5};
+  });
+  RecordingSink sink;
+  ExchangeResult result = ExchangeCounted(*link.transport, "upld 3 0", 3, stop, {}, {}, &sink);
+  EXPECT_EQ(result.status, ExchangeStatus::Complete);
+  EXPECT_EQ(result.takenRecords, 3);
+  EXPECT_EQ(result.okCount, 18);
+  EXPECT_EQ(result.reply, "");
+  EXPECT_EQ(sink.restarts, 1);
+  EXPECT_EQ(sink.records, (std::vector<std::string>{RecordWithoutLineEnds('1'),
+                                                    RecordWithoutLineEnds('2'),
+                                                    RecordWithoutLineEnds('3')}));
+  EXPECT_TRUE(IsWellFormedReply("upld 3 0", result, 3));
+}
+
+// A record the sink refuses ends the upload at once, with the sink's reason; text behind the
+// last record is surplus as it is without a sink.
+TEST_P(ExchangeOnBothLinks, UploadEndsAtARecordTheSinkDoesNotKeep) {
+  const std::string reply = UploadOfThree();
+  struct Case {
+    RecordTaken verdict;
+    std::string behind;
+    ExchangeStatus status;
+    size_t kept;
+  };
+  const std::vector<Case> cases = {
+      {RecordTaken::Malformed, "", ExchangeStatus::Malformed, 1},
+      {RecordTaken::NotKept, "", ExchangeStatus::NotSpooled, 1},
+      {RecordTaken::Kept, "2024/05/01", ExchangeStatus::Surplus, 3},
+  };
+  for (const Case& c : cases) {
+    ScriptedLink link(GetParam(), [&](const std::string&) {
+      return Answer{{reply + c.behind + "\r\n"}};
+    });
+    RecordingSink sink;
+    if (c.verdict != RecordTaken::Kept) {
+      sink.failAt = 2;
+      sink.verdict = c.verdict;
+    }
+    ExchangeResult result = ExchangeCounted(*link.transport, "upld 3 0", 3, stop, {}, {}, &sink);
+    EXPECT_EQ(result.status, c.status) << c.behind;
+    EXPECT_EQ(sink.records.size(), c.kept);
+    EXPECT_NE(ExchangeCode(result, GetParam()), 0);
   }
 }
 
