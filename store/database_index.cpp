@@ -23,20 +23,40 @@ int64_t TimeNs(const struct stat& st) {
   return static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
 }
 
-std::filesystem::path DataBasePath(const SampleLists& lists) {
-  return SampleFolderPath(lists.programFolder, kDataBaseFolder);
+// One folder's index: its list and what is known of its file.
+struct FolderIndex {
+  std::filesystem::path folder;
+  const std::vector<std::string>& files;
+  IndexFileState& known;
+  std::filesystem::path file() const { return folder / kDataListFileName; }
+};
+
+FolderIndex IndexOf(SampleLists& lists, std::string_view folderName) {
+  const bool dataBase = folderName == kDataBaseFolder;
+  return {SampleFolderPath(lists.programFolder, folderName),
+          dataBase ? lists.dataBaseFiles : lists.backUpFiles,
+          dataBase ? lists.dataBaseIndex : lists.backUpIndex};
 }
 
-std::filesystem::path IndexPath(const SampleLists& lists) { return DataBasePath(lists) / kDataListFileName; }
+// Remembers the index file as exactly the list, its entries' lines ending at lineEnds.
+void NoteMatches(const FolderIndex& index, std::vector<uint64_t> lineEnds) {
+  struct stat st;
+  IndexFileState& known = index.known;
+  known.matchesList = ::stat(index.file().c_str(), &st) == 0;
+  known.size = st.st_size;
+  known.timeNs = TimeNs(st);
+  known.inode = st.st_ino;
+  known.lineEnds = std::move(lineEnds);
+}
 
 // The old index opened for copying from, when it is still exactly what was last written or read
 // (another program may have changed it since).
 class KnownIndex {
  public:
-  KnownIndex(const SampleLists& lists, size_t entries) {
-    const IndexFileState& known = lists.dataBaseIndex;
+  KnownIndex(const FolderIndex& index, size_t entries) {
+    const IndexFileState& known = index.known;
     if (!known.matchesList || known.lineEnds.size() != entries) return;
-    fd_ = ::open(IndexPath(lists).c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = ::open(index.file().c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st;
     if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || st.st_size != known.size || TimeNs(st) != known.timeNs ||
                      st.st_ino != known.inode)) {
@@ -69,18 +89,18 @@ bool FormatKeptRows(const std::vector<std::string>& files, const std::vector<boo
   return writer.ok();
 }
 
-// A whole rewrite; createFolder makes DataBase when missing.
-int RewriteWhole(SampleLists& lists, const std::vector<bool>& doomed, bool createFolder) {
+// A whole rewrite; createFolder makes the folder when missing.
+int RewriteWhole(const FolderIndex& index, const std::vector<bool>& doomed, bool createFolder) {
   std::string bytes;
   std::vector<uint64_t> lineEnds;
-  if (!FormatKeptRows(lists.dataBaseFiles, doomed, bytes, lineEnds)) return kErrorNotCp932;
+  if (!FormatKeptRows(index.files, doomed, bytes, lineEnds)) return kErrorNotCp932;
   if (createFolder) {
     std::error_code ec;
-    std::filesystem::create_directory(DataBasePath(lists), ec);
+    std::filesystem::create_directory(index.folder, ec);
     if (ec) return ec.value();
   }
-  if (int error = WriteFileAtomic(IndexPath(lists), bytes); error != 0) return error;
-  NoteIndexMatchesList(lists, std::move(lineEnds));
+  if (int error = WriteFileAtomic(index.file(), bytes); error != 0) return error;
+  NoteMatches(index, std::move(lineEnds));
   return 0;
 }
 
@@ -102,37 +122,33 @@ int AppendBytes(const std::filesystem::path& path, int64_t expectedSize, std::st
 
 }  // namespace
 
-void NoteIndexMatchesList(SampleLists& lists, std::vector<uint64_t> lineEnds) {
-  struct stat st;
-  IndexFileState& known = lists.dataBaseIndex;
-  known.matchesList = ::stat(IndexPath(lists).c_str(), &st) == 0;
-  known.size = st.st_size;
-  known.timeNs = TimeNs(st);
-  known.inode = st.st_ino;
-  known.lineEnds = std::move(lineEnds);
+void NoteIndexMatchesList(SampleLists& lists, std::string_view folderName, std::vector<uint64_t> lineEnds) {
+  NoteMatches(IndexOf(lists, folderName), std::move(lineEnds));
 }
 
-int WriteDataBaseIndexAfterStore(SampleLists& lists) {
-  const std::vector<std::string>& files = lists.dataBaseFiles;
-  IndexFileState& known = lists.dataBaseIndex;
-  if (files.size() > kAppendIndexFromEntries && KnownIndex(lists, files.size() - 1).usable()) {
+int WriteIndexAfterStore(SampleLists& lists, std::string_view folderName) {
+  const FolderIndex index = IndexOf(lists, folderName);
+  const std::vector<std::string>& files = index.files;
+  IndexFileState& known = index.known;
+  if (files.size() > kAppendIndexFromEntries && KnownIndex(index, files.size() - 1).usable()) {
     std::string line;
     if (!FormatDataList({files.back()}, line)) return kErrorNotCp932;
-    if (int error = AppendBytes(IndexPath(lists), known.size, line); error != 0) {
+    if (int error = AppendBytes(index.file(), known.size, line); error != 0) {
       known.matchesList = false;  // cut back, but its time changed: rewrite next time
       return error;
     }
     std::vector<uint64_t> lineEnds = std::move(known.lineEnds);
     lineEnds.push_back(static_cast<uint64_t>(known.size) + line.size());
-    NoteIndexMatchesList(lists, std::move(lineEnds));
+    NoteMatches(index, std::move(lineEnds));
     return 0;
   }
-  return RewriteWhole(lists, {}, true);
+  return RewriteWhole(index, {}, true);
 }
 
 int WriteDataBaseIndexAfterRename(SampleLists& lists, size_t row) {
-  const KnownIndex index(lists, lists.dataBaseFiles.size());
-  if (!index.usable()) return RewriteWhole(lists, {}, true);
+  const FolderIndex dataBase = IndexOf(lists, kDataBaseFolder);
+  const KnownIndex index(dataBase, lists.dataBaseFiles.size());
+  if (!index.usable()) return RewriteWhole(dataBase, {}, true);
   std::string line;
   if (!FormatDataList({lists.dataBaseFiles[row]}, line)) return kErrorNotCp932;
   const std::vector<uint64_t>& ends = lists.dataBaseIndex.lineEnds;
@@ -140,17 +156,18 @@ int WriteDataBaseIndexAfterRename(SampleLists& lists, size_t row) {
   const int64_t end = static_cast<int64_t>(ends[row]);
   const int64_t size = lists.dataBaseIndex.size;
   const std::vector<FilePiece> pieces{{0, start, {}}, {-1, 0, line}, {end, size - end, {}}};
-  if (int error = WriteFileAtomicSpliced(IndexPath(lists), index.fd(), pieces); error != 0) return error;
+  if (int error = WriteFileAtomicSpliced(dataBase.file(), index.fd(), pieces); error != 0) return error;
   std::vector<uint64_t> lineEnds = std::move(lists.dataBaseIndex.lineEnds);
   const int64_t shift = start + static_cast<int64_t>(line.size()) - end;
   for (size_t r = row; r < lineEnds.size(); ++r) lineEnds[r] = static_cast<uint64_t>(static_cast<int64_t>(lineEnds[r]) + shift);
-  NoteIndexMatchesList(lists, std::move(lineEnds));
+  NoteMatches(dataBase, std::move(lineEnds));
   return 0;
 }
 
 int WriteDataBaseIndexWithout(SampleLists& lists, const std::vector<bool>& doomed) {
-  const KnownIndex index(lists, lists.dataBaseFiles.size());
-  if (!index.usable()) return RewriteWhole(lists, doomed, false);
+  const FolderIndex dataBase = IndexOf(lists, kDataBaseFolder);
+  const KnownIndex index(dataBase, lists.dataBaseFiles.size());
+  if (!index.usable()) return RewriteWhole(dataBase, doomed, false);
   // One piece per run of kept rows; the kept lines' ends move up by what was cut before them.
   const std::vector<uint64_t>& ends = lists.dataBaseIndex.lineEnds;
   std::vector<FilePiece> pieces;
@@ -169,9 +186,9 @@ int WriteDataBaseIndexWithout(SampleLists& lists, const std::vector<bool>& doome
       pieces.push_back({static_cast<int64_t>(start), static_cast<int64_t>(ends[row] - start), {}});
     lineEnds.push_back(ends[row] - cut);
   }
-  if (pieces.size() > kMostCopiedRanges) return RewriteWhole(lists, doomed, false);
-  if (int error = WriteFileAtomicSpliced(IndexPath(lists), index.fd(), pieces); error != 0) return error;
-  NoteIndexMatchesList(lists, std::move(lineEnds));
+  if (pieces.size() > kMostCopiedRanges) return RewriteWhole(dataBase, doomed, false);
+  if (int error = WriteFileAtomicSpliced(dataBase.file(), index.fd(), pieces); error != 0) return error;
+  NoteMatches(dataBase, std::move(lineEnds));
   return 0;
 }
 

@@ -1,11 +1,12 @@
-// DataBase/DataList.csv kept in step with the DataBase list. While the file is known to hold
-// exactly the list's lines (and where each ends), a store appends its line and a rename or a
-// delete copies the unchanged lines from the old file into the new one inside the kernel; the
-// bytes are always those a whole rewrite would write.
+// The DataList.csv of DataBase and of BackUp kept in step with their lists. While a file is
+// known to hold exactly its list's lines (and where each ends), a store appends its line; in
+// DataBase a rename or a delete copies the unchanged lines from the old file into the new one
+// inside the kernel. The bytes are always those a whole rewrite would write.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace orvane {
@@ -24,16 +25,17 @@ struct IndexFileState {
 // A store appends its index line instead of rewriting the file from this many entries on.
 constexpr size_t kAppendIndexFromEntries = 1000;
 
-// After a store added the last entry of lists.dataBaseFiles: one appended line when the file is
-// known to hold exactly the list before it (and is large enough to be worth it), else a whole
-// rewrite. A failed append cuts the file back. Returns 0, kErrorNotCp932 or an errno value.
-int WriteDataBaseIndexAfterStore(SampleLists& lists);
+// After a store added the last entry of the folder's list (kDataBaseFolder or kBackUpFolder):
+// one appended line when the file is known to hold exactly the list before it (and is large
+// enough to be worth it), else a whole rewrite that creates the folder when missing. A failed
+// append cuts the file back. Returns 0, kErrorNotCp932 or an errno value.
+int WriteIndexAfterStore(SampleLists& lists, std::string_view folderName);
 // After lists.dataBaseFiles[row] was given a new name (creates DataBase when missing).
 int WriteDataBaseIndexAfterRename(SampleLists& lists, size_t row);
 // The index without the rows doomed marks (none when empty), before the caller removes them from
 // the lists; a missing DataBase is an error. Each is atomic: a failure leaves the old file.
 int WriteDataBaseIndexWithout(SampleLists& lists, const std::vector<bool>& doomed);
-// Remembers the index file as exactly the list, its entries' lines ending at lineEnds.
-void NoteIndexMatchesList(SampleLists& lists, std::vector<uint64_t> lineEnds);
+// Remembers the folder's index file as exactly its list, its entries' lines ending at lineEnds.
+void NoteIndexMatchesList(SampleLists& lists, std::string_view folderName, std::vector<uint64_t> lineEnds);
 
 }  // namespace orvane

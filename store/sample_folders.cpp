@@ -69,11 +69,15 @@ void LoadDataBaseNames(const std::filesystem::path& programFolder, SampleLists& 
   std::vector<uint64_t> lineEnds;
   const bool exact = KeepListedNames(folder, {&lists.dataBaseNumbers, true}, lists.dataBaseFiles, &lineEnds);
   lists.checked.assign(lists.dataBaseFiles.size(), false);
-  if (exact) NoteIndexMatchesList(lists, std::move(lineEnds));
+  if (exact) NoteIndexMatchesList(lists, kDataBaseFolder, std::move(lineEnds));
 }
 
 void LoadBackUpNames(const std::filesystem::path& programFolder, SampleLists& lists) {
-  KeepListedNames(SampleFolderPath(programFolder, kBackUpFolder), {}, lists.backUpFiles, nullptr);
+  lists.programFolder = programFolder;
+  std::vector<uint64_t> lineEnds;
+  const bool exact =
+      KeepListedNames(SampleFolderPath(programFolder, kBackUpFolder), {}, lists.backUpFiles, &lineEnds);
+  if (exact) NoteIndexMatchesList(lists, kBackUpFolder, std::move(lineEnds));
 }
 
 long SampleNumberOfFileName(std::string_view fileName) {

@@ -94,6 +94,7 @@ struct SampleLists {
   FolderNumbers dataBaseNumbers;
   FolderNumbers backUpNumbers;
   IndexFileState dataBaseIndex;
+  IndexFileState backUpIndex;
   RecentCache<std::shared_ptr<const SampleRecord>> records{kCachedRecords};
   RecentCache<SampleLabel> labels{kCachedLabels};
   std::vector<SampleLibraryObserver*> observers;

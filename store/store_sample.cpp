@@ -54,8 +54,7 @@ bool StoreSample(const SampleRecord& incoming, std::string_view folderName, Stor
   const std::string file = SampleFileName(s);
   std::vector<std::string>& files = toDataBase ? context.lists.dataBaseFiles : context.lists.backUpFiles;
   files.push_back(file);
-  const int error = toDataBase ? WriteDataBaseIndexAfterStore(context.lists)
-                               : WriteDataList(context.programFolder, folderName, files);
+  const int error = WriteIndexAfterStore(context.lists, folderName);
   NoteFileAdded(folder, numbers, file);
   if (error != 0) {
     files.pop_back();

@@ -104,6 +104,34 @@ TEST(LargeLibrary, AnAppendedIndexLineLeavesTheBytesOfARewrite) {
   EXPECT_EQ(current.name, "Sample1005");
 }
 
+// A copy into BackUp appends its lines too once the list is long, so that a copy of many
+// records does not rewrite a growing index for each; the file is what a rewrite writes.
+TEST(LargeLibrary, ALongCopyIntoBackUpAppendsItsIndexLines) {
+  TempFolder temp;
+  const fs::path backUp = temp.path() / kBackUpFolder;
+  SampleLists lists;
+  LoadBackUpNames(temp.path(), lists);
+  const SpectralSetup setup = LoadSpectralSetup(temp.path());
+  SampleRecord current;
+  StoreContext context{temp.path(), setup, lists, current};
+  const SampleRecord incoming = testing::MakeSample("", "2024/05/01 00:00:01");
+  uint64_t inode = 0;
+  for (size_t n = 1; n <= kAppendIndexFromEntries + 3; ++n) {
+    ASSERT_TRUE(StoreSample(incoming, kBackUpFolder, context)) << n;
+    if (n == kAppendIndexFromEntries + 1) inode = lists.backUpIndex.inode;
+  }
+  std::string rewritten;
+  ASSERT_TRUE(FormatDataList(lists.backUpFiles, rewritten));
+  EXPECT_TRUE(testing::ReadBytes(backUp / kDataListFileName) == rewritten);
+  EXPECT_TRUE(lists.backUpIndex.matchesList);
+  EXPECT_EQ(lists.backUpIndex.inode, inode);  // the last stores appended
+  // The next start reads it as written, and a later copy appends at once.
+  SampleLists again;
+  LoadBackUpNames(temp.path(), again);
+  EXPECT_EQ(again.backUpFiles, lists.backUpFiles);
+  EXPECT_TRUE(again.backUpIndex.matchesList);
+}
+
 // The index is read a million lines at a time; the lines after the first piece are kept as
 // well, in order, and the repeated lines between are dropped wherever the pieces split.
 TEST(LargeLibrary, AnIndexLongerThanOnePieceKeepsItsLaterLines) {
