@@ -10,7 +10,8 @@
 #
 # Usage: bench/hostile_wire.sh [BUILD_DIR] [CASE...]
 #   cases: meas-flood ssid-flood sht-flood claim-connect claim-poll copy-huge copy-stream
-#   (default all), each over tcp and serial where the link offers it.
+#   (default all), each over tcp and serial where the link offers it; copy-large (100,000
+#   records, minutes rather than seconds) only when named.
 set -euo pipefail
 
 build="${1:-build}"
@@ -102,6 +103,9 @@ for c in "${cases[@]}"; do
       copy-stream)
         # A claim the program does take: 10,000 records streamed and stored.
         start_sim --records 1; control "claim 10000" >/dev/null
+        run "$c" "$link" --copy ;;
+      copy-large)
+        start_sim --records 1; control "claim 100000" >/dev/null
         run "$c" "$link" --copy ;;
     esac
   done
