@@ -393,6 +393,12 @@ int RunMeasure(const Args& args) {
     }
     std::printf("%s\n", result.written.front().c_str());
   }
+  // A copy or move not asked for because the disk lacks room (the message above gave the size).
+  if (result.failure == FailureReason::NoRoomOnDisk) {
+    std::fprintf(stderr, "orvane-cli measure: %s was not asked for: %s\n", StageOf(options.action).c_str(),
+                 WhyFailed(result).c_str());
+    return kExitBadInput;
+  }
   if (options.action == Action::Clear && !result.ok()) {
     std::fprintf(stderr, "orvane-cli measure: the instrument did not clear its memory: %s\n",
                  WhyFailed(result).c_str());

@@ -45,6 +45,9 @@ constexpr const char* kWhiteMeasuredSavedAs = "リファレンスを測定・別
 constexpr const char* kDarkNotSaved = "Darkを測定しましたが、ファイルに保存できませんでした：\n";
 constexpr const char* kWhiteNotSaved = "リファレンスを測定しましたが、ファイルに保存できませんでした：\n";
 constexpr const char* kNoDeviceData = "本体メモリに測定データがありません";
+// A copy or move not asked for: the disk lacks room for its records (about %llu MB needed).
+constexpr const char* kNoRoomForDeviceData =
+    "ディスクの空き容量が足りないため、本体データを取り込みませんでした。本体のメモリはそのままです。\n必要な空き容量：約%llu MB";
 constexpr const char* kClearFailed = "本体のメモリのクリアに失敗しました";
 constexpr const char* kCleared = "本体のメモリをクリアしました";
 constexpr const char* kCopyDone = "本体データのコピーが完了しました";

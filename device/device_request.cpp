@@ -35,6 +35,7 @@ std::string_view FailureReasonText(FailureReason reason) {
     case FailureReason::ReadFailed: return "read error on the link";
     case FailureReason::FileNotWritten: return "file not written";
     case FailureReason::UploadNotKept: return "records not kept on disk while they came";
+    case FailureReason::NoRoomOnDisk: return "not enough free disk space for the records";
     case FailureReason::Stopped: return "stopped";
   }
   return "unknown";

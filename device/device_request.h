@@ -52,6 +52,7 @@ enum class FailureReason {
   ReadFailed,        // the device or socket reported an error
   FileNotWritten,    // the instrument answered, but a sample or reference file was not written
   UploadNotKept,     // the records of a copy or move could not be kept on disk as they came
+  NoRoomOnDisk,      // a copy or move was not asked for: the disk lacks room for its records
   Stopped,           // the program is ending
 };
 

@@ -1,6 +1,9 @@
 // The instrument's memory: "dcnt" with the automatic and the ordered uploads, the stored
 // references "upld 0 1" / "upld 0 2", and "mclr".
+#include <sys/statvfs.h>
+
 #include <algorithm>
+#include <cstdint>
 
 #include "foundation/text_io.h"
 #include "device/command_handlers.h"
@@ -11,6 +14,18 @@ namespace orvane::detail {
 namespace {
 
 bool IsFixedUpload(std::string_view text) { return text.substr(0, 6) == "upld 0"; }
+
+// What a record of a copy or move takes on disk: its text in the spool while the upload runs,
+// then its sample file (about 26 KB with the joined spectrum; rounded up).
+constexpr uint64_t kDiskBytesPerRecord = kUploadBytesPerRecord + 32 * 1024;
+
+// Free bytes where the records go; the largest number when the system cannot tell (nothing is
+// refused on a guess).
+uint64_t FreeDiskBytes(const std::filesystem::path& folder) {
+  struct statvfs info {};
+  if (::statvfs(folder.c_str(), &info) != 0) return UINT64_MAX;
+  return static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
+}
 
 // The stored reference becomes the device reference and its file. A well-formed reply with
 // fewer than its two blocks (an empty reference slot) changes neither; the sequence goes on.
@@ -118,6 +133,17 @@ int HandleCount(CommandContext& context, std::string_view, const ExchangeResult&
     if (state.deviceCount > kMostUploadRecords) {
       context.exchanging = upload;
       return FailureCode(context, FailureReason::ReplyTooLong);
+    }
+    // A move empties the instrument's memory as it sends, and a copy would stream in vain:
+    // nothing is asked for that the disk cannot take. The link is fine, so it stays.
+    const uint64_t needed = kDiskBytesPerRecord * static_cast<uint64_t>(state.deviceCount);
+    if (FreeDiskBytes(context.programFolder) < needed) {
+      context.outcome.failure = FailureReason::NoRoomOnDisk;
+      context.outcome.failedCommand = upload;
+      context.prompt.Ask(FormatC(device_text::kNoRoomForDeviceData,
+                                 static_cast<unsigned long long>((needed >> 20) + 1)),
+                         PromptButtons::Ok);
+      return 0;
     }
   }
   return RunUpload(context, upload);

@@ -1,12 +1,15 @@
 // orvane-cli measure against the simulator, over TCP and the pseudo-terminal, as a batch job
 // would run it: exit codes, the printed lines and the files left behind.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -255,6 +258,28 @@ TEST_F(MeasureCli, NothingIsTakenFromTheInstrumentThatCannotBeStored) {
   EXPECT_EQ(white.status, 2) << white.err;
   EXPECT_NE(white.err.find("white.csv"), std::string::npos) << white.err;
   EXPECT_TRUE(white.out.empty()) << white.out;
+}
+
+// A program folder on a disk too small for the instrument's records: neither a move nor a copy
+// is asked for, the instrument keeps every record, and the run fails saying why.
+TEST_F(MeasureCli, NoMoveOrCopyIsAskedForThatTheDiskCannotTake) {
+  std::filesystem::create_directories(program);
+  if (::mount("tmpfs", program.c_str(), "tmpfs", 0, "size=256k") != 0) {
+    GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << ")";
+  }
+  struct Unmount {
+    std::filesystem::path at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{program};
+  testing::SimProcess sim(temp.path(), {"--records", "10"});
+  ASSERT_TRUE(sim.ready());
+  for (const char* action : {"--move", "--copy"}) {
+    CliRun run = RunMeasure(temp.path(), {"--tcp", Tcp(sim), "--program-folder", program.string(), action});
+    EXPECT_EQ(run.status, 2) << action;
+    EXPECT_NE(run.err.find("not enough free disk space"), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+  }
+  EXPECT_EQ(sim.Control("count"), "ok count 10");
 }
 
 // The index cannot be replaced (a folder with content in its place, which stops root too): the

@@ -2,6 +2,10 @@
 // on each link, the "sht" text positions, the clock setting that the instrument does not
 // confirm, and the reference blocks of "meas w" / "meas d".
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -327,6 +331,46 @@ TEST(CopyOfTheMemory, UploadThatIsNotKeptWholeStoresNothing) {
     EXPECT_EQ(result.failedCommand, "upld 3 1") << c.name;
     EXPECT_TRUE(window.batches.empty()) << c.name;
     EXPECT_TRUE(run.prompt.Texts().empty()) << c.name;
+  }
+}
+
+// A copy or move the disk cannot take is not asked for: the instrument keeps its records (a
+// move would empty its memory while sending) and the link stays. One that fits is.
+TEST(CopyOfTheMemory, NoUploadIsAskedForThatTheDiskCannotTake) {
+  TempFolder small;
+  if (::mount("tmpfs", small.path().c_str(), "tmpfs", 0, "size=160k") != 0) {
+    GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << ")";
+  }
+  struct Unmount {
+    std::filesystem::path at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{small.path()};
+  struct Case {
+    int count;  // records of 6.4 KB in the spool and some 32 KB as sample files each
+    RequestKind kind;
+    FailureReason failure;
+    size_t batches;
+  } cases[] = {
+      {10, RequestKind::MoveAll, FailureReason::NoRoomOnDisk, 0},
+      {10, RequestKind::CopyAll, FailureReason::NoRoomOnDisk, 0},
+      {3, RequestKind::MoveAll, FailureReason::None, 1},
+  };
+  for (const Case& c : cases) {
+    const std::string upload =
+        FormatC("upld %d %d", c.count, c.kind == RequestKind::MoveAll ? 1 : 0);
+    CommandRun run(LinkKind::Tcp, {{"dcnt", std::to_string(c.count) + " OK\r\n"},
+                                   {upload, UploadReply(c.count)}});
+    CommandContext context{*run.link.transport, run.state, run.stop, run.prompt, small.path()};
+    BatchNotingWindow window;
+    const DeviceResult result = ExecuteRequest(context, window, {c.kind});
+    EXPECT_EQ(result.code, 0) << upload;
+    EXPECT_EQ(result.failure, c.failure) << upload;
+    EXPECT_EQ(window.batches.size(), c.batches) << upload;
+    if (c.failure == FailureReason::NoRoomOnDisk) {
+      EXPECT_EQ(result.failedCommand, upload);
+      EXPECT_EQ(run.prompt.Texts(),
+                std::vector<std::string>{FormatC(device_text::kNoRoomForDeviceData, 1ull)});
+    }
   }
 }
 
