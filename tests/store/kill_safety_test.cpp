@@ -1,10 +1,11 @@
-// A storing process killed (SIGKILL) at random moments during stores, copies into BackUp,
+// A storing process killed (SIGKILL) at random moments during stores, copies into a long BackUp,
 // renames, deletes, reference and wavelength writes, then started again: no index line names
 // a missing or cut file, no file is cut short under its real name, and the temporary files of
 // the killed runs are gone after the start (nothing else is removed).
 // ORVANE_KILL_ITERATIONS (default 100) and ORVANE_KILL_SEED choose the run.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 
 #include "spectral/reference_file.h"
 #include "spectral/wavelength_tables.h"
+#include "store/database_index.h"
 #include "store/sample_edit.h"
 #include "store/sample_file.h"
 #include "store/store_sample.h"
@@ -93,8 +95,31 @@ std::set<std::string> IndexLines(const std::filesystem::path& folder) {
 
 struct Findings {
   int temporaryLeft = 0;                // by killed runs, before the next start
+  int backUpAppends = 0;                // killed runs that appended to BackUp's index
   std::set<std::string> unlisted;       // sample files on disk that their index does not name
 };
+
+// BackUp as a long copy leaves it: from kAppendIndexFromEntries entries on a store appends its
+// index line instead of rewriting the file, so kills land inside appends too. The entries are
+// links to one whole sample file, which Check does not read again for each.
+constexpr std::string_view kSeedPrefix = "20240501000000_Seed";
+
+void SeedLongBackUp(const std::filesystem::path& folder) {
+  const std::filesystem::path dir = folder / kBackUpFolder;
+  std::filesystem::remove_all(dir);
+  const SampleRecord seed = testing::MakeSample("Seed", "2024/05/01 00:00:00");
+  ASSERT_EQ(WriteSampleFile(seed, dir), 0);
+  const std::filesystem::path original = dir / SampleFileName(seed);
+  std::vector<std::string> names;
+  for (size_t n = 1; n <= kAppendIndexFromEntries; ++n) {
+    names.push_back(std::string(kSeedPrefix) + std::to_string(n) + ".csv");
+    ASSERT_EQ(::link(original.c_str(), (dir / names.back()).c_str()), 0);
+  }
+  std::filesystem::remove(original);
+  ASSERT_EQ(WriteDataList(folder, kBackUpFolder, names), 0);
+}
+
+bool IsSeed(const std::string& name) { return name.rfind(kSeedPrefix, 0) == 0; }
 
 // Everything that must hold after a restart; adds to the findings.
 void Check(const std::filesystem::path& folder, const std::vector<std::string>& decoys, Findings& findings) {
@@ -105,13 +130,14 @@ void Check(const std::filesystem::path& folder, const std::vector<std::string>& 
     const std::set<std::string> listed = IndexLines(dir);
     for (const std::string& name : listed) {
       ASSERT_TRUE(std::filesystem::is_regular_file(dir / name)) << sub << "/" << name << " is listed but missing";
+      if (IsSeed(name)) continue;
       EXPECT_EQ(LineCount(dir / name), sampleLines) << sub << "/" << name << " is listed but cut";
     }
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
       const std::string name = entry.path().filename().string();
       EXPECT_FALSE(IsTemporaryFileName(name)) << name << " left after the start";
       const std::string relative = std::string(sub) + "/" + name;
-      if (name == "DataList.csv" || IsTemporaryFileName(name) ||
+      if (name == "DataList.csv" || IsTemporaryFileName(name) || IsSeed(name) ||
           std::find(decoys.begin(), decoys.end(), relative) != decoys.end())
         continue;
       EXPECT_EQ(LineCount(entry.path()), sampleLines) << relative << " is cut";
@@ -157,10 +183,15 @@ TEST(KillSafety, AKilledStoreLeavesNoCutFileAndNoIndexLineNamingOne) {
                                            "nm/vis.nm.bak"};
   for (const char* sub : {"DataBase", "BackUp", "nm"}) std::filesystem::create_directories(folder / sub);
   for (const std::string& decoy : decoys) testing::WriteBytes(folder / decoy, "keep");
+  SeedLongBackUp(folder);
+  if (::testing::Test::HasFatalFailure()) return;
 
   Findings findings;
   int killedAt[2] = {0, 0};  // before / after the child's first write
+  const std::filesystem::path backUpIndex = folder / kBackUpFolder / kDataListFileName;
   for (int i = 0; i < iterations; ++i) {
+    struct stat before {};
+    ::stat(backUpIndex.c_str(), &before);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) StoreForever(folder, static_cast<unsigned>(random()));
@@ -169,6 +200,9 @@ TEST(KillSafety, AKilledStoreLeavesNoCutFileAndNoIndexLineNamingOne) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the storing process ended by itself";
+    struct stat after {};
+    findings.backUpAppends += ::stat(backUpIndex.c_str(), &after) == 0 && after.st_ino == before.st_ino &&
+                              after.st_size > before.st_size;
     const int left = TemporaryFilesUnder(folder);
     findings.temporaryLeft += left;
     ++killedAt[left > 0];
@@ -176,14 +210,16 @@ TEST(KillSafety, AKilledStoreLeavesNoCutFileAndNoIndexLineNamingOne) {
     Program restarted(folder);
     Check(folder, decoys, findings);
     if (::testing::Test::HasFatalFailure()) return;
-    if (restarted.lists.backUpFiles.size() > 20) {
+    if (restarted.lists.backUpFiles.size() > kAppendIndexFromEntries + 20) {
       std::erase_if(findings.unlisted, [](const std::string& f) { return f.rfind("BackUp/", 0) == 0; });
-      std::filesystem::remove_all(folder / kBackUpFolder);
+      SeedLongBackUp(folder);
+      if (::testing::Test::HasFatalFailure()) return;
     }
   }
   std::cout << "kill safety: " << iterations << " kills, " << findings.temporaryLeft
             << " temporary files left by killed runs (all removed at the next start, " << killedAt[1]
-            << " kills left some), " << findings.unlisted.size()
+            << " kills left some), " << findings.backUpAppends << " runs appended to BackUp's index, "
+            << findings.unlisted.size()
             << " sample files on disk not in their index at the end (stored, killed before the index)\n";
 }
 
