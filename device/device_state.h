@@ -23,7 +23,8 @@ struct DeviceState {
   int32_t visJoinIndex = 0;
   int32_t nirJoinIndex = 0;
 
-  // Decoded data and identity.
+  // Decoded data and identity. receivedRecords holds the record of a measurement or of the
+  // newest-record upload; a copy or move keeps its records in CommandContext::uploaded.
   std::vector<SampleRecord> receivedRecords;
   std::string deviceId;
 
