@@ -39,7 +39,8 @@ struct CommandContext {
   std::vector<SampleRecord> received{};
   RecordSpool uploaded{};
   bool recordsReceived = false;  // the records the plan expects came whole
-  std::string calibrationText{};  // the calibration bytes read so far
+  std::string collected{};  // text the replies gather for a later step: calibration bytes, the
+                            // clock's time
 
   DecodeContext decode() const { return {*setup, state.reference}; }
 };
