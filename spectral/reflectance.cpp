@@ -47,14 +47,20 @@ void FindNeighbours(std::span<const float> x, size_t count, double t, ptrdiff_t&
 }
 
 // The same choice as FindNeighbours for wavelengths in non-decreasing order (every joined
-// spectrum the instrument gives), by bisection instead of two scans of the whole list.
-void FindNeighboursSorted(std::span<const float> x, size_t count, double t, ptrdiff_t& lower,
+// spectrum the instrument gives), without scanning the whole list. cursor carries the first
+// index at or above the previous grid value, so a rising grid walks the list once.
+void FindNeighboursSorted(std::span<const float> x, size_t count, double t, size_t& cursor, ptrdiff_t& lower,
                           ptrdiff_t& upper) {
   lower = -1;
   upper = -1;
   const float* begin = x.data();
   const float* end = begin + count;
-  const float* atOrAbove = std::lower_bound(begin, end, t, [](float v, double t) { return v < t; });
+  if (cursor > count || (cursor > 0 && !(x[cursor - 1] < t))) {
+    cursor = std::lower_bound(begin, end, t, [](float v, double t) { return v < t; }) - begin;
+  } else {
+    while (cursor < count && x[cursor] < t) ++cursor;
+  }
+  const float* atOrAbove = begin + cursor;
   if (atOrAbove != begin) {
     const float* q = atOrAbove - 1;
     while (q != begin && *(q - 1) == *q) --q;
@@ -75,11 +81,12 @@ bool InRisingOrder(std::span<const float> x, size_t count) {
 }
 
 // valueAt(i) is the source value of point i as a double; it is asked for the two neighbours only.
+// cursor is null for a list that is not in rising order.
 template <typename ValueAt>
-double Interpolate(std::span<const float> x, size_t count, bool sorted, double t, const ValueAt& valueAt) {
+double Interpolate(std::span<const float> x, size_t count, size_t* cursor, double t, const ValueAt& valueAt) {
   ptrdiff_t lower, upper;
-  if (sorted) {
-    FindNeighboursSorted(x, count, t, lower, upper);
+  if (cursor) {
+    FindNeighboursSorted(x, count, t, *cursor, lower, upper);
   } else {
     FindNeighbours(x, count, t, lower, upper);
   }
@@ -219,11 +226,12 @@ std::vector<float> EqualIntervalGrid(std::span<const float> wavelengths) {
 std::vector<float> ResampleReal(std::span<const float> wavelengths, std::span<const float> grid,
                                 std::span<const float> values) {
   size_t count = std::min(wavelengths.size(), values.size());
-  bool sorted = InRisingOrder(wavelengths, count);
+  size_t cursor = 0;
+  size_t* cursorIfSorted = InRisingOrder(wavelengths, count) ? &cursor : nullptr;
   std::vector<float> out;
   out.reserve(grid.size());
   for (float t : grid)
-    out.push_back(static_cast<float>(Interpolate(wavelengths, count, sorted, t, ValuesOf(values))));
+    out.push_back(static_cast<float>(Interpolate(wavelengths, count, cursorIfSorted, t, ValuesOf(values))));
   return out;
 }
 
@@ -231,11 +239,12 @@ std::vector<int32_t> ResampleInteger(std::span<const float> wavelengths,
                                      std::span<const float> grid,
                                      std::span<const int32_t> values) {
   size_t count = std::min(wavelengths.size(), values.size());
-  bool sorted = InRisingOrder(wavelengths, count);
+  size_t cursor = 0;
+  size_t* cursorIfSorted = InRisingOrder(wavelengths, count) ? &cursor : nullptr;
   std::vector<int32_t> out;
   out.reserve(grid.size());
   for (float t : grid)
-    out.push_back(TruncateToInt32(Interpolate(wavelengths, count, sorted, t, ValuesOf(values))));
+    out.push_back(TruncateToInt32(Interpolate(wavelengths, count, cursorIfSorted, t, ValuesOf(values))));
   return out;
 }
 
@@ -252,14 +261,15 @@ std::vector<float> PerfectReflectorPercent(const SampleRecord& sample, std::span
   const std::span<const float> wavelengths = sample.joinedWavelength;
   const std::span<const float> reflectances = sample.joinedReflectance;
   const size_t count = std::min(wavelengths.size(), reflectances.size());
-  const bool sorted = InRisingOrder(wavelengths, count);
+  size_t cursor = 0;
+  size_t* cursorIfSorted = InRisingOrder(wavelengths, count) ? &cursor : nullptr;
   // Rounded to single precision point by point, as a resampled list of percent values is.
   auto percentAt = [&](ptrdiff_t i) {
     return static_cast<double>(static_cast<float>(reflectances[i] * WhitePlatePercent(wavelengths[i])));
   };
   std::vector<float> out;
   out.reserve(grid.size());
-  for (float t : grid) out.push_back(static_cast<float>(Interpolate(wavelengths, count, sorted, t, percentAt)));
+  for (float t : grid) out.push_back(static_cast<float>(Interpolate(wavelengths, count, cursorIfSorted, t, percentAt)));
   return out;
 }
 
