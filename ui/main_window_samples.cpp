@@ -6,6 +6,7 @@
 #include "core/app_context.h"
 #include "spectral/colorimetry.h"
 #include "store/sample_edit.h"
+#include "store/unlisted_samples.h"
 #include "ui/export_dialog.h"
 #include "ui/main_window.h"
 #include "ui/sample_list.h"
@@ -43,6 +44,7 @@ class WindowExportUi : public ExportUi {
 
 void CORVANEDlg::LoadSampleFolders() {
   LoadDataBaseNames(m_app.ProgramFolder, m_lists);
+  OfferUnlistedSamples(m_lists, *m_prompt);
   // Row 0 is selected and shown, and the list opens on its newest samples (as the row-by-row
   // filling of the list always did). Only the rows on screen are read.
   m_list->listModel()->Reload();
