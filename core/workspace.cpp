@@ -5,21 +5,21 @@
 
 namespace orvane {
 
-void WorkspaceHost::RunOnOwner(const std::function<void()>& task, bool) { task(); }
 void WorkspaceHost::UploadProgressed(size_t, size_t) {}
 void WorkspaceHost::RepaintRequested() {}
-void WorkspaceHost::PollRearmed() {}
+void WorkspaceHost::SlotIdle() {}
 void WorkspaceHost::StoreProgressed(size_t, size_t) {}
-void WorkspaceHost::SampleStored(SampleFolder, const std::string&, const SampleRecord&) {}
+void WorkspaceHost::SampleStored(SampleFolder, const std::string&, int, const SampleRecord&) {}
 
 Workspace::Workspace(std::filesystem::path programFolder, WorkspaceHost& host,
                      OperatorPrompt& prompt)
     : programFolder_(std::move(programFolder)),
       host_(host),
       prompt_(prompt),
-      store_{programFolder_, spectral_, library_, currentSample_},
+      store_{programFolder_, spectral_, library_, lastStored_},
       link_(std::make_unique<DeviceLink>(device_, stop_, host, static_cast<DeviceWindowRequests&>(*this),
                                          prompt)) {
+  library_.programFolder = programFolder_;
   link_->SetUploadProgress(
       [this](size_t received, size_t expected) { host_.UploadProgressed(received, expected); });
 }
@@ -29,6 +29,7 @@ Workspace::~Workspace() { link_->Stop(); }
 void Workspace::LoadLibrary() {
   std::error_code ignored;
   std::filesystem::create_directories(programFolder_, ignored);
+  std::lock_guard lock(libraryMutex_);
   LoadDataBaseNames(programFolder_, library_);
   LoadBackUpNames(programFolder_, library_);
 }
@@ -66,20 +67,104 @@ int Workspace::RunConnectionSequence(const std::function<bool()>& waitIdle) {
   return orvane::RunConnectionSequence(*link_, device_, programFolder_, spectral_, waitIdle);
 }
 
-StoreReport Workspace::StoreRecords(const std::vector<SampleRecord>& records,
-                                    SampleFolder folder, StoreBatch batch) {
+void Workspace::FinishConnectionSequence() {
+  orvane::FinishConnectionSequence(device_, programFolder_, spectral_);
+}
+
+size_t Workspace::sampleCount() const {
+  std::lock_guard lock(libraryMutex_);
+  return library_.dataBaseFiles.size();
+}
+
+size_t Workspace::backUpCount() const {
+  std::lock_guard lock(libraryMutex_);
+  return library_.backUpFiles.size();
+}
+
+std::string Workspace::sampleFileName(size_t row) const {
+  std::lock_guard lock(libraryMutex_);
+  return row < library_.dataBaseFiles.size() ? library_.dataBaseFiles[row] : std::string();
+}
+
+SampleLabel Workspace::LabelOf(size_t row) {
+  std::lock_guard lock(libraryMutex_);
+  if (row >= library_.dataBaseFiles.size()) return {};
+  return LabelAt(library_, row);
+}
+
+std::shared_ptr<const SampleRecord> Workspace::SampleOf(size_t row) {
+  std::lock_guard lock(libraryMutex_);
+  if (row >= library_.dataBaseFiles.size()) return nullptr;
+  return SampleAt(library_, row);
+}
+
+bool Workspace::IsChecked(size_t row) const {
+  std::lock_guard lock(libraryMutex_);
+  return row < library_.checked.size() && library_.checked[row];
+}
+
+void Workspace::SetChecked(size_t row, bool checked) {
+  std::lock_guard lock(libraryMutex_);
+  if (row < library_.checked.size()) library_.checked[row] = checked;
+}
+
+void Workspace::ToggleAllChecked() {
+  std::lock_guard lock(libraryMutex_);
+  orvane::ToggleAllChecked(library_);
+}
+
+bool Workspace::AnyChecked() const {
+  std::lock_guard lock(libraryMutex_);
+  return orvane::AnyChecked(library_);
+}
+
+std::vector<std::shared_ptr<const SampleRecord>> Workspace::CheckedSamples() {
+  std::lock_guard lock(libraryMutex_);
+  return orvane::CheckedSamples(library_);
+}
+
+RenameOutcome Workspace::RenameSample(int row, const std::string& editedText, OperatorPrompt& prompt) {
+  std::lock_guard lock(libraryMutex_);
+  return orvane::RenameSample(row, editedText, library_, prompt);
+}
+
+int Workspace::DeleteCheckedSamples(OperatorPrompt& prompt) {
+  std::lock_guard lock(libraryMutex_);
+  return orvane::DeleteCheckedSamples(library_, prompt);
+}
+
+void Workspace::ExportSamples(const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt) {
+  std::lock_guard lock(libraryMutex_);
+  orvane::ExportSamples(library_, context, ui, prompt);
+}
+
+void Workspace::WithLibrary(const std::function<void(const SampleLists&)>& task) const {
+  std::lock_guard lock(libraryMutex_);
+  task(library_);
+}
+
+StoreReport Workspace::StoreReceivedRecords(const std::vector<SampleRecord>& records,
+                                            SampleFolder folder, StoreBatch batch) {
   StoreReport report;
   const std::string folderName = FolderName(folder);
   const bool copyOrMove = folder == SampleFolder::BackUp;
-  const std::vector<std::string>& files =
-      copyOrMove ? library_.backUpFiles : library_.dataBaseFiles;
   for (size_t i = 0; i < records.size(); ++i) {
-    if (StoreSample(records[i], folderName, store_)) {
-      report.stored.push_back(folderName + "/" + files.back());
-      host_.SampleStored(folder, files.back(), currentSample_);
+    std::string fileName;
+    int row = -1;
+    bool stored = false;
+    {
+      // One record at a time, so that the owner's reads wait for one store at most.
+      std::lock_guard lock(libraryMutex_);
+      stored = StoreSample(records[i], folderName, store_);
+      const std::vector<std::string>& files = copyOrMove ? library_.backUpFiles : library_.dataBaseFiles;
+      fileName = stored ? files.back() : SampleFileName(lastStored_);
+      if (stored && !copyOrMove) row = static_cast<int>(files.size()) - 1;
+    }
+    if (stored) {
+      report.stored.push_back(folderName + "/" + fileName);
+      host_.SampleStored(folder, fileName, row, lastStored_);
     } else {
-      report.unstored.push_back(
-          {folderName + "/" + SampleFileName(currentSample_), store_.lastWriteError});
+      report.unstored.push_back({folderName + "/" + fileName, store_.lastWriteError});
     }
     if (copyOrMove) {
       host_.StoreProgressed(batch.before + i + 1, batch.total ? batch.total : records.size());
@@ -95,17 +180,8 @@ StoreReport Workspace::StoreRecords(const std::vector<SampleRecord>& records,
   return report;
 }
 
-StoreReport Workspace::StoreReceivedRecords(const std::vector<SampleRecord>& records,
-                                            SampleFolder folder, StoreBatch batch) {
-  StoreReport report;
-  host_.RunOnOwner([&] { report = StoreRecords(records, folder, batch); }, true);
-  return report;
-}
-
 void Workspace::Invalidate() { host_.RepaintRequested(); }
 
-void Workspace::ArmPollTimer() {
-  host_.RunOnOwner([this] { host_.PollRearmed(); }, false);
-}
+void Workspace::ArmPollTimer() { host_.SlotIdle(); }
 
 }  // namespace orvane

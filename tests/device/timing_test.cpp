@@ -67,7 +67,7 @@ std::vector<std::string> WhatIsStored(WorkerRig& rig) {
     items.push_back(std::string(name) + " " + Values(nir) + Values(vis));
   }
   for (size_t row = 0; row < rig.lists.dataBaseFiles.size(); ++row) {
-    items.push_back("DataBase " + RecordText(*SampleAt(rig.lists, row)));
+    items.push_back("DataBase " + RecordText(*rig.workspace.SampleOf(row)));
   }
   std::vector<std::string> backUp;
   std::error_code ec;

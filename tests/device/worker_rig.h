@@ -77,8 +77,8 @@ struct WorkerRig {
   ScriptedPrompt prompt;
   WindowlessHost host;
   Workspace workspace;
-  DeviceState& state;
-  SampleLists& lists;
+  const DeviceState& state;
+  const SampleLists& lists;
   DeviceResult last;
   std::unique_ptr<SimProcess> sim;
 };

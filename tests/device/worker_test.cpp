@@ -102,14 +102,14 @@ TEST_P(WorkerTest, MeasurementIsStoredInDataBase) {
   EXPECT_TRUE(last.ok());
   ASSERT_EQ(lists.dataBaseFiles.size(), 1u);
   EXPECT_EQ(last.stored, std::vector<std::string>{"DataBase/" + lists.dataBaseFiles[0]});
-  EXPECT_EQ(SampleAt(lists, 0)->name, "Sample1");
+  EXPECT_EQ(workspace.SampleOf(0)->name, "Sample1");
   EXPECT_TRUE(fs::exists(DataBase() / lists.dataBaseFiles[0]));
   EXPECT_TRUE(host.messages.WaitFor(DeviceMessage::CommandDone, steady_clock::now()));
   EXPECT_GT(host.repaints.load(), repaintsBefore);
   EXPECT_GT(host.pollRearms.load(), 0);
   // The sample carries the instrument's own white and dark and a joined spectrum.
-  EXPECT_NE(SampleAt(lists, 0)->vis.white, PixelInts{});
-  EXPECT_FALSE(SampleAt(lists, 0)->joinedReflectance.empty());
+  EXPECT_NE(workspace.SampleOf(0)->vis.white, PixelInts{});
+  EXPECT_FALSE(workspace.SampleOf(0)->joinedReflectance.empty());
 }
 
 TEST_P(WorkerTest, ReferenceMeasurementsWriteTheirOwnFileOrTheChosenOne) {
@@ -169,7 +169,7 @@ TEST_P(WorkerTest, NewRecordsAreTakenOverOneAtATime) {
   EXPECT_EQ(state.knownCount, 5);
   ASSERT_EQ(lists.dataBaseFiles.size(), 1u);  // only the newest record
   // Newest records carry the device reference as white and dark.
-  EXPECT_EQ(SampleAt(lists, 0)->nir.white, state.nirWhite);
+  EXPECT_EQ(workspace.SampleOf(0)->nir.white, state.nirWhite);
 
   ASSERT_TRUE(Run(RequestKind::Poll));
   EXPECT_EQ(lists.dataBaseFiles.size(), 1u);

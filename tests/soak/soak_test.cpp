@@ -361,9 +361,8 @@ class Soak {
     for (int attempt = 0; attempt < 3 && !cleared && !linkGone_; ++attempt) cleared = RunRequest({RequestKind::ClearMemory});
     ASSERT_TRUE(cleared) << "clearing the memory without faults failed three times";
     EXPECT_EQ(InstrumentCount(), 0);
-    rig_.lists.programFolder = rig_.folder.path();
-    rig_.lists.checked.assign(rig_.lists.dataBaseFiles.size(), true);
-    EXPECT_EQ(DeleteCheckedSamples(rig_.lists, rig_.prompt),
+    for (size_t row = 0; row < rig_.workspace.sampleCount(); ++row) rig_.workspace.SetChecked(row, true);
+    EXPECT_EQ(rig_.workspace.DeleteCheckedSamples(rig_.prompt),
               static_cast<int>(dataBaseNames_));
     stored_.clear();
     takenOver_.clear();
