@@ -9,12 +9,10 @@
 
 #include "foundation/operator_prompt.h"
 #include "store/sample_folders.h"
+#include "store/sample_name.h"
 
 namespace orvane {
 
-constexpr const char* kForbiddenNameText = "名称に禁止されている文字(\\/:*?\"<>|)が入力されています";
-constexpr const char* kNameNotCp932Text =
-    "名称にファイルへ保存できない文字が含まれています。\n別の名称を入力してください。";
 constexpr const char* kNameTakenText =
     "同じ日時に測定された同じ名称のデータが既に存在します。\n別の名称を入力してください。";
 constexpr const char* kRenameWriteFailedText =
@@ -27,17 +25,15 @@ constexpr const char* kNothingToDeleteText =
 constexpr const char* kConfirmDeleteText =
     "選択されたデータを削除します。\nデータは削除され元に戻すことは出来ません。\n削除を実行してもよろしいですか？";
 
-// True when the text holds none of \ / : * ? " < > |.
-bool IsValidSampleName(std::string_view name);
-
 enum class RenameOutcome {
   Unchanged,  // empty text (edit cancelled) or no such row
-  Refused,    // forbidden or control character, no code page 932 form, or another sample's file name
+  Refused,    // a name CheckSampleName refuses (the message names the character), or another sample's file name
   Failed,     // the new file or the index could not be written; everything is as before
   Renamed,
 };
 
-// Renames the sample of row to editedText. The new file and the index are written before the
+// Renames the sample of row to editedText with its look-alikes converted (CheckSampleName: the
+// name stored and shown is the converted one). The new file and the index are written before the
 // old file is removed; a failure undoes the rename and tells the operator which file was not
 // written and why. A new file name
 // that another file of DataBase already has is refused, never overwritten.

@@ -6,7 +6,8 @@
 #include "store/sample_library.h"    // SampleLists read lazily, the store's observers, numbering
 #include "store/database_index.h"    // DataList.csv of DataBase kept in step: append, splice
 #include "store/store_sample.h"      // StoreSample: a received record becomes a stored sample
-#include "store/sample_edit.h"       // RenameSample, IsValidSampleName, DeleteCheckedSamples
+#include "store/sample_name.h"       // typed names: look-alikes converted, the refused character named
+#include "store/sample_edit.h"       // RenameSample, DeleteCheckedSamples
 #include "store/file_dialogs.h"      // the operator's file choice
 #include "store/export.h"            // raw, reflectance-list and L*a*b*-list export
 #include "store/write_failure.h"     // why a file could not be written, for the operator
