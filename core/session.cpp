@@ -192,6 +192,7 @@ void Session::OnMessage(DeviceMessage message) {
       pending_.reset();
       sequence_.assign(std::begin(kConnectionSequence), std::end(kConnectionSequence));
       sequenceRunning_ = true;
+      calibration_.reset();
       lastUploadStep_ = lastStoreStep_ = -1;
       view_.LinkChanged();
       break;
@@ -218,15 +219,17 @@ void Session::OnSlotIdle() {
   if (ending_) return;
   awaitingIdle_ = false;
   if (sequenceRunning_) {
+    if (workspace_.placedRequest().kind == RequestKind::ReadCalibration) {
+      calibration_ = workspace_.lastResult().calibration;
+    }
     if (!sequence_.empty()) {
       const RequestKind next = sequence_.front();
       sequence_.pop_front();
       PlaceNow({next});
       return;  // a worker that has ended posts LinkLost instead of its idle
     }
-    workspace_.FinishConnectionSequence();
     sequenceRunning_ = false;
-    ++sequencesRun_;
+    if (workspace_.FinishConnectionSequence(calibration_) == 0) ++sequencesRun_;
   }
   count_ = workspace_.device().deviceCount;
   view_.CountChanged();
@@ -268,7 +271,7 @@ void Session::DeleteChecked() {
 ExportContext Session::exportContext() const {
   ExportContext context;
   context.programFolder = workspace_.programFolder();
-  context.setup = spectral();
+  context.setup = *spectral();
   context.customReference = display_.activeReference();
   return context;
 }
@@ -304,7 +307,7 @@ void Session::ShowWith(int row, bool withCustomReference) {
   if (row < 0) return;
   const std::shared_ptr<const SampleRecord> record = workspace_.SampleOf(static_cast<size_t>(row));
   if (!record) return;
-  display_.Show(*record, withCustomReference, spectral().bandTables);
+  display_.Show(*record, withCustomReference, spectral()->bandTables);
   view_.ShownChanged();
 }
 

@@ -85,7 +85,7 @@ class Session : private WorkspaceHost {
   // --- read-only views -----------------------------------------------------------------
   const Workspace& workspace() const { return workspace_; }
   const SampleDisplay& display() const { return display_; }
-  const SpectralSetup& spectral() const { return workspace_.spectral(); }
+  std::shared_ptr<const SpectralSetup> spectral() const { return workspace_.spectral(); }
   bool connected() const { return connected_; }
   // A request the operator placed is waiting or running (the connection sequence too).
   bool busy() const { return inFlight_ || pending_.has_value() || sequenceRunning_; }
@@ -135,7 +135,7 @@ class Session : private WorkspaceHost {
   bool ChooseComparison(FileDialogs& dialogs);
   void ShowComparison(bool on);
   void EditTolerance(const std::string& text);
-  std::optional<ColourDifference> Difference() const { return display_.Difference(spectral().bandTables); }
+  std::optional<ColourDifference> Difference() const { return display_.Difference(spectral()->bandTables); }
 
  private:
   // Worker thread: each only posts to the owner's thread.
@@ -171,6 +171,7 @@ class Session : private WorkspaceHost {
   bool sequenceRunning_ = false;      // from Connected to the idle after its last request
   std::deque<RequestKind> sequence_;  // the connection sequence's requests still to place
   int settledSequences_ = 0;          // sequences the view has heard of
+  std::optional<WavelengthCalibration> calibration_;  // what the sequence's first request read
   std::optional<int> count_;
   int sequencesRun_ = 0;
   int lastUploadStep_ = -1;  // worker thread only

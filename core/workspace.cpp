@@ -16,9 +16,8 @@ Workspace::Workspace(std::filesystem::path programFolder, WorkspaceHost& host,
     : programFolder_(std::move(programFolder)),
       host_(host),
       prompt_(prompt),
-      store_{programFolder_, spectral_, library_, lastStored_},
-      link_(std::make_unique<DeviceLink>(device_, stop_, host, static_cast<DeviceWindowRequests&>(*this),
-                                         prompt)) {
+      link_(std::make_unique<DeviceLink>(device_, spectral_, stop_, host,
+                                         static_cast<DeviceWindowRequests&>(*this), prompt)) {
   library_.programFolder = programFolder_;
   link_->SetUploadProgress(
       [this](size_t received, size_t expected) { host_.UploadProgressed(received, expected); });
@@ -35,8 +34,7 @@ void Workspace::LoadLibrary() {
 }
 
 void Workspace::LoadSpectralSetup() {
-  spectral_ = orvane::LoadSpectralSetup(programFolder_);
-  UseSpectralSetup(device_, spectral_);
+  spectral_.Replace(orvane::LoadSpectralSetup(programFolder_));
 }
 
 void Workspace::Connect(const LinkTarget& target) {
@@ -54,7 +52,7 @@ DeviceResult Workspace::Run(const DeviceRequest& request) {
   // for the given reason.
   auto ended = [this](FailureReason reason) {
     DeviceResult lost = link_->lastResult();
-    if (lost.code == 0) lost.code = -1;
+    lost.status = LinkStatus::Ended;
     if (lost.ok()) lost.failure = reason;
     return lost;
   };
@@ -67,8 +65,8 @@ int Workspace::RunConnectionSequence(const std::function<bool()>& waitIdle) {
   return orvane::RunConnectionSequence(*link_, device_, programFolder_, spectral_, waitIdle);
 }
 
-void Workspace::FinishConnectionSequence() {
-  orvane::FinishConnectionSequence(device_, programFolder_, spectral_);
+int Workspace::FinishConnectionSequence(const std::optional<WavelengthCalibration>& calibration) {
+  return orvane::FinishConnectionSequence(device_, programFolder_, spectral_, calibration);
 }
 
 size_t Workspace::sampleCount() const {
@@ -145,6 +143,8 @@ void Workspace::WithLibrary(const std::function<void(const SampleLists&)>& task)
 
 StoreReport Workspace::StoreReceivedRecords(const std::vector<SampleRecord>& records,
                                             SampleFolder folder, StoreBatch batch) {
+  const std::shared_ptr<const SpectralSetup> setup = spectral_.get();
+  StoreContext store{programFolder_, *setup, library_, lastStored_};
   StoreReport report;
   const std::string folderName = FolderName(folder);
   const bool copyOrMove = folder == SampleFolder::BackUp;
@@ -155,7 +155,7 @@ StoreReport Workspace::StoreReceivedRecords(const std::vector<SampleRecord>& rec
     {
       // One record at a time, so that the owner's reads wait for one store at most.
       std::lock_guard lock(libraryMutex_);
-      stored = StoreSample(records[i], folderName, store_);
+      stored = StoreSample(records[i], folderName, store);
       const std::vector<std::string>& files = copyOrMove ? library_.backUpFiles : library_.dataBaseFiles;
       fileName = stored ? files.back() : SampleFileName(lastStored_);
       if (stored && !copyOrMove) row = static_cast<int>(files.size()) - 1;
@@ -164,7 +164,7 @@ StoreReport Workspace::StoreReceivedRecords(const std::vector<SampleRecord>& rec
       report.stored.push_back(folderName + "/" + fileName);
       host_.SampleStored(folder, fileName, row, lastStored_);
     } else {
-      report.unstored.push_back({folderName + "/" + fileName, store_.lastWriteError});
+      report.unstored.push_back({folderName + "/" + fileName, store.lastWriteError});
     }
     if (copyOrMove) {
       host_.StoreProgressed(batch.before + i + 1, batch.total ? batch.total : records.size());

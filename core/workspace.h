@@ -7,7 +7,7 @@
 // Threads: the worker stores received records itself, on its own thread, under the library's
 // lock; every library operation of the owner takes the same lock, so neither thread hands the
 // other its records or waits for it to store them. The set-up is changed only on the owner's
-// thread while the slot is idle.
+// thread while the slot is idle, and replaced whole.
 #pragma once
 
 #include <atomic>
@@ -22,6 +22,7 @@
 
 #include "device/device_link.h"
 #include "device/device_request.h"
+#include "device/request_plan.h"
 #include "device/device_state.h"
 #include "device/window_link.h"
 #include "foundation/operator_prompt.h"
@@ -93,15 +94,17 @@ class Workspace : private DeviceWindowRequests {
   // The whole connection sequence for a waiting owner; waitIdle is WaitIdle or a wait of its
   // own. Returns 0, or -1 when the link was lost on the way.
   int RunConnectionSequence(const std::function<bool()>& waitIdle);
-  // The end of the sequence for an owner that placed its requests one by one: the wavelength
-  // files written and the set-up refreshed from them. Only while the slot is idle.
-  void FinishConnectionSequence();
+  // The end of the sequence for an owner that placed its requests one by one, with the
+  // calibration its first request read: the wavelength files written and the new set-up in
+  // place. Only while the slot is idle; -1 without a calibration.
+  int FinishConnectionSequence(const std::optional<WavelengthCalibration>& calibration);
 
   // --- read-only views -------------------------------------------------------------------
   // Written by the worker while a request runs; read while the slot is idle.
   const DeviceState& device() const { return device_; }
-  // Read at start and again after every connection sequence.
-  const SpectralSetup& spectral() const { return spectral_; }
+  // The spectral set-up: read at start, replaced whole after every connection sequence. Keep
+  // the pointer for as long as one computation or view uses it.
+  std::shared_ptr<const SpectralSetup> spectral() const { return spectral_.get(); }
   // The library as a whole, for owners that read it while no request runs (orvane-cli, tests,
   // benchmarks); a window reads it through the calls below.
   const SampleLists& library() const { return library_; }
@@ -135,12 +138,11 @@ class Workspace : private DeviceWindowRequests {
   OperatorPrompt& prompt_;
   std::atomic<bool> stop_{false};
   DeviceState device_;
-  SpectralSetup spectral_;
+  SharedSpectralSetup spectral_;
   // Recursive: a rename or delete may ask the operator, whose message box repaints the list.
   mutable std::recursive_mutex libraryMutex_;
   SampleLists library_;
   SampleRecord lastStored_;  // the store's own; never what a view shows
-  StoreContext store_;
   std::unique_ptr<DeviceLink> link_;
 };
 

@@ -28,7 +28,7 @@ void MainWindow::ExportReport() {
   for (const auto& sample : samples) input.samples.push_back(sample.get());
   // Colours and curves as the window shows them, the comparison sample's too.
   if (display.comparisonShown()) input.compare = &display.comparison().sample;
-  input.bandTables = session_->spectral().bandTables;
+  input.bandTables = session_->spectral()->bandTables;
   input.customReference = display.activeReference();
   input.tolerance = display.tolerance();
   input.range = range_;
