@@ -1,7 +1,6 @@
 #include "core/workspace.h"
 
 #include "device/connection_sequence.h"
-#include "store/sample_file.h"
 
 namespace orvane {
 
@@ -17,7 +16,7 @@ Workspace::Workspace(std::filesystem::path programFolder, WorkspaceHost& host,
     : programFolder_(std::move(programFolder)),
       host_(host),
       prompt_(prompt),
-      store_{programFolder_, spectral_, library_, currentSample_},
+      library_(programFolder_),
       link_(std::make_unique<DeviceLink>(device_, stop_, host, static_cast<DeviceWindowRequests&>(*this),
                                          prompt)) {
   link_->SetUploadProgress(
@@ -29,8 +28,7 @@ Workspace::~Workspace() { link_->Stop(); }
 void Workspace::LoadLibrary() {
   std::error_code ignored;
   std::filesystem::create_directories(programFolder_, ignored);
-  LoadDataBaseNames(programFolder_, library_);
-  LoadBackUpNames(programFolder_, library_);
+  library_.Load();
 }
 
 void Workspace::LoadSpectralSetup() {
@@ -69,17 +67,14 @@ int Workspace::RunConnectionSequence(const std::function<bool()>& waitIdle) {
 StoreReport Workspace::StoreRecords(const std::vector<SampleRecord>& records,
                                     SampleFolder folder, StoreBatch batch) {
   StoreReport report;
-  const std::string folderName = FolderName(folder);
   const bool copyOrMove = folder == SampleFolder::BackUp;
-  const std::vector<std::string>& files =
-      copyOrMove ? library_.backUpFiles : library_.dataBaseFiles;
   for (size_t i = 0; i < records.size(); ++i) {
-    if (StoreSample(records[i], folderName, store_)) {
-      report.stored.push_back(folderName + "/" + files.back());
-      host_.SampleStored(folder, files.back(), currentSample_);
+    const StoredSample stored = StoreSample(records[i], folder, spectral_, library_);
+    if (stored.stored()) {
+      report.stored.push_back(stored.FolderFile());
+      host_.SampleStored(folder, stored.file, *stored.record);
     } else {
-      report.unstored.push_back(
-          {folderName + "/" + SampleFileName(currentSample_), store_.lastWriteError});
+      report.unstored.push_back({stored.FolderFile(), stored.error});
     }
     if (copyOrMove) {
       host_.StoreProgressed(batch.before + i + 1, batch.total ? batch.total : records.size());
@@ -88,7 +83,7 @@ StoreReport Workspace::StoreRecords(const std::vector<SampleRecord>& records,
   if (!report.unstored.empty() && !copyOrMove) {
     std::string message = kSampleNotSavedText;
     for (const UnstoredSample& sample : report.unstored) {
-      message += "\n" + sample.file.substr(folderName.size() + 1);
+      message += "\n" + sample.file.substr(std::string_view(FolderName(folder)).size() + 1);
     }
     prompt_.Ask(message, PromptButtons::Ok);
   }

@@ -26,7 +26,7 @@
 #include "spectral/sample_record.h"
 #include "spectral/spectral_setup.h"
 #include "store/compare_sample.h"
-#include "store/sample_folders.h"
+#include "store/sample_library.h"
 #include "store/store_sample.h"
 
 namespace orvane {
@@ -103,14 +103,12 @@ class Workspace : private DeviceWindowRequests {
   // Read at start and again after every connection sequence; never by a computation.
   SpectralSetup& spectral() { return spectral_; }
   const SpectralSetup& spectral() const { return spectral_; }
-  SampleLists& library() { return library_; }
-  const SampleLists& library() const { return library_; }
-  // The sample last stored or shown.
+  SampleLibrary& library() { return library_; }
+  const SampleLibrary& library() const { return library_; }
+  // The sample last shown.
   SampleRecord& currentSample() { return currentSample_; }
   CustomReference& customReference() { return customReference_; }
   CompareSampleState& compare() { return compare_; }
-  // What storing a sample reads and changes.
-  StoreContext& store() { return store_; }
 
   // Stores received records into the folder on the owner's thread; the BackUp ones report
   // their progress, DataBase ones that could not be written are named to the operator.
@@ -129,11 +127,10 @@ class Workspace : private DeviceWindowRequests {
   std::atomic<bool> stop_{false};
   DeviceState device_;
   SpectralSetup spectral_;
-  SampleLists library_;
+  SampleLibrary library_;
   SampleRecord currentSample_;
   CustomReference customReference_;
   CompareSampleState compare_;
-  StoreContext store_;
   std::unique_ptr<DeviceLink> link_;
 };
 

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/store_sample.h"
+
 namespace orvane {
 
 enum class RequestKind {
@@ -58,13 +60,6 @@ enum class FailureReason {
 
 // A short English phrase for messages ("timed out", "connection closed", ...).
 std::string_view FailureReasonText(FailureReason reason);
-
-// A sample file the store could not write: its folder-relative name and the errno value or
-// kErrorNotCp932.
-struct UnstoredSample {
-  std::string file;  // e.g. "DataBase/Sample12.csv"
-  int error = 0;
-};
 
 struct DeviceResult {
   RequestKind kind = RequestKind::Poll;

@@ -52,7 +52,7 @@ CORVANEDlg::CORVANEDlg(AppContext& app, OperatorPrompt* prompt, WindowDialogs* d
     return RunExportDialog(useCustomReference);
   };
   m_libraryObserver = std::make_unique<WindowLibraryObserver>(*this);
-  m_lists.observers.push_back(m_libraryObserver.get());
+  m_lists.AddObserver(*m_libraryObserver);
 
   BuildControls();
   FillAxisCombos();

@@ -94,7 +94,7 @@ class CORVANEDlg : public QDialog {
   // --- state for tests and the benchmark ------------------------------------------------
   QWidget* Control(int id) const;
   SampleList* sampleList() const { return m_list; }
-  SampleLists& sampleLists() { return m_lists; }
+  SampleLibrary& sampleLists() { return m_lists; }
   const SampleRecord& currentSample() const { return m_currentSample; }
   bool connected() const { return m_connected; }
   double vertMax() const { return m_vertMax; }
@@ -261,7 +261,7 @@ class CORVANEDlg : public QDialog {
   bool m_shownWithCustom = false;     // ... computed against the custom reference
   double m_tolerance = kDefaultTolerance;  // on ΔE00, [View] Tolerance of settings.ini
   CompareSampleState& m_compare;
-  SampleLists& m_lists;
+  SampleLibrary& m_lists;
   std::unique_ptr<WindowLibraryObserver> m_libraryObserver;
   SpectralSetup& m_setup;  // wavelength files as read at start and after each connection
 

@@ -23,7 +23,7 @@ FileDialogOptions ReportFileDialogOptions() {
 void CORVANEDlg::ExportReport() {
   SampleDataScope scope(*this);
   ReportInput input;
-  const std::vector<std::shared_ptr<const SampleRecord>> checked = CheckedSamples(m_lists);
+  const std::vector<std::shared_ptr<const SampleRecord>> checked = m_lists.CheckedSamples();
   for (const auto& sample : checked) input.samples.push_back(sample.get());
   if (input.samples.empty() && m_sampleShown) input.samples.push_back(&m_currentSample);
   if (input.samples.empty()) {

@@ -42,25 +42,24 @@ class WindowExportUi : public ExportUi {
 }  // namespace
 
 void CORVANEDlg::LoadSampleFolders() {
-  LoadDataBaseNames(m_app.ProgramFolder, m_lists);
+  m_workspace->LoadLibrary();
   // Row 0 is selected and shown, and the list opens on its newest samples (as the row-by-row
   // filling of the list always did). Only the rows on screen are read.
   m_list->listModel()->Reload();
-  if (!m_lists.dataBaseFiles.empty()) {
+  if (m_lists.rowCount() > 0) {
     m_list->SelectRow(0);
     m_list->ScrollToEnd();
   }
-  LoadBackUpNames(m_app.ProgramFolder, m_lists);
 }
 
 void CORVANEDlg::ShowSample(int row) { ShowSampleWith(row, m_useCustomReference); }
 
 void CORVANEDlg::ShowSampleWith(int row, bool customReference) {
   if (m_list->rowCount() == 0 || row < 0 ||
-      row >= static_cast<int>(m_lists.dataBaseFiles.size())) {
+      row >= static_cast<int>(m_lists.rowCount())) {
     return;
   }
-  m_currentSample = *SampleAt(m_lists, static_cast<size_t>(row));
+  m_currentSample = *m_lists.SampleAt(static_cast<size_t>(row));
   ComputeColour(m_currentSample, customReference ? &m_customReference : nullptr, m_setup.bandTables);
   ShowResultTexts(m_resultFields, FormatResultTexts(m_currentSample));
   m_sampleShown = true;
@@ -85,12 +84,12 @@ void CORVANEDlg::OnRenameRequested(int row, const QString& text) {
 
 void CORVANEDlg::RenameSample(int row, const std::string& editedText) {
   SampleDataScope scope(*this);
-  orvane::RenameSample(row, editedText, m_lists, *m_prompt);
+  m_lists.Rename(row, editedText, *m_prompt);
 }
 
 void CORVANEDlg::DeleteCheckedSamples() {
   SampleDataScope scope(*this);
-  orvane::DeleteCheckedSamples(m_lists, *m_prompt);
+  m_lists.DeleteChecked(*m_prompt);
 }
 
 ExportContext CORVANEDlg::MakeExportContext() const {
@@ -103,7 +102,7 @@ ExportContext CORVANEDlg::MakeExportContext() const {
 
 void CORVANEDlg::ExportSamples() {
   SampleDataScope scope(*this);
-  if (!AnyChecked(m_lists)) {
+  if (!m_lists.AnyChecked()) {
     m_dialogs->ShowError(kNoExportDataText, kNoExportDataCaption);
     return;
   }
@@ -125,7 +124,7 @@ void CORVANEDlg::OnSampleListMenu(const QPoint& position) {
 
 void CORVANEDlg::ExportCgats() {
   SampleDataScope scope(*this);
-  const std::vector<std::shared_ptr<const SampleRecord>> records = CheckedSamples(m_lists);
+  const std::vector<std::shared_ptr<const SampleRecord>> records = m_lists.CheckedSamples();
   std::vector<const SampleRecord*> checked;
   for (const auto& record : records) checked.push_back(record.get());
   if (checked.empty()) {

@@ -40,11 +40,11 @@ QString ToQ(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-SampleListModel::SampleListModel(SampleLists& lists, QObject* parent)
-    : QAbstractTableModel(parent), lists_(lists) {}
+SampleListModel::SampleListModel(SampleLibrary& library, QObject* parent)
+    : QAbstractTableModel(parent), library_(library) {}
 
 int SampleListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(lists_.dataBaseFiles.size());
+  return parent.isValid() ? 0 : static_cast<int>(library_.rowCount());
 }
 
 int SampleListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
@@ -53,10 +53,10 @@ QVariant SampleListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const size_t row = static_cast<size_t>(index.row());
   if (index.column() == kNameColumn && role == Qt::CheckStateRole)
-    return row < lists_.checked.size() && lists_.checked[row] ? Qt::Checked : Qt::Unchecked;
+    return library_.IsChecked(row) ? Qt::Checked : Qt::Unchecked;
   if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole) return {};
   if (role == Qt::ToolTipRole && index.column() != kNameColumn) return {};
-  const SampleLabel& label = LabelAt(lists_, row);
+  const SampleLabel& label = library_.LabelAt(row);
   // The tool tip is the whole name, also when the column cuts it.
   return ToQ(index.column() == kNameColumn ? label.name : label.dateTime);
 }
@@ -74,8 +74,7 @@ Qt::ItemFlags SampleListModel::flags(const QModelIndex& index) const {
 
 bool SampleListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (role != Qt::CheckStateRole || index.column() != kNameColumn || index.row() >= rowCount()) return false;
-  lists_.checked[static_cast<size_t>(index.row())] = value.toInt() == Qt::Checked;
-  emit dataChanged(index, index, {Qt::CheckStateRole});
+  library_.SetChecked(static_cast<size_t>(index.row()), value.toInt() == Qt::Checked);  // reported as ChecksChanged
   return true;
 }
 
@@ -87,8 +86,12 @@ void SampleListModel::RowAppended(int row) {
 
 void SampleListModel::RowChanged(int row) { emit dataChanged(index(row, 0), index(row, kColumns - 1)); }
 
-void SampleListModel::ChecksChanged() {
-  if (rowCount() > 0) emit dataChanged(index(0, kNameColumn), index(rowCount() - 1, kNameColumn), {Qt::CheckStateRole});
+void SampleListModel::ChecksChanged(int row) {
+  if (row >= 0) {
+    emit dataChanged(index(row, kNameColumn), index(row, kNameColumn), {Qt::CheckStateRole});
+  } else if (rowCount() > 0) {
+    emit dataChanged(index(0, kNameColumn), index(rowCount() - 1, kNameColumn), {Qt::CheckStateRole});
+  }
 }
 
 void SampleListModel::Reload() {
@@ -96,8 +99,8 @@ void SampleListModel::Reload() {
   endResetModel();
 }
 
-SampleList::SampleList(SampleLists& lists, QWidget* parent)
-    : QTableView(parent), lists_(lists), model_(new SampleListModel(lists, this)) {
+SampleList::SampleList(SampleLibrary& library, QWidget* parent)
+    : QTableView(parent), library_(library), model_(new SampleListModel(library, this)) {
   setModel(model_);
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   horizontalHeader()->setStretchLastSection(false);
@@ -142,17 +145,14 @@ std::string SampleList::RowName(int row) const {
 }
 
 bool SampleList::IsRowChecked(int row) const {
-  return row >= 0 && static_cast<size_t>(row) < lists_.checked.size() && lists_.checked[static_cast<size_t>(row)];
+  return row >= 0 && library_.IsChecked(static_cast<size_t>(row));
 }
 
 void SampleList::SetRowChecked(int row, bool checked) {
   model_->setData(model_->index(row, kNameColumn), checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
 }
 
-void SampleList::ToggleAllChecked() {
-  orvane::ToggleAllChecked(lists_);
-  model_->ChecksChanged();
-}
+void SampleList::ToggleAllChecked() { library_.ToggleAllChecked(); }
 
 void SampleList::SelectRow(int row) {
   if (row < 0 || row >= rowCount()) return;

@@ -17,30 +17,30 @@ namespace orvane {
 class SampleListModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  SampleListModel(SampleLists& lists, QObject* parent);
+  SampleListModel(SampleLibrary& library, QObject* parent);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
-  // Takes check marks only; names change through the store.
+  // Takes check marks only (through the library); names change through the store.
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
   // What the library reported.
   void RowAppended(int row);
   void RowChanged(int row);
-  void ChecksChanged();
+  void ChecksChanged(int row);  // -1: any rows
   void Reload();
 
  private:
-  SampleLists& lists_;
+  SampleLibrary& library_;
 };
 
 class SampleList : public QTableView {
   Q_OBJECT
  public:
-  SampleList(SampleLists& lists, QWidget* parent = nullptr);
+  SampleList(SampleLibrary& library, QWidget* parent = nullptr);
 
   SampleListModel* listModel() const { return model_; }
   int rowCount() const { return model_->rowCount(); }
@@ -71,7 +71,7 @@ class SampleList : public QTableView {
  private:
   void OnSelectionChanged();
 
-  SampleLists& lists_;
+  SampleLibrary& library_;
   SampleListModel* model_;
   bool scrollToEndWhenShown_ = false;
 };

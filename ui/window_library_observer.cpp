@@ -7,7 +7,7 @@
 
 namespace orvane {
 
-void WindowLibraryObserver::SampleStored(std::string_view, int row) {
+void WindowLibraryObserver::SampleStored(SampleFolder, int row) {
   if (row >= 0) {
     SampleList* list = window_.sampleList();
     list->listModel()->RowAppended(row);
@@ -19,6 +19,8 @@ void WindowLibraryObserver::SampleStored(std::string_view, int row) {
 }
 
 void WindowLibraryObserver::SampleRenamed(int row) { window_.sampleList()->listModel()->RowChanged(row); }
+
+void WindowLibraryObserver::ChecksChanged(int row) { window_.sampleList()->listModel()->ChecksChanged(row); }
 
 void WindowLibraryObserver::SamplesDeleted() {
   window_.sampleList()->listModel()->Reload();

@@ -1,5 +1,5 @@
 // How the main window follows what the store did: the list learns of new, renamed and removed
-// rows, a stored sample is selected and shown, every store ends with the short sound.
+// rows and of check marks, a stored sample is selected and shown, every store ends with the short sound.
 #pragma once
 
 #include "store/sample_library.h"
@@ -12,9 +12,10 @@ class WindowLibraryObserver : public SampleLibraryObserver {
  public:
   explicit WindowLibraryObserver(CORVANEDlg& window) : window_(window) {}
 
-  void SampleStored(std::string_view folderName, int row) override;
+  void SampleStored(SampleFolder folder, int row) override;
   void SampleRenamed(int row) override;
   void SamplesDeleted() override;
+  void ChecksChanged(int row) override;
 
  private:
   CORVANEDlg& window_;

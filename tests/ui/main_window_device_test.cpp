@@ -111,7 +111,7 @@ TEST_F(MainWindowDeviceTest, AutomaticMeasurementPlacesMeasEverySecondUntilSwitc
   interval->setText(QStringLiteral("1"));
   autoMeasure->click();
   EXPECT_TRUE(w.autoTimerActive());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.sampleLists().dataBaseFiles.size() >= 3; }, kConnectTimeoutMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.sampleLists().rowCount() >= 3; }, kConnectTimeoutMs));
   autoMeasure->click();
   EXPECT_FALSE(w.autoTimerActive());
   // Let a measurement that was already placed finish.
@@ -119,7 +119,7 @@ TEST_F(MainWindowDeviceTest, AutomaticMeasurementPlacesMeasEverySecondUntilSwitc
 
   const size_t measured = std::count(placed.begin(), placed.end(), std::string("meas"));
   EXPECT_GE(measured, 3u);
-  EXPECT_EQ(w.sampleLists().dataBaseFiles.size(), measured);
+  EXPECT_EQ(w.sampleLists().rowCount(), measured);
   EXPECT_EQ(w.sampleList()->rowCount(), static_cast<int>(measured));
   EXPECT_EQ(DataListLines().size(), measured);
   EXPECT_EQ(w.sampleList()->SelectedRow(), static_cast<int>(measured) - 1);
@@ -143,7 +143,7 @@ TEST_F(MainWindowDeviceTest, PeriodicCountLeavesTheControlsAndAnyOtherCommandEna
   ASSERT_TRUE(QTest::qWaitFor([&] { return w.Control(IDC_SET_CLOCK)->isEnabled(); }, kConnectTimeoutMs));
   for (int id : kDeviceControls) EXPECT_TRUE(w.Control(id)->isEnabled()) << id;
   EXPECT_EQ(ControlAs<PictureButton>(IDC_MEASURE_PICTURE)->shownPicture(), PictureButton::Picture::Normal);
-  EXPECT_EQ(w.sampleLists().dataBaseFiles.size(), 1u);
+  EXPECT_EQ(w.sampleLists().rowCount(), 1u);
 }
 
 TEST_F(MainWindowDeviceTest, RecordCountOfTheInstrumentFollowsThePeriodicCount) {
@@ -181,7 +181,7 @@ TEST_F(MainWindowDeviceTest, WaitingForTheWorkerServesItsMessageBoxAndStoring) {
   QTest::mouseClick(w.Control(IDC_WHITE_PICTURE), Qt::LeftButton);
   ASSERT_TRUE(w.workspace().busy());
   w.OnMeasure();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.sampleLists().dataBaseFiles.size() == 1; }, kConnectTimeoutMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.sampleLists().rowCount() == 1; }, kConnectTimeoutMs));
   EXPECT_EQ(slowPrompt.Texts(), std::vector<std::string>{device_text::kWhiteMeasured});
   EXPECT_TRUE(std::filesystem::exists(folder.path() / "white.csv"));
   EXPECT_EQ(w.sampleList()->rowCount(), 1);

@@ -342,7 +342,7 @@ TEST_F(MainWindowTest, DeleteRemovesTheCheckedRowsTheirFilesAndIndexLines) {
   EXPECT_EQ(list->SelectedRow(), -1);
   EXPECT_TRUE(ControlAs<QLineEdit>(IDC_X)->text().isEmpty());
   EXPECT_TRUE(ControlAs<QLineEdit>(IDC_TEMPERATURE)->text().isEmpty());
-  EXPECT_EQ(w.sampleLists().dataBaseFiles.size(), 2u);
+  EXPECT_EQ(w.sampleLists().rowCount(), 2u);
   EXPECT_EQ(DataListLines(), (std::vector<std::string>{names[0], names[2]}));
   EXPECT_TRUE(std::filesystem::exists(DataBase() / names[0]));
   EXPECT_FALSE(std::filesystem::exists(DataBase() / names[1]));
@@ -379,7 +379,7 @@ TEST_F(MainWindowTest, InPlaceRenameRefusesForbiddenCharactersAndRenamesOtherwis
   EditName(w, prompt, 1, QStringLiteral("Leaf?A"));
   EXPECT_EQ(prompt.Texts(), std::vector<std::string>{kForbiddenNameText});
   EXPECT_EQ(list->RowName(1), "Sample3");
-  EXPECT_EQ(SampleAt(w.sampleLists(), 1)->name, "Sample3");
+  EXPECT_EQ(w.sampleLists().SampleAt(1)->name, "Sample3");
   EXPECT_TRUE(std::filesystem::exists(DataBase() / names[1]));
   EXPECT_EQ(DataListLines(), names);
 
@@ -387,7 +387,7 @@ TEST_F(MainWindowTest, InPlaceRenameRefusesForbiddenCharactersAndRenamesOtherwis
   EditName(w, prompt, 1, QStringLiteral("Leaf A"));
   EXPECT_TRUE(prompt.Texts().empty());
   EXPECT_EQ(list->RowName(1), "Leaf A");
-  EXPECT_EQ(SampleAt(w.sampleLists(), 1)->name, "Leaf A");
+  EXPECT_EQ(w.sampleLists().SampleAt(1)->name, "Leaf A");
   EXPECT_FALSE(std::filesystem::exists(DataBase() / names[1]));
   EXPECT_TRUE(std::filesystem::exists(DataBase() / "20240501090807_Leaf A.csv"));
   EXPECT_EQ(DataListLines(), (std::vector<std::string>{names[0], "20240501090807_Leaf A.csv"}));
@@ -459,7 +459,7 @@ TEST_F(MainWindowTest, WithTheCustomReferenceOnTheShownRowIsComputedAgainstIt) {
   SampleList* list = w.sampleList();
   auto* x = ControlAs<QLineEdit>(IDC_X);
 
-  SampleRecord expected = *SampleAt(w.sampleLists(), 0);
+  SampleRecord expected = *w.sampleLists().SampleAt(0);
   const BandTables tables = LoadSpectralSetup(folder.path()).bandTables;
   ComputeColourOwn(expected, tables);
   const QString own = QString::fromStdString(FormatC("%.4f", expected.x));
@@ -476,7 +476,7 @@ TEST_F(MainWindowTest, WithTheCustomReferenceOnTheShownRowIsComputedAgainstIt) {
   EXPECT_EQ(x->text(), own);
   list->SetRowChecked(0, true);  // the selected row's check box shows it again
   EXPECT_EQ(x->text(), custom);
-  EXPECT_FLOAT_EQ(SampleAt(w.sampleLists(), 0)->x, 0.0f);  // the stored sample is not changed
+  EXPECT_FLOAT_EQ(w.sampleLists().SampleAt(0)->x, 0.0f);  // the stored sample is not changed
 
   ControlAs<QCheckBox>(IDC_CUSTOM_REFERENCE)->click();
   list->SelectRow(1);
