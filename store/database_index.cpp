@@ -10,6 +10,7 @@
 #include "foundation/text_io.h"
 #include "store/sample_file.h"
 #include "store/sample_folders.h"
+#include "store/file_time.h"
 
 namespace orvane {
 namespace {
@@ -17,10 +18,6 @@ namespace {
 // Beyond this many runs of kept lines (a delete of rows scattered over the list) one system
 // call per run costs more than formatting the whole file.
 constexpr size_t kMostCopiedRanges = 4096;
-
-int64_t TimeNs(const struct stat& st) {
-  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
-}
 
 // The old index opened for copying from, when it is still exactly what was last written or read
 // (another program may have changed it since).
@@ -31,7 +28,7 @@ class KnownIndex {
     if (!known.matchesList || known.lineEnds.size() != entries) return;
     fd_ = ::open(index.file().c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st;
-    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || st.st_size != known.size || TimeNs(st) != known.timeNs ||
+    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || st.st_size != known.size || ModificationTimeNs(st) != known.timeNs ||
                      st.st_ino != known.inode)) {
       ::close(fd_);
       fd_ = -1;
@@ -102,7 +99,7 @@ void NoteIndexMatchesList(const FolderIndex& index, std::vector<uint64_t> lineEn
   IndexFileState& known = index.known;
   known.matchesList = ::stat(index.file().c_str(), &st) == 0;
   known.size = st.st_size;
-  known.timeNs = TimeNs(st);
+  known.timeNs = ModificationTimeNs(st);
   known.inode = st.st_ino;
   known.lineEnds = std::move(lineEnds);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "foundation/text_io.h"
+#include "store/file_time.h"
 
 namespace orvane {
 namespace {
@@ -23,10 +24,6 @@ bool EndsWithNoCase(std::string_view text, std::string_view lowerSuffix) {
   for (size_t i = 0; i < tail.size(); ++i)
     if (LowerAscii(tail[i]) != lowerSuffix[i]) return false;
   return true;
-}
-
-int64_t TimeNs(const struct stat& st) {
-  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
 }
 
 void CountNumber(FolderNumbers& numbers, long n, int delta) {
@@ -81,7 +78,7 @@ int NextSampleNumber(const std::filesystem::path& folder, FolderNumbers& numbers
 
 int64_t FolderTimeNs(const std::filesystem::path& folder) {
   struct stat st;
-  return ::stat(folder.c_str(), &st) == 0 ? TimeNs(st) : -1;
+  return ::stat(folder.c_str(), &st) == 0 ? ModificationTimeNs(st) : -1;
 }
 
 void CountBlockedNumbers(FolderNumbers& numbers, const std::string_view* fileNames, size_t count) {
