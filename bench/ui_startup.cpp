@@ -23,6 +23,7 @@
 #include "store/sample_folders.h"
 #include "tests/common/sim_process.h"
 #include "tests/common/temp_folder.h"
+#include "tests/store/store_fixture.h"
 #include "ui/main_window.h"
 #include "ui/sample_list.h"
 #include "ui/window_dialogs.h"
@@ -89,7 +90,7 @@ SampleRecord MakeSample(int index) {
 const std::filesystem::path& TenThousandSamples() {
   static const std::filesystem::path folder = [] {
     std::filesystem::path program = MakeFolder("orvane-bench-startup");
-    std::filesystem::path dataBase = program / kDataBaseFolder;
+    std::filesystem::path dataBase = SampleFolderPath(program, SampleFolder::DataBase);
     std::filesystem::create_directories(dataBase);
     std::vector<std::string> names;
     for (int i = 0; i < kSampleCount; ++i) {
@@ -97,7 +98,7 @@ const std::filesystem::path& TenThousandSamples() {
       WriteSampleFile(sample, dataBase);
       names.push_back(SampleFileName(sample));
     }
-    WriteDataList(program, kDataBaseFolder, names);
+    testing::WriteDataList(program, SampleFolder::DataBase, names);
     return program;
   }();
   return folder;
@@ -148,7 +149,7 @@ BENCHMARK(BM_StartupWith10000Samples)->UseManualTime()->Unit(benchmark::kMillise
 // under the other names (a file system allows only so many links to one file), all listed.
 std::filesystem::path HardLinkedSamples(int n) {
   std::filesystem::path program = MakeFolder("orvane-bench-library");
-  std::filesystem::path dataBase = program / kDataBaseFolder;
+  std::filesystem::path dataBase = SampleFolderPath(program, SampleFolder::DataBase);
   std::filesystem::create_directories(dataBase);
   std::string index;
   std::vector<std::string> real;

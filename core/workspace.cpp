@@ -1,7 +1,6 @@
 #include "core/workspace.h"
 
 #include "device/connection_sequence.h"
-#include "store/sample_file.h"
 
 namespace orvane {
 
@@ -16,9 +15,9 @@ Workspace::Workspace(std::filesystem::path programFolder, WorkspaceHost& host,
     : programFolder_(std::move(programFolder)),
       host_(host),
       prompt_(prompt),
+      library_(programFolder_),
       link_(std::make_unique<DeviceLink>(device_, spectral_, stop_, host,
                                          static_cast<DeviceWindowRequests&>(*this), prompt)) {
-  library_.programFolder = programFolder_;
   link_->SetUploadProgress(
       [this](size_t received, size_t expected) { host_.UploadProgressed(received, expected); });
 }
@@ -29,8 +28,7 @@ void Workspace::LoadLibrary() {
   std::error_code ignored;
   std::filesystem::create_directories(programFolder_, ignored);
   std::lock_guard lock(libraryMutex_);
-  LoadDataBaseNames(programFolder_, library_);
-  LoadBackUpNames(programFolder_, library_);
+  library_.Load();
 }
 
 void Workspace::LoadSpectralSetup() {
@@ -71,64 +69,59 @@ int Workspace::FinishConnectionSequence(const std::optional<WavelengthCalibratio
 
 size_t Workspace::sampleCount() const {
   std::lock_guard lock(libraryMutex_);
-  return library_.dataBaseFiles.size();
+  return library_.rowCount();
 }
 
 size_t Workspace::backUpCount() const {
   std::lock_guard lock(libraryMutex_);
-  return library_.backUpFiles.size();
-}
-
-std::string Workspace::sampleFileName(size_t row) const {
-  std::lock_guard lock(libraryMutex_);
-  return row < library_.dataBaseFiles.size() ? library_.dataBaseFiles[row] : std::string();
+  return library_.files(SampleFolder::BackUp).size();
 }
 
 SampleLabel Workspace::LabelOf(size_t row) {
   std::lock_guard lock(libraryMutex_);
-  if (row >= library_.dataBaseFiles.size()) return {};
-  return LabelAt(library_, row);
+  if (row >= library_.rowCount()) return {};
+  return library_.LabelAt(row);
 }
 
 std::shared_ptr<const SampleRecord> Workspace::SampleOf(size_t row) {
   std::lock_guard lock(libraryMutex_);
-  if (row >= library_.dataBaseFiles.size()) return nullptr;
-  return SampleAt(library_, row);
+  if (row >= library_.rowCount()) return nullptr;
+  return library_.SampleAt(row);
 }
 
 bool Workspace::IsChecked(size_t row) const {
   std::lock_guard lock(libraryMutex_);
-  return row < library_.checked.size() && library_.checked[row];
+  return library_.IsChecked(row);
 }
 
 void Workspace::SetChecked(size_t row, bool checked) {
   std::lock_guard lock(libraryMutex_);
-  if (row < library_.checked.size()) library_.checked[row] = checked;
+  library_.SetChecked(row, checked);
 }
 
 void Workspace::ToggleAllChecked() {
   std::lock_guard lock(libraryMutex_);
-  orvane::ToggleAllChecked(library_);
+  library_.ToggleAllChecked();
 }
 
 bool Workspace::AnyChecked() const {
   std::lock_guard lock(libraryMutex_);
-  return orvane::AnyChecked(library_);
+  return library_.AnyChecked();
 }
 
 std::vector<std::shared_ptr<const SampleRecord>> Workspace::CheckedSamples() {
   std::lock_guard lock(libraryMutex_);
-  return orvane::CheckedSamples(library_);
+  return library_.CheckedSamples();
 }
 
 RenameOutcome Workspace::RenameSample(int row, const std::string& editedText, OperatorPrompt& prompt) {
   std::lock_guard lock(libraryMutex_);
-  return orvane::RenameSample(row, editedText, library_, prompt);
+  return library_.Rename(row, editedText, prompt);
 }
 
 int Workspace::DeleteCheckedSamples(OperatorPrompt& prompt) {
   std::lock_guard lock(libraryMutex_);
-  return orvane::DeleteCheckedSamples(library_, prompt);
+  return library_.DeleteChecked(prompt);
 }
 
 void Workspace::ExportSamples(const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt) {
@@ -136,35 +129,23 @@ void Workspace::ExportSamples(const ExportContext& context, ExportUi& ui, Operat
   orvane::ExportSamples(library_, context, ui, prompt);
 }
 
-void Workspace::WithLibrary(const std::function<void(const SampleLists&)>& task) const {
-  std::lock_guard lock(libraryMutex_);
-  task(library_);
-}
-
 StoreReport Workspace::StoreReceivedRecords(const std::vector<SampleRecord>& records,
                                             SampleFolder folder, StoreBatch batch) {
   const std::shared_ptr<const SpectralSetup> setup = spectral_.get();
-  StoreContext store{programFolder_, *setup, library_, lastStored_};
-  StoreReport report;
-  const std::string folderName = FolderName(folder);
   const bool copyOrMove = folder == SampleFolder::BackUp;
+  StoreReport report;
   for (size_t i = 0; i < records.size(); ++i) {
-    std::string fileName;
-    int row = -1;
-    bool stored = false;
+    StoredSample stored;
     {
       // One record at a time, so that the owner's reads wait for one store at most.
       std::lock_guard lock(libraryMutex_);
-      stored = StoreSample(records[i], folderName, store);
-      const std::vector<std::string>& files = copyOrMove ? library_.backUpFiles : library_.dataBaseFiles;
-      fileName = stored ? files.back() : SampleFileName(lastStored_);
-      if (stored && !copyOrMove) row = static_cast<int>(files.size()) - 1;
+      stored = StoreSample(records[i], folder, *setup, library_);
     }
-    if (stored) {
-      report.stored.push_back(folderName + "/" + fileName);
-      host_.SampleStored(folder, fileName, row, lastStored_);
+    if (stored.stored()) {
+      report.stored.push_back(stored.FolderFile());
+      host_.SampleStored(folder, stored.file, stored.row, *stored.record);
     } else {
-      report.unstored.push_back({folderName + "/" + fileName, store.lastWriteError});
+      report.unstored.push_back({stored.FolderFile(), stored.error});
     }
     if (copyOrMove) {
       host_.StoreProgressed(batch.before + i + 1, batch.total ? batch.total : records.size());
@@ -173,7 +154,7 @@ StoreReport Workspace::StoreReceivedRecords(const std::vector<SampleRecord>& rec
   if (!report.unstored.empty() && !copyOrMove) {
     std::string message = kSampleNotSavedText;
     for (const UnstoredSample& sample : report.unstored) {
-      message += "\n" + sample.file.substr(folderName.size() + 1);
+      message += "\n" + sample.file.substr(std::string_view(FolderName(folder)).size() + 1);
     }
     prompt_.Ask(message, PromptButtons::Ok);
   }

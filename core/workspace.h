@@ -29,8 +29,7 @@
 #include "spectral/sample_record.h"
 #include "spectral/spectral_setup.h"
 #include "store/export.h"
-#include "store/sample_edit.h"
-#include "store/sample_folders.h"
+#include "store/sample_library.h"
 #include "store/store_sample.h"
 
 namespace orvane {
@@ -107,12 +106,11 @@ class Workspace : private DeviceWindowRequests {
   std::shared_ptr<const SpectralSetup> spectral() const { return spectral_.get(); }
   // The library as a whole, for owners that read it while no request runs (orvane-cli, tests,
   // benchmarks); a window reads it through the calls below.
-  const SampleLists& library() const { return library_; }
+  const SampleLibrary& library() const { return library_; }
 
   // --- the sample library (any thread; each call takes the library's lock) ---------------
   size_t sampleCount() const;
   size_t backUpCount() const;
-  std::string sampleFileName(size_t row) const;
   SampleLabel LabelOf(size_t row);
   // The record of a DataBase row; nullptr for no such row.
   std::shared_ptr<const SampleRecord> SampleOf(size_t row);
@@ -124,8 +122,6 @@ class Workspace : private DeviceWindowRequests {
   RenameOutcome RenameSample(int row, const std::string& editedText, OperatorPrompt& prompt);
   int DeleteCheckedSamples(OperatorPrompt& prompt);
   void ExportSamples(const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt);
-  // Runs task with the library locked (readers that need several calls to agree).
-  void WithLibrary(const std::function<void(const SampleLists&)>& task) const;
 
  private:
   StoreReport StoreReceivedRecords(const std::vector<SampleRecord>& records,
@@ -141,8 +137,7 @@ class Workspace : private DeviceWindowRequests {
   SharedSpectralSetup spectral_;
   // Recursive: a rename or delete may ask the operator, whose message box repaints the list.
   mutable std::recursive_mutex libraryMutex_;
-  SampleLists library_;
-  SampleRecord lastStored_;  // the store's own; never what a view shows
+  SampleLibrary library_;
   std::unique_ptr<DeviceLink> link_;
 };
 

@@ -69,8 +69,8 @@ struct WorkerRig {
     return Request({kind, std::move(saveAs)}).linkKept();
   }
 
-  std::filesystem::path DataBase() const { return folder.path() / kDataBaseFolder; }
-  std::filesystem::path BackUp() const { return folder.path() / kBackUpFolder; }
+  std::filesystem::path DataBase() const { return SampleFolderPath(folder.path(), SampleFolder::DataBase); }
+  std::filesystem::path BackUp() const { return SampleFolderPath(folder.path(), SampleFolder::BackUp); }
 
   LinkKind kind;
   TempFolder folder;
@@ -78,7 +78,7 @@ struct WorkerRig {
   WindowlessHost host;
   Workspace workspace;
   const DeviceState& state;
-  const SampleLists& lists;
+  const SampleLibrary& lists;
   DeviceResult last;
   std::unique_ptr<SimProcess> sim;
 };

@@ -27,6 +27,7 @@
 #include "spectral/reference_file.h"
 #include "store/store.h"
 #include "tests/device/worker_rig.h"
+#include "tests/store/store_fixture.h"
 
 namespace orvane {
 namespace {
@@ -391,8 +392,8 @@ class Soak {
       if (entry.path().filename() != kDataListFileName) onDisk.insert(entry.path().filename());
     }
     EXPECT_EQ(onDisk, dataBase);
-    const std::multiset<std::string> listed(rig_.lists.dataBaseFiles.begin(),
-                                            rig_.lists.dataBaseFiles.end());
+    const std::multiset<std::string> listed(rig_.lists.files(SampleFolder::DataBase).begin(),
+                                            rig_.lists.files(SampleFolder::DataBase).end());
     EXPECT_EQ(listed, dataBase);
     dataBaseNames_ = dataBase.size();
   }
