@@ -1,6 +1,7 @@
 #include "quality/qc_database.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <algorithm>
@@ -110,6 +111,18 @@ constexpr const char* kInsertTolerance =
     "dc_lower, dc_upper, dh_lower, dh_upper, da_lower, da_upper, db_lower, db_upper, mi_limit) "
     "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)";
 
+// SQLite's own error for a file it could not open (CANTOPEN) comes with the errno of its last
+// try, often of a side file; a folder the system will not let us write tells the real cause.
+QcStatus OpenFailure(sqlite3* db, int code, const fs::path& file) {
+  QcStatus status = StatusOf(db, code, "cannot open " + file.string());
+  if (status.kind == QcErrorKind::Failed && ::access(file.parent_path().c_str(), W_OK) != 0 &&
+      KindOfSystemError(errno, QcErrorKind::Failed) == QcErrorKind::ReadOnly) {
+    status.kind = QcErrorKind::ReadOnly;
+    status.message += " (the folder cannot be written)";
+  }
+  return status;
+}
+
 }  // namespace
 
 // The connection's prepared statements, each made once on first use.
@@ -184,13 +197,13 @@ QcStatus QcDatabase::Open(const fs::path& file, std::unique_ptr<QcDatabase>& dat
   sqlite3* db = nullptr;
   const int opened = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   std::unique_ptr<QcDatabase> d(new QcDatabase(db));
-  if (opened != SQLITE_OK) return StatusOf(db, opened, "cannot open " + file.string());
+  if (opened != SQLITE_OK) return OpenFailure(db, opened, file);
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, kBusyWaitMs);
   // Settings of the connection: constants of the program, no outside value in them.
   for (const char* pragma : {"PRAGMA foreign_keys = ON", "PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL"}) {
     if (int result = sqlite3_exec(db, pragma, nullptr, nullptr, nullptr); result != SQLITE_OK)
-      return StatusOf(db, result, "cannot open " + file.string());
+      return OpenFailure(db, result, file);
   }
   if (QcStatus migrated = d->Migrate(); !migrated.ok()) return migrated;
   database = std::move(d);
