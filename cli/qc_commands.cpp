@@ -338,13 +338,10 @@ int QcJudge(const Args& args) {
     records.push_back(EvaluateSample(standard, samples[i], RecordedSampleFile(programFolder, p.positional[i]), LocalDateTimeText()));
     if (records.back().result.verdict == Verdict::Fail) exitStatus = kSomeFail;
   }
-  QcStatus recorded;
-  if (p.flags.count("--record"))
-    for (EvaluationRecord& r : records)
-      if (recorded.ok()) recorded = db->RecordEvaluation(r);
+  const QcStatus recorded = p.flags.count("--record") ? db->RecordEvaluations(records) : QcStatus::Ok();
   for (const EvaluationRecord& r : records) PrintEvaluation(r);
   if (!recorded.ok()) {
-    std::fprintf(stderr, "orvane-cli %s: the evaluations were not all recorded: %s\n", command, recorded.message.c_str());
+    std::fprintf(stderr, "orvane-cli %s: no evaluation was recorded: %s\n", command, recorded.message.c_str());
     return kBadInput;
   }
   return exitStatus;

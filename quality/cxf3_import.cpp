@@ -84,7 +84,7 @@ ColourCondition ConditionOf(const xmlNode* tristimulus, const std::string& id, s
   if (!illuminant)
     throw Failure{"ColorSpecification " + Short(id) + ": the illuminant \"" + Short(illuminantName) +
                   "\" is not one of A, C, D50, D65, F2, F7, F11, F12"};
-  const std::string_view observer = Trimmed(Text(Child(tristimulus, "Observer")));
+  const std::string observer(Trimmed(Text(Child(tristimulus, "Observer"))));
   if (observer != kCxfObserver2 && observer != kCxfObserver10)
     throw Failure{"ColorSpecification " + Short(id) + ": the observer \"" + Short(observer) + "\" is neither " +
                   kCxfObserver2 + " nor " + kCxfObserver10};

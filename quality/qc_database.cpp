@@ -355,54 +355,64 @@ QcStatus QcDatabase::FindStandard(const std::string& name, Standard& standard) {
 }
 
 QcStatus QcDatabase::RecordEvaluation(EvaluationRecord& record) {
-  if (record.result.conditions.empty()) return Error(QcErrorKind::Invalid, "an evaluation without a condition");
-  return InTransaction("cannot record the evaluation of " + record.sampleFile, [&]() -> QcStatus {
-    long long standardId = 0;
-    if (QcStatus found = StandardId(record.standardName, standardId); !found.ok()) return found;
-    const std::string colour = FormatStandardColour(record.standardColour);
-    const std::string tolerance = FormatToleranceSet(record.tolerance);
-    SqliteStatement* basis = statements_->Get(
-        "INSERT INTO judgement_bases(standard_id, colour, tolerance) VALUES(?1, ?2, ?3) "
-        "ON CONFLICT(standard_id, colour, tolerance) DO UPDATE SET colour = excluded.colour RETURNING id");
-    if (!basis) return StatusOf(db_, sqlite3_errcode(db_), "cannot record the evaluation");
-    basis->Bind(1, static_cast<int64_t>(standardId)).Bind(2, colour).Bind(3, tolerance);
-    int result = basis->Step();
-    if (result != SQLITE_ROW) {
-      basis->Reset();
-      return StatusOf(db_, result, "cannot record the evaluation of " + record.sampleFile);
-    }
-    const int64_t basisId = basis->Int(0);
-    basis->Run();
-    SqliteStatement* insert = statements_->Get(
-        "INSERT INTO evaluations(standard_id, basis_id, sample_file, sample_name, evaluated_at, verdict, delta_e, spread, "
-        "sample_deleted) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-    if (!insert) return StatusOf(db_, sqlite3_errcode(db_), "cannot record the evaluation");
-    insert->Bind(1, static_cast<int64_t>(standardId)).Bind(2, basisId).Bind(3, record.sampleFile).Bind(4, record.sampleName)
-        .Bind(5, record.time).Bind(6, static_cast<int64_t>(record.result.verdict)).Bind(7, record.result.conditions.front().deltaE)
-        .Bind(8, record.spread).Bind(9, static_cast<int64_t>(record.sampleDeleted));
-    if ((result = insert->Run()) != SQLITE_DONE) return StatusOf(db_, result, "cannot record the evaluation of " + record.sampleFile);
-    const long long id = sqlite3_last_insert_rowid(db_);
-    SqliteStatement* values = statements_->Get(
-        "INSERT INTO condition_values(evaluation_id, position, condition, standard_l, standard_a, standard_b, sample_l, "
-        "sample_a, sample_b, dl, da, db, dc, dh, delta_e, verdict, metamerism_index, metamerism_verdict) "
-        "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)");
-    if (!values) return StatusOf(db_, sqlite3_errcode(db_), "cannot record the evaluation");
-    for (size_t i = 0; i < record.result.conditions.size(); ++i) {
-      const ConditionResult& c = record.result.conditions[i];
-      const ColourDifference& d = c.components;
-      values->Bind(1, static_cast<int64_t>(id)).Bind(2, static_cast<int64_t>(i)).Bind(3, ConditionName(c.condition))
-          .Bind(4, c.standardLab.l).Bind(5, c.standardLab.a).Bind(6, c.standardLab.b).Bind(7, c.sampleLab.l)
-          .Bind(8, c.sampleLab.a).Bind(9, c.sampleLab.b).Bind(10, d.dL).Bind(11, d.da).Bind(12, d.db).Bind(13, d.dC)
-          .Bind(14, d.dH).Bind(15, c.deltaE).Bind(16, static_cast<int64_t>(c.verdict));
-      if (i >= 1 && i - 1 < record.result.metamerism.size()) {
-        const MetamerismResult& m = record.result.metamerism[i - 1];
-        values->Bind(17, m.index).Bind(18, static_cast<int64_t>(m.verdict));
-      }
-      if ((result = values->Run()) != SQLITE_DONE) return StatusOf(db_, result, "cannot record the evaluation of " + record.sampleFile);
-    }
-    record.id = id;
+  return InTransaction("cannot record the evaluation of " + record.sampleFile, [&] { return InsertEvaluation(record); });
+}
+
+QcStatus QcDatabase::RecordEvaluations(std::vector<EvaluationRecord>& records) {
+  return InTransaction("cannot record the evaluations", [&]() -> QcStatus {
+    for (EvaluationRecord& r : records)
+      if (QcStatus status = InsertEvaluation(r); !status.ok()) return status;
     return QcStatus::Ok();
   });
+}
+
+QcStatus QcDatabase::InsertEvaluation(EvaluationRecord& record) {
+  if (record.result.conditions.empty()) return Error(QcErrorKind::Invalid, "an evaluation without a condition");
+  long long standardId = 0;
+  if (QcStatus found = StandardId(record.standardName, standardId); !found.ok()) return found;
+  const std::string colour = FormatStandardColour(record.standardColour);
+  const std::string tolerance = FormatToleranceSet(record.tolerance);
+  SqliteStatement* basis = statements_->Get(
+      "INSERT INTO judgement_bases(standard_id, colour, tolerance) VALUES(?1, ?2, ?3) "
+      "ON CONFLICT(standard_id, colour, tolerance) DO UPDATE SET colour = excluded.colour RETURNING id");
+  if (!basis) return StatusOf(db_, sqlite3_errcode(db_), "cannot record the evaluation");
+  basis->Bind(1, static_cast<int64_t>(standardId)).Bind(2, colour).Bind(3, tolerance);
+  int result = basis->Step();
+  if (result != SQLITE_ROW) {
+    basis->Reset();
+    return StatusOf(db_, result, "cannot record the evaluation of " + record.sampleFile);
+  }
+  const int64_t basisId = basis->Int(0);
+  basis->Run();
+  SqliteStatement* insert = statements_->Get(
+      "INSERT INTO evaluations(standard_id, basis_id, sample_file, sample_name, evaluated_at, verdict, delta_e, spread, "
+      "sample_deleted) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+  if (!insert) return StatusOf(db_, sqlite3_errcode(db_), "cannot record the evaluation");
+  insert->Bind(1, static_cast<int64_t>(standardId)).Bind(2, basisId).Bind(3, record.sampleFile).Bind(4, record.sampleName)
+      .Bind(5, record.time).Bind(6, static_cast<int64_t>(record.result.verdict)).Bind(7, record.result.conditions.front().deltaE)
+      .Bind(8, record.spread).Bind(9, static_cast<int64_t>(record.sampleDeleted));
+  if ((result = insert->Run()) != SQLITE_DONE) return StatusOf(db_, result, "cannot record the evaluation of " + record.sampleFile);
+  const long long id = sqlite3_last_insert_rowid(db_);
+  SqliteStatement* values = statements_->Get(
+      "INSERT INTO condition_values(evaluation_id, position, condition, standard_l, standard_a, standard_b, sample_l, "
+      "sample_a, sample_b, dl, da, db, dc, dh, delta_e, verdict, metamerism_index, metamerism_verdict) "
+      "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)");
+  if (!values) return StatusOf(db_, sqlite3_errcode(db_), "cannot record the evaluation");
+  for (size_t i = 0; i < record.result.conditions.size(); ++i) {
+    const ConditionResult& c = record.result.conditions[i];
+    const ColourDifference& d = c.components;
+    values->Bind(1, static_cast<int64_t>(id)).Bind(2, static_cast<int64_t>(i)).Bind(3, ConditionName(c.condition))
+        .Bind(4, c.standardLab.l).Bind(5, c.standardLab.a).Bind(6, c.standardLab.b).Bind(7, c.sampleLab.l)
+        .Bind(8, c.sampleLab.a).Bind(9, c.sampleLab.b).Bind(10, d.dL).Bind(11, d.da).Bind(12, d.db).Bind(13, d.dC)
+        .Bind(14, d.dH).Bind(15, c.deltaE).Bind(16, static_cast<int64_t>(c.verdict));
+    if (i >= 1 && i - 1 < record.result.metamerism.size()) {
+      const MetamerismResult& m = record.result.metamerism[i - 1];
+      values->Bind(17, m.index).Bind(18, static_cast<int64_t>(m.verdict));
+    }
+    if ((result = values->Run()) != SQLITE_DONE) return StatusOf(db_, result, "cannot record the evaluation of " + record.sampleFile);
+  }
+  record.id = id;
+  return QcStatus::Ok();
 }
 
 QcStatus QcDatabase::ReadEvaluations(std::string_view where, const std::function<void(SqliteStatement&)>& bind,

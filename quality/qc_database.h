@@ -69,6 +69,8 @@ class QcDatabase {
 
   // Records the evaluation of record.standardName (which must exist); sets record.id.
   QcStatus RecordEvaluation(EvaluationRecord& record);
+  // The same for many in one transaction: all or none.
+  QcStatus RecordEvaluations(std::vector<EvaluationRecord>& records);
   // Oldest first.
   QcStatus ListEvaluations(const std::string& standardName, const DateRange& range, std::vector<EvaluationRecord>& records);
   QcStatus EvaluationsOfSample(const std::string& sampleFile, std::vector<EvaluationRecord>& records);
@@ -85,6 +87,7 @@ class QcDatabase {
   QcStatus Migrate();
   QcStatus InTransaction(std::string_view what, const std::function<QcStatus()>& work);
   QcStatus StandardId(const std::string& name, long long& id);
+  QcStatus InsertEvaluation(EvaluationRecord& record);
   QcStatus ReadEvaluations(std::string_view where, const std::function<void(SqliteStatement&)>& bind,
                            std::vector<EvaluationRecord>& records);
 
