@@ -39,6 +39,7 @@ constexpr Command kCommands[] = {
     {"qc", orvane::cli::RunQc,
      "qc --standard NAME [--record] [--program-folder DIR] FILE...\n"
      "  orvane-cli qc report --standard NAME --csv FILE.csv [--from DATE] [--to DATE] [--program-folder DIR]"},
+    {"repair", orvane::cli::RunRepair, "repair [--program-folder DIR]   (adds DataBase's unlisted sample files to its list)"},
     {"measure", orvane::cli::RunMeasure,
      "measure (--tcp HOST[:PORT] | --serial DEVICE) [--program-folder DIR] [--count N]\n"
      "                [--timeout S] [--white | --dark | --copy | --move | --clear]"},
