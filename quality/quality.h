@@ -1,6 +1,7 @@
 // Quality control with standards, without Qt: the table of contents.
 #pragma once
 
+#include "quality/averaged_readings.h"  // several readings as one sample: mean, spread, outliers
 #include "quality/batch_csv.h"        // the batch table as CSV (UTF-8 with BOM)
 #include "quality/cxf3.h"             // CxF3 names and the writer
 #include "quality/evaluation.h"       // a sample judged against a standard; recorded evaluations
