@@ -528,12 +528,16 @@ QcStatus QcDatabase::RenameSampleFile(const std::string& from, const std::string
   });
 }
 
-QcStatus QcDatabase::MarkSampleDeleted(const std::string& sampleFile) {
-  return InTransaction("cannot mark the evaluations of " + sampleFile, [&]() -> QcStatus {
-    SqliteStatement* s = statements_->Get("UPDATE evaluations SET sample_deleted = 1 WHERE sample_file = ?1");
-    if (!s) return StatusOf(db_, sqlite3_errcode(db_), "cannot mark");
-    s->Bind(1, sampleFile);
-    return StatusOf(db_, s->Run(), "cannot mark the evaluations of " + sampleFile + " as of a deleted sample");
+QcStatus QcDatabase::MarkSamplesDeleted(const std::vector<std::string>& sampleFiles) {
+  return InTransaction("cannot mark the evaluations of deleted samples", [&]() -> QcStatus {
+    for (const std::string& file : sampleFiles) {
+      SqliteStatement* s = statements_->Get("UPDATE evaluations SET sample_deleted = 1 WHERE sample_file = ?1");
+      if (!s) return StatusOf(db_, sqlite3_errcode(db_), "cannot mark");
+      s->Bind(1, file);
+      if (QcStatus status = StatusOf(db_, s->Run(), "cannot mark the evaluations of " + file + " as of a deleted sample"); !status.ok())
+        return status;
+    }
+    return QcStatus::Ok();
   });
 }
 

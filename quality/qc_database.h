@@ -79,7 +79,7 @@ class QcDatabase {
   // What the sample list did to a sample file: its evaluations follow a rename (file and
   // sample name) and are kept, marked, after a delete.
   QcStatus RenameSampleFile(const std::string& from, const std::string& to, const std::string& newName);
-  QcStatus MarkSampleDeleted(const std::string& sampleFile);
+  QcStatus MarkSamplesDeleted(const std::vector<std::string>& sampleFiles);
 
  private:
   class Statements;

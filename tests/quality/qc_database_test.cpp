@@ -162,7 +162,7 @@ TEST_F(QcDatabaseTest, ASamplesRenameCarriesItsEvaluationsAndADeleteMarksThem) {
   Record(standard, "a.csv", BumpSpectrum(0.2, 0.4, 562), "2024/05/01 10:01:00");
   Record(standard, "b.csv", BumpSpectrum(0.2, 0.4, 563), "2024/05/01 10:02:00");
   ASSERT_TRUE(db->RenameSampleFile("a.csv", "c.csv", "C").ok());
-  ASSERT_TRUE(db->MarkSampleDeleted("b.csv").ok());
+  ASSERT_TRUE(db->MarkSamplesDeleted({"b.csv"}).ok());
   Reopen();
   std::vector<EvaluationRecord> records;
   ASSERT_TRUE(db->EvaluationsOfSample("a.csv", records).ok());
