@@ -61,36 +61,57 @@ void BM_EvaluateThreeConditions(benchmark::State& state) {
 }
 BENCHMARK(BM_EvaluateThreeConditions)->Unit(benchmark::kMicrosecond);
 
-void BM_Statistics100000(benchmark::State& state) {
-  TempFolder folder;
-  const Standard standard = testing::SpectrumStandard("S", BumpSpectrum(0.2, 0.4, 560), ThreeConditions());
-  std::unique_ptr<QcDatabase> db = OpenWithStandard(folder, standard);
-  std::vector<EvaluationRecord> batch;
-  for (int i = 0; i < kEvaluations; ++i) {
-    EvaluationRecord r;
-    r.sampleFile = FormatC("2024%04d_Sample%d.csv", i, i);
-    r.sampleName = FormatC("Sample%d", i);
-    r.standardName = "S";
-    r.time = FormatC("2024/%02d/%02d %02d:%02d:%02d", 1 + i / 9000, 1 + i / 300 % 28, i / 60 % 24, i % 60, i % 60);
-    r.standardColour = standard.colour;
-    r.tolerance = standard.tolerance;
-    r.result = EvaluateSpectrum(standard.colour, standard.tolerance, BumpSpectrum(0.2, 0.4, 560 + (i % 97) * 0.05));
-    batch.push_back(std::move(r));
-    if (batch.size() == 10000) {
-      if (!db->RecordEvaluations(batch).ok()) std::abort();
-      batch.clear();
+// A database of kEvaluations recorded evaluations of one standard, made once for the
+// benchmarks that read it.
+QcDatabase& HundredThousandEvaluations() {
+  static TempFolder folder;
+  static std::unique_ptr<QcDatabase> db = [] {
+    const Standard standard = testing::SpectrumStandard("S", BumpSpectrum(0.2, 0.4, 560), ThreeConditions());
+    std::unique_ptr<QcDatabase> made = OpenWithStandard(folder, standard);
+    std::vector<EvaluationRecord> batch;
+    for (int i = 0; i < kEvaluations; ++i) {
+      EvaluationRecord r;
+      r.sampleFile = FormatC("2024%04d_Sample%d.csv", i, i);
+      r.sampleName = FormatC("Sample%d", i);
+      r.standardName = "S";
+      r.time = FormatC("2024/%02d/%02d %02d:%02d:%02d", 1 + i / 9000, 1 + i / 300 % 28, i / 60 % 24, i % 60, i % 60);
+      r.standardColour = standard.colour;
+      r.tolerance = standard.tolerance;
+      r.result = EvaluateSpectrum(standard.colour, standard.tolerance, BumpSpectrum(0.2, 0.4, 560 + (i % 97) * 0.05));
+      batch.push_back(std::move(r));
+      if (batch.size() == 10000) {
+        if (!made->RecordEvaluations(batch).ok()) std::abort();
+        batch.clear();
+      }
     }
-  }
+    return made;
+  }();
+  return *db;
+}
+
+void BM_Statistics100000(benchmark::State& state) {
+  QcDatabase& db = HundredThousandEvaluations();
   EvaluationStatistics s;
   for (auto _ : state) {
-    if (!db->Statistics("S", {}, s).ok() || s.count != kEvaluations) std::abort();
+    if (!db.Statistics("S", {}, s).ok() || s.count != kEvaluations) std::abort();
     benchmark::DoNotOptimize(s.mean);
   }
   DateRange month{"2024/03", "2024/03"};
-  if (!db->Statistics("S", month, s).ok()) std::abort();
+  if (!db.Statistics("S", month, s).ok()) std::abort();
   state.counters["march"] = static_cast<double>(s.count);
 }
 BENCHMARK(BM_Statistics100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every recorded evaluation with its values per condition, as the batch table reads them.
+void BM_ListEvaluations100000(benchmark::State& state) {
+  QcDatabase& db = HundredThousandEvaluations();
+  std::vector<EvaluationRecord> records;
+  for (auto _ : state) {
+    if (!db.ListEvaluations("S", {}, records).ok() || records.size() != kEvaluations) std::abort();
+    benchmark::DoNotOptimize(records.data());
+  }
+}
+BENCHMARK(BM_ListEvaluations100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ImportCxf3Of1000Standards(benchmark::State& state) {
   TempFolder folder;

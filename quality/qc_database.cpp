@@ -420,7 +420,7 @@ QcStatus QcDatabase::ReadEvaluations(std::string_view where, const std::function
   records.clear();
   const std::string sql =
       "SELECT e.id, e.sample_file, e.sample_name, s.name, e.evaluated_at, e.verdict, e.spread, e.sample_deleted, "
-      "b.colour, b.tolerance, v.position, v.condition, v.standard_l, v.standard_a, v.standard_b, v.sample_l, v.sample_a, "
+      "b.colour, b.tolerance, e.basis_id, v.condition, v.standard_l, v.standard_a, v.standard_b, v.sample_l, v.sample_a, "
       "v.sample_b, v.dl, v.da, v.db, v.dc, v.dh, v.delta_e, v.verdict, v.metamerism_index, v.metamerism_verdict "
       "FROM evaluations e JOIN standards s ON s.id = e.standard_id JOIN judgement_bases b ON b.id = e.basis_id "
       "JOIN condition_values v ON v.evaluation_id = e.id " +
@@ -428,7 +428,7 @@ QcStatus QcDatabase::ReadEvaluations(std::string_view where, const std::function
   SqliteStatement* s = statements_->Get(sql);
   if (!s) return StatusOf(db_, sqlite3_errcode(db_), "cannot read the evaluations");
   bind(*s);
-  std::map<std::string, std::pair<StandardColour, ToleranceSet>> bases;  // by colour and tolerance text
+  std::map<int64_t, std::pair<StandardColour, ToleranceSet>> bases;  // read once per basis
   int result;
   while ((result = s->Step()) == SQLITE_ROW) {
     if (records.empty() || records.back().id != s->Int(0)) {
@@ -441,7 +441,7 @@ QcStatus QcDatabase::ReadEvaluations(std::string_view where, const std::function
       r.result.verdict = static_cast<Verdict>(std::clamp<int64_t>(s->Int(5), 0, 2));
       r.spread = s->OptionalReal(6);
       r.sampleDeleted = s->Int(7) != 0;
-      const std::string key = s->Text(8) + "\n" + s->Text(9);
+      const int64_t key = s->Int(10);
       auto basis = bases.find(key);
       if (basis == bases.end()) {
         std::optional<StandardColour> colour = ParseStandardColour(s->Text(8));
