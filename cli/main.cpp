@@ -29,6 +29,7 @@ constexpr Command kCommands[] = {
      "report [--compare FILE] [--tolerance T] [--white W.csv --dark D.csv]\n"
      "                [--program-folder DIR] --out FILE.pdf FILE..."},
 #endif
+    {"repair", orvane::cli::RunRepair, "repair [--program-folder DIR]   (adds DataBase's unlisted sample files to its list)"},
     {"measure", orvane::cli::RunMeasure,
      "measure (--tcp HOST[:PORT] | --serial DEVICE) [--program-folder DIR] [--count N]\n"
      "                [--timeout S] [--white | --dark | --copy | --move | --clear]"},

@@ -30,6 +30,8 @@ constexpr size_t kAppendIndexFromEntries = 1000;
 // enough to be worth it), else a whole rewrite that creates the folder when missing. A failed
 // append cuts the file back. Returns 0, kErrorNotCp932 or an errno value.
 int WriteIndexAfterStore(SampleLists& lists, std::string_view folderName);
+// The same after the last `added` entries were added at once (appended in one write).
+int WriteIndexAfterAdding(SampleLists& lists, std::string_view folderName, size_t added);
 // After lists.dataBaseFiles[row] was given a new name (creates DataBase when missing).
 int WriteDataBaseIndexAfterRename(SampleLists& lists, size_t row);
 // The index without the rows doomed marks (none when empty), before the caller removes them from

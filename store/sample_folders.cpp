@@ -67,7 +67,9 @@ void LoadDataBaseNames(const std::filesystem::path& programFolder, SampleLists& 
     return;
   }
   std::vector<uint64_t> lineEnds;
-  const bool exact = KeepListedNames(folder, {&lists.dataBaseNumbers, true}, lists.dataBaseFiles, &lineEnds);
+  lists.unlistedDataBaseNames.clear();
+  const bool exact = KeepListedNames(folder, {&lists.dataBaseNumbers, true, &lists.unlistedDataBaseNames},
+                                     lists.dataBaseFiles, &lineEnds);
   lists.checked.assign(lists.dataBaseFiles.size(), false);
   if (exact) NoteIndexMatchesList(lists, kDataBaseFolder, std::move(lineEnds));
 }

@@ -35,8 +35,9 @@ int RewriteDataListInPlace(const std::filesystem::path& folder, const std::vecto
 // created when missing. Index lines that name no existing file, name it a second time, hold a
 // path, a NUL byte or bytes that are not code page 932, or name DataList.csv itself are dropped
 // from the lists (they stay in the file until the next rewrite); the index is read in pieces.
-// One listing of the folder answers existence and fills the numbering; no sample file is read
-// (SampleAt and LabelAt read them when needed).
+// One listing of the folder answers existence, fills the numbering and notes the ".csv" files
+// the index does not name (unlistedDataBaseNames); no sample file is read (SampleAt and LabelAt
+// read them when needed).
 void LoadDataBaseNames(const std::filesystem::path& programFolder, SampleLists& lists);
 void LoadBackUpNames(const std::filesystem::path& programFolder, SampleLists& lists);
 

@@ -27,6 +27,8 @@ class SampleLibraryObserver {
   virtual void SampleRenamed(int row) = 0;
   // Checked rows were removed; the others keep their order, no row is checked.
   virtual void SamplesDeleted() = 0;
+  // Sample files that were on disk were added as the count rows from firstRow on (the last).
+  virtual void SamplesAdded(int firstRow, int count) = 0;
 };
 
 // What a list row shows of a sample without reading the whole file.
@@ -91,6 +93,9 @@ struct SampleLists {
   std::vector<std::string> dataBaseFiles;
   std::vector<bool> checked;
   std::vector<std::string> backUpFiles;
+  // Names of DataBase entries ending in ".csv" that DataList.csv did not name when it was loaded
+  // (FindUnlistedSamples tells which are samples).
+  std::vector<std::string> unlistedDataBaseNames;
   FolderNumbers dataBaseNumbers;
   FolderNumbers backUpNumbers;
   IndexFileState dataBaseIndex;

@@ -6,6 +6,7 @@
 #include "core/app_context.h"
 #include "spectral/colorimetry.h"
 #include "store/sample_edit.h"
+#include "store/unlisted_samples.h"
 #include "ui/export_dialog.h"
 #include "ui/main_window.h"
 #include "ui/sample_list.h"
@@ -43,6 +44,7 @@ class WindowExportUi : public ExportUi {
 
 void CORVANEDlg::LoadSampleFolders() {
   LoadDataBaseNames(m_app.ProgramFolder, m_lists);
+  OfferUnlistedSamples(m_lists, *m_prompt);
   // Row 0 is selected and shown, and the list opens on its newest samples (as the row-by-row
   // filling of the list always did). Only the rows on screen are read.
   m_list->listModel()->Reload();
@@ -61,7 +63,7 @@ void CORVANEDlg::ShowSampleWith(int row, bool customReference) {
     return;
   }
   m_currentSample = *SampleAt(m_lists, static_cast<size_t>(row));
-  ComputeColour(m_currentSample, customReference ? &m_customReference : nullptr, m_setup.bandTables);
+  ComputeColour(m_currentSample, customReference ? &m_customReference : nullptr, m_workspace->spectral()->bandTables);
   ShowResultTexts(m_resultFields, FormatResultTexts(m_currentSample));
   m_sampleShown = true;
   m_shownWithCustom = customReference;
@@ -96,7 +98,7 @@ void CORVANEDlg::DeleteCheckedSamples() {
 ExportContext CORVANEDlg::MakeExportContext() const {
   ExportContext context;
   context.programFolder = m_app.ProgramFolder;
-  context.setup = m_setup;
+  context.setup = *m_workspace->spectral();
   context.customReference = m_useCustomReference ? &m_customReference : nullptr;
   return context;
 }

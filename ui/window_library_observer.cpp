@@ -25,4 +25,6 @@ void WindowLibraryObserver::SamplesDeleted() {
   window_.ClearResultDisplay();
 }
 
+void WindowLibraryObserver::SamplesAdded(int, int) { window_.sampleList()->listModel()->Reload(); }
+
 }  // namespace orvane

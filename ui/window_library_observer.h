@@ -15,6 +15,7 @@ class WindowLibraryObserver : public SampleLibraryObserver {
   void SampleStored(std::string_view folderName, int row) override;
   void SampleRenamed(int row) override;
   void SamplesDeleted() override;
+  void SamplesAdded(int firstRow, int count) override;
 
  private:
   CORVANEDlg& window_;

@@ -72,6 +72,10 @@ TEST(LargeLibrary, HundredThousandHardLinkedSamplesListAsTheEagerReadingDoes) {
     EXPECT_EQ(LabelAt(lists, row).name, whole.name) << row;
     EXPECT_EQ(LabelAt(lists, row).dateTime, whole.dateTime) << row;
   }
+  // The listing (by several readers on a large ext4 folder) noted the one unlisted file, which is
+  // no sample of its name.
+  EXPECT_EQ(lists.unlistedDataBaseNames, std::vector<std::string>{"20240101000000_Unlisted_Sample7.csv"});
+  EXPECT_TRUE(FindUnlistedSamples(lists).empty());
   // 7 is held by the unlisted file, 1007 is the first vanished one.
   EXPECT_EQ(NextSampleNumber(db, lists.dataBaseNumbers), NextSampleNumber(db));
   EXPECT_EQ(NextSampleNumber(db), 1007);
@@ -138,7 +142,7 @@ TEST(LargeLibrary, AnIndexLongerThanOnePieceKeepsItsLaterLines) {
   TempFolder temp;
   const fs::path db = temp.path() / kDataBaseFolder;
   std::vector<std::string> names;
-  for (int n = 1; n <= 4; ++n) {
+  for (int n = 1; n <= 5; ++n) {
     const SampleRecord sample = testing::MakeSample(FormatC("Sample%d", n), "2024/05/01 00:00:01");
     ASSERT_EQ(WriteSampleFile(sample, db), 0);
     names.push_back(SampleFileName(sample));
@@ -151,6 +155,8 @@ TEST(LargeLibrary, AnIndexLongerThanOnePieceKeepsItsLaterLines) {
   LoadDataBaseNames(temp.path(), lists);
   EXPECT_EQ(lists.dataBaseFiles, (std::vector<std::string>{names[0], names[1], names[2], names[3]}));
   EXPECT_FALSE(lists.dataBaseIndex.matchesList);
+  // Only the last piece names 2 and 3: they are not taken for unlisted samples, 5 is.
+  EXPECT_EQ(FindUnlistedSamples(lists), std::vector<std::string>{names[4]});
 }
 
 }  // namespace
