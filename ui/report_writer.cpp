@@ -107,6 +107,7 @@ constexpr ColourCondition kReportConditions[] = {{Illuminant::D65, Observer::Deg
                                                  {Illuminant::D50, Observer::Deg2},
                                                  {Illuminant::A, Observer::Deg10},
                                                  {Illuminant::F11, Observer::Deg10}};
+constexpr ColourCondition kMetamerismReference{Illuminant::D65, Observer::Deg10};
 constexpr ColourCondition kMetamerismTests[] = {{Illuminant::A, Observer::Deg10}, {Illuminant::F11, Observer::Deg10}};
 
 void DrawTextRow(QPainter& painter, int x, int y, int columnWidth, const std::vector<std::string>& texts) {
@@ -131,11 +132,10 @@ void DrawConditionTable(QPainter& painter, const SampleRecord* compare, const Sa
                    QString::fromStdString("メタメリズム指数 ΔE00 / Metamerism index against " + compare->name));
   y += kLineHeight;
   const EngineSpectrum standard = EngineSpectrumOf(*compare);
-  const ColourCondition reference = kReportConditions[0];
   std::vector<std::string> cells;
   for (ColourCondition test : kMetamerismTests)
-    cells.push_back(ConditionName(reference) + " → " + ConditionName(test) + "  " +
-                    FormatC("%.2f", MetamerismIndex(standard, spectrum, reference, test)));
+    cells.push_back(ConditionName(kMetamerismReference) + " → " + ConditionName(test) + "  " +
+                    FormatC("%.2f", MetamerismIndex(standard, spectrum, kMetamerismReference, test)));
   DrawTextRow(painter, x, y, 2 * columnWidth, cells);
 }
 
