@@ -79,16 +79,19 @@ std::optional<int> Session::deviceCount() const { return count_; }
 
 void Session::Place(const DeviceRequest& request) {
   if (ending_) return;
+  PlaceInBackground(request);
+  inFlight_ = true;
+  view_.LinkChanged();
+}
+
+void Session::PlaceInBackground(const DeviceRequest& request) {
+  if (ending_) return;
   view_.StopTimer(SessionTimer::Poll);
-  // While the link is down the request goes into the slot, where the next worker's own first
-  // request replaces it.
   if (connected_ && (awaitingIdle_ || sequenceRunning_)) {
-    pending_ = request;
+    pending_.push_back(request);
   } else {
     PlaceNow(request);
   }
-  inFlight_ = true;
-  view_.LinkChanged();
 }
 
 void Session::PlaceNow(const DeviceRequest& request) {
@@ -111,7 +114,7 @@ void Session::Tick(SessionTimer timer) {
       break;
     case SessionTimer::AutoMeasure:
       // While the link is down the ticks do nothing; measuring resumes when it is up again.
-      if (connected_) Place({RequestKind::Measure});
+      if (connected_ && pending_.empty()) PlaceInBackground({RequestKind::Measure});
       break;
   }
 }
@@ -126,7 +129,7 @@ bool Session::SwitchAutoMeasure(bool on, const std::string& intervalText) {
     prompt_.Ask(kIntervalTooSmallText, PromptButtons::Ok);
     return false;
   }
-  Place({RequestKind::Measure});
+  PlaceInBackground({RequestKind::Measure});
   view_.ArmTimer(SessionTimer::AutoMeasure,
                  std::chrono::seconds(std::min(seconds, kLongestAutoInterval)));
   return true;
@@ -189,7 +192,7 @@ void Session::OnMessage(DeviceMessage message) {
       connected_ = true;
       awaitingIdle_ = true;
       inFlight_ = false;
-      pending_.reset();
+      pending_.clear();
       sequence_.assign(std::begin(kConnectionSequence), std::end(kConnectionSequence));
       sequenceRunning_ = true;
       calibration_.reset();
@@ -199,7 +202,7 @@ void Session::OnMessage(DeviceMessage message) {
     case DeviceMessage::LinkLost:
       connected_ = false;
       awaitingIdle_ = inFlight_ = false;
-      pending_.reset();
+      pending_.clear();
       sequence_.clear();
       sequenceRunning_ = false;
       count_.reset();
@@ -233,9 +236,9 @@ void Session::OnSlotIdle() {
   }
   count_ = workspace_.device().deviceCount;
   view_.CountChanged();
-  if (pending_) {
-    const DeviceRequest next = *pending_;
-    pending_.reset();
+  if (!pending_.empty()) {
+    const DeviceRequest next = pending_.front();
+    pending_.pop_front();
     PlaceNow(next);
     return;
   }

@@ -182,7 +182,7 @@ TEST_F(MainWindowDeviceTest, WaitingForTheWorkerServesItsMessageBoxAndStoring) {
   QTest::mouseClick(w.Control(IDC_WHITE_PICTURE), Qt::LeftButton);
   ASSERT_TRUE(w.busy());
   w.OnMeasure();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.session().sampleCount() == 1; }, kConnectTimeoutMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.sampleList()->rowCount() == 1; }, kConnectTimeoutMs));
   EXPECT_EQ(slowPrompt.Texts(), std::vector<std::string>{device_text::kWhiteMeasured});
   EXPECT_TRUE(std::filesystem::exists(folder.path() / "white.csv"));
   EXPECT_EQ(w.sampleList()->rowCount(), 1);
