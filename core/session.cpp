@@ -38,6 +38,7 @@ Session::Session(const std::filesystem::path& programFolder, const std::filesyst
 
 Session::~Session() {
   self_.reset();
+  if (finisher_.joinable()) finisher_.join();
   stopForPrompt_.store(true, std::memory_order_release);
   workspace_.RequestStop();
   workspace_.Disconnect();
@@ -231,9 +232,32 @@ void Session::OnSlotIdle() {
       PlaceNow({next});
       return;  // a worker that has ended posts LinkLost instead of its idle
     }
-    sequenceRunning_ = false;
-    if (workspace_.FinishConnectionSequence(calibration_) == 0) ++sequencesRun_;
+    FinishSequenceAside();
+    return;
   }
+  AfterRequest();
+}
+
+// The wavelength files are written (and synced) and read back beside the owner's thread, which
+// stays free meanwhile; the slot stays idle and nothing is placed until the set-up is in place.
+void Session::FinishSequenceAside() {
+  finisher_ = std::thread([this, weak = std::weak_ptr<Session*>(self_), calibration = calibration_] {
+    const bool finished = workspace_.FinishConnectionSequence(calibration) == 0;
+    queue_.Post([weak, finished] {
+      if (auto alive = weak.lock()) (*alive)->OnSequenceFinished(finished);
+    });
+  });
+}
+
+void Session::OnSequenceFinished(bool finished) {
+  if (finisher_.joinable()) finisher_.join();  // it has posted this and is ending
+  sequenceRunning_ = false;
+  if (ending_) return;
+  if (finished) ++sequencesRun_;
+  AfterRequest();
+}
+
+void Session::AfterRequest() {
   count_ = workspace_.device().deviceCount;
   view_.CountChanged();
   if (!pending_.empty()) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/crossing_prompt.h"
@@ -152,6 +153,10 @@ class Session : private WorkspaceHost {
   void OnMessage(DeviceMessage message);
   void OnSlotIdle();
   void OnSampleStored(int row);
+  void FinishSequenceAside();
+  void OnSequenceFinished(bool finished);
+  // The slot is idle after a request: the next waiting one, or the poll again.
+  void AfterRequest();
   void PlaceNow(const DeviceRequest& request);
   // The automatic measurement's: placed like the operator's, but the controls stay usable (its
   // switch above all), and a tick adds nothing while a request waits.
@@ -176,6 +181,7 @@ class Session : private WorkspaceHost {
   std::deque<RequestKind> sequence_;  // the connection sequence's requests still to place
   int settledSequences_ = 0;          // sequences the view has heard of
   std::optional<WavelengthCalibration> calibration_;  // what the sequence's first request read
+  std::thread finisher_;  // writes the wavelength files at the sequence's end
   std::optional<int> count_;
   int sequencesRun_ = 0;
   int lastUploadStep_ = -1;  // worker thread only
