@@ -83,10 +83,10 @@ struct Rig {
         sim(simFolder.path(), simOptions) {
     std::filesystem::remove_all(program);
     std::filesystem::create_directories(program);
-    app.ProgramFolder = program;
-    app.DataFolder = program / "config";
-    app.ConnectionType = 0;
-    app.ComPortName = sim.linkPath();
+    app.programFolder = program;
+    app.dataFolder = program / "config";
+    app.connectionType = 0;
+    app.comPort = sim.linkPath();
   }
   ~Rig() {
     window.reset();
@@ -164,7 +164,7 @@ void BM_StallDuringCopyOf10000Records(benchmark::State& state) {
     }
     MainWindow& w = *rig.window;
     const int askedBefore = rig.prompt.asked;
-    qobject_cast<QPushButton*>(w.Control(IDC_COPY_DEVICE_DATA))->click();
+    qobject_cast<QPushButton*>(w.Control(WindowControl::CopyDeviceData))->click();
     bool finished = false;
     // The question, then the completion message once every record is stored.
     gap = LargestGapMs([&] { return rig.prompt.asked >= askedBefore + 2 && !w.busy(); }, std::chrono::seconds(900),
