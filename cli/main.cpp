@@ -14,7 +14,12 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"colour", orvane::cli::RunColour, "colour < reflectances      (31 or 36 band values)"},
-    {"deltae", orvane::cli::RunDeltaE, "deltae < pairs            (lines L1,a1,b1,L2,a2,b2)"},
+    {"deltae", orvane::cli::RunDeltaE,
+     "deltae [--formula 76|94g|94t|cmc:L:C|00|00:KL:KC:KH] < pairs   (lines L1,a1,b1,L2,a2,b2)"},
+    {"lab", orvane::cli::RunLab, "lab [--condition COND]... FILE...   (COND e.g. D65/10, A/2, F11/10)"},
+    {"metamerism", orvane::cli::RunMetamerism,
+     "metamerism --reference COND --test COND [--formula F] STANDARD FILE..."},
+    {"whiteness", orvane::cli::RunWhiteness, "whiteness [--observer 2|10] FILE..."},
     {"show", orvane::cli::RunShow, "show [--white W.csv --dark D.csv] [--program-folder DIR] FILE..."},
     {"export", orvane::cli::RunExport,
      "export --format raw|reflectance|lab|cgats [--equal-interval] [--white W.csv --dark D.csv]\n"
@@ -24,6 +29,17 @@ constexpr Command kCommands[] = {
      "report [--compare FILE] [--tolerance T] [--white W.csv --dark D.csv]\n"
      "                [--program-folder DIR] --out FILE.pdf FILE..."},
 #endif
+    {"standard", orvane::cli::RunStandard,
+     "standard add NAME (--from SAMPLE_FILE | --lab L,a,b --condition COND) [--conditions COND,...]\n"
+     "                [--formula F] [--limit X] [--warn FRACTION] [--dl LO:HI] [--dc LO:HI] [--dh LO:HI]\n"
+     "                [--da LO:HI] [--db LO:HI] [--mi-limit X] [--note TEXT] [--program-folder DIR]\n"
+     "  orvane-cli standard list [--program-folder DIR]\n"
+     "  orvane-cli standard import FILE [--program-folder DIR]       (CGATS or CxF3)\n"
+     "  orvane-cli standard export NAME... --out FILE.cxf [--program-folder DIR]"},
+    {"qc", orvane::cli::RunQc,
+     "qc --standard NAME [--record] [--program-folder DIR] FILE...\n"
+     "  orvane-cli qc report --standard NAME --csv FILE.csv [--from DATE] [--to DATE] [--program-folder DIR]"},
+    {"repair", orvane::cli::RunRepair, "repair [--program-folder DIR]   (adds DataBase's unlisted sample files to its list)"},
     {"measure", orvane::cli::RunMeasure,
      "measure (--tcp HOST[:PORT] | --serial DEVICE) [--program-folder DIR] [--count N]\n"
      "                [--timeout S] [--white | --dark | --copy | --move | --clear]"},

@@ -46,6 +46,7 @@ Session::~Session() {
 
 void Session::LoadLibraryAndDisplay() {
   workspace_.LoadLibrary();
+  workspace_.OfferUnlistedSamples(prompt_);
   display_.Restore();
 }
 

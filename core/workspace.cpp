@@ -1,6 +1,7 @@
 #include "core/workspace.h"
 
 #include "device/connection_sequence.h"
+#include "store/unlisted_samples.h"
 
 namespace orvane {
 
@@ -122,6 +123,11 @@ RenameOutcome Workspace::RenameSample(int row, const std::string& editedText, Op
 int Workspace::DeleteCheckedSamples(OperatorPrompt& prompt) {
   std::lock_guard lock(libraryMutex_);
   return library_.DeleteChecked(prompt);
+}
+
+size_t Workspace::OfferUnlistedSamples(OperatorPrompt& prompt) {
+  std::lock_guard lock(libraryMutex_);
+  return orvane::OfferUnlistedSamples(library_, prompt);
 }
 
 void Workspace::ExportSamples(const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt) {

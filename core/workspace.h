@@ -121,6 +121,9 @@ class Workspace : private DeviceWindowRequests {
   std::vector<std::shared_ptr<const SampleRecord>> CheckedSamples();
   RenameOutcome RenameSample(int row, const std::string& editedText, OperatorPrompt& prompt);
   int DeleteCheckedSamples(OperatorPrompt& prompt);
+  // Offers the sample files a killed run left out of DataBase's index (one question); returns
+  // how many were added at the end.
+  size_t OfferUnlistedSamples(OperatorPrompt& prompt);
   void ExportSamples(const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt);
 
  private:

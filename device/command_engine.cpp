@@ -26,26 +26,7 @@ bool IsSilentSerialReply(const ExchangeResult& result, LinkKind kind) {
          result.reply.empty();
 }
 
-}  // namespace
-
-int NestedTries(const CommandContext& context) {
-  return context.transport.kind() == LinkKind::Tcp ? kTcpNestedTries : 1;
-}
-
-bool IsLinkFailure(ExchangeStatus status) {
-  switch (status) {
-    case ExchangeStatus::Complete:
-    case ExchangeStatus::TimedOut:
-      return false;
-    default:
-      return true;
-  }
-}
-
-bool WasReplyAwaited(ExchangeStatus status) {
-  return status != ExchangeStatus::Stopped && status != ExchangeStatus::WriteFailed;
-}
-
+// Waits up to the pause unless stop is set first. Returns false on stop.
 bool PauseUnlessStopped(const std::atomic<bool>& stop, std::chrono::microseconds pause) {
   const Deadline end = SteadyClock::now() + pause;
   while (!stop.load(std::memory_order_acquire)) {
@@ -56,6 +37,13 @@ bool PauseUnlessStopped(const std::atomic<bool>& stop, std::chrono::microseconds
   return false;
 }
 
+// Tries of a nested exchange: over TCP a reply may arrive incomplete within its time-out and is
+// requested again; over serial the first reply is final.
+int NestedTries(const CommandContext& context) {
+  return context.transport.kind() == LinkKind::Tcp ? kTcpNestedTries : 1;
+}
+
+// Why an exchange that did not end Complete failed.
 FailureReason ReasonOf(const ExchangeResult& result) {
   switch (result.status) {
     case ExchangeStatus::Complete: return FailureReason::MalformedReply;
@@ -73,6 +61,23 @@ FailureReason ReasonOf(const ExchangeResult& result) {
   }
   return FailureReason::MalformedReply;
 }
+
+}  // namespace
+
+bool IsLinkFailure(ExchangeStatus status) {
+  switch (status) {
+    case ExchangeStatus::Complete:
+    case ExchangeStatus::TimedOut:
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool WasReplyAwaited(ExchangeStatus status) {
+  return status != ExchangeStatus::Stopped && status != ExchangeStatus::WriteFailed;
+}
+
 
 namespace {
 

@@ -7,10 +7,6 @@
 
 namespace orvane::detail {
 
-// Tries of a nested exchange: over TCP a reply may arrive incomplete within its time-out and is
-// requested again; over serial the first reply is final.
-int NestedTries(const CommandContext& context);
-
 // Runs text until its reply is well formed (IsWellFormedReply), at most NestedTries times,
 // 100 ms apart; only a reply that did not complete is asked for again. A link failure (closed,
 // send or read error, error reply, bytes beyond the reply, stop) ends at once. Kept with the
@@ -30,8 +26,6 @@ LinkStatus RunNestedCommand(CommandContext& context, std::string_view text);
 LinkStatus FailLink(CommandContext& context, FailureReason reason = FailureReason::MalformedReply);
 // Notes the failure of an exchange that did not complete and ends the link.
 LinkStatus ExchangeFailure(CommandContext& context, const ExchangeResult& result);
-// Why an exchange that did not end Complete failed.
-FailureReason ReasonOf(const ExchangeResult& result);
 
 // True for statuses that end a command whatever its handling would say.
 bool IsLinkFailure(ExchangeStatus status);
@@ -85,8 +79,5 @@ LinkStatus MeasureWhiteReference(CommandContext& context); // MeasureWhite
 LinkStatus MeasureDarkReference(CommandContext& context);  // MeasureDark
 LinkStatus CountAfterClear(CommandContext& context);       // ClearMemory
 LinkStatus ReadRemainingCalibration(CommandContext& context);  // ReadCalibration
-
-// Waits up to the pause unless stop is set first. Returns false on stop.
-bool PauseUnlessStopped(const std::atomic<bool>& stop, std::chrono::microseconds pause);
 
 }  // namespace orvane::detail
