@@ -334,7 +334,7 @@ int RunMeasure(const Args& args) {
     DeviceRequest request = RequestOf(options.action);
     result = workspace.Run(request);
     unstored.insert(unstored.end(), result.unstored.begin(), result.unstored.end());
-    if (result.code != 0) {
+    if (!result.linkKept()) {
       const std::string stage = options.action == Action::Measure
                                     ? "measurement " + std::to_string(i + 1) + " of " + std::to_string(options.count)
                                     : StageOf(options.action);

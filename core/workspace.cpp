@@ -17,9 +17,8 @@ Workspace::Workspace(std::filesystem::path programFolder, WorkspaceHost& host,
     : programFolder_(std::move(programFolder)),
       host_(host),
       prompt_(prompt),
-      store_{programFolder_, spectral_, library_, currentSample_},
-      link_(std::make_unique<DeviceLink>(device_, stop_, host, static_cast<DeviceWindowRequests&>(*this),
-                                         prompt)) {
+      link_(std::make_unique<DeviceLink>(device_, spectral_, stop_, host,
+                                         static_cast<DeviceWindowRequests&>(*this), prompt)) {
   link_->SetUploadProgress(
       [this](size_t received, size_t expected) { host_.UploadProgressed(received, expected); });
 }
@@ -34,8 +33,7 @@ void Workspace::LoadLibrary() {
 }
 
 void Workspace::LoadSpectralSetup() {
-  spectral_ = orvane::LoadSpectralSetup(programFolder_);
-  UseSpectralSetup(device_, spectral_);
+  spectral_.Replace(orvane::LoadSpectralSetup(programFolder_));
 }
 
 void Workspace::Connect(const LinkTarget& target) {
@@ -53,7 +51,7 @@ DeviceResult Workspace::Run(const DeviceRequest& request) {
   // for the given reason.
   auto ended = [this](FailureReason reason) {
     DeviceResult lost = link_->lastResult();
-    if (lost.code == 0) lost.code = -1;
+    lost.status = LinkStatus::Ended;
     if (lost.ok()) lost.failure = reason;
     return lost;
   };
@@ -68,18 +66,20 @@ int Workspace::RunConnectionSequence(const std::function<bool()>& waitIdle) {
 
 StoreReport Workspace::StoreRecords(const std::vector<SampleRecord>& records,
                                     SampleFolder folder, StoreBatch batch) {
+  const std::shared_ptr<const SpectralSetup> setup = spectral_.get();
+  StoreContext store{programFolder_, *setup, library_, currentSample_};
   StoreReport report;
   const std::string folderName = FolderName(folder);
   const bool copyOrMove = folder == SampleFolder::BackUp;
   const std::vector<std::string>& files =
       copyOrMove ? library_.backUpFiles : library_.dataBaseFiles;
   for (size_t i = 0; i < records.size(); ++i) {
-    if (StoreSample(records[i], folderName, store_)) {
+    if (StoreSample(records[i], folderName, store)) {
       report.stored.push_back(folderName + "/" + files.back());
       host_.SampleStored(folder, files.back(), currentSample_);
     } else {
       report.unstored.push_back(
-          {folderName + "/" + SampleFileName(currentSample_), store_.lastWriteError});
+          {folderName + "/" + SampleFileName(currentSample_), store.lastWriteError});
     }
     if (copyOrMove) {
       host_.StoreProgressed(batch.before + i + 1, batch.total ? batch.total : records.size());

@@ -19,6 +19,7 @@
 
 #include "device/device_link.h"
 #include "device/device_request.h"
+#include "device/request_plan.h"
 #include "device/device_state.h"
 #include "device/window_link.h"
 #include "foundation/operator_prompt.h"
@@ -100,17 +101,15 @@ class Workspace : private DeviceWindowRequests {
   // Written by the worker while a request runs; read while the slot is idle.
   DeviceState& device() { return device_; }
   const DeviceState& device() const { return device_; }
-  // Read at start and again after every connection sequence; never by a computation.
-  SpectralSetup& spectral() { return spectral_; }
-  const SpectralSetup& spectral() const { return spectral_; }
+  // The spectral set-up: read at start, replaced whole after every connection sequence. Keep
+  // the pointer for as long as one computation or view uses it.
+  std::shared_ptr<const SpectralSetup> spectral() const { return spectral_.get(); }
   SampleLists& library() { return library_; }
   const SampleLists& library() const { return library_; }
   // The sample last stored or shown.
   SampleRecord& currentSample() { return currentSample_; }
   CustomReference& customReference() { return customReference_; }
   CompareSampleState& compare() { return compare_; }
-  // What storing a sample reads and changes.
-  StoreContext& store() { return store_; }
 
   // Stores received records into the folder on the owner's thread; the BackUp ones report
   // their progress, DataBase ones that could not be written are named to the operator.
@@ -128,12 +127,11 @@ class Workspace : private DeviceWindowRequests {
   OperatorPrompt& prompt_;
   std::atomic<bool> stop_{false};
   DeviceState device_;
-  SpectralSetup spectral_;
+  SharedSpectralSetup spectral_;
   SampleLists library_;
   SampleRecord currentSample_;
   CustomReference customReference_;
   CompareSampleState compare_;
-  StoreContext store_;
   std::unique_ptr<DeviceLink> link_;
 };
 

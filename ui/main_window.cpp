@@ -36,7 +36,6 @@ CORVANEDlg::CORVANEDlg(AppContext& app, OperatorPrompt* prompt, WindowDialogs* d
       m_currentSample(m_workspace->currentSample()),
       m_compare(m_workspace->compare()),
       m_lists(m_workspace->library()),
-      m_setup(m_workspace->spectral()),
       m_customReference(m_workspace->customReference()) {
   if (!prompt) {
     m_ownPrompt = std::make_unique<QtOperatorPrompt>(this);

@@ -263,7 +263,6 @@ class CORVANEDlg : public QDialog {
   CompareSampleState& m_compare;
   SampleLists& m_lists;
   std::unique_ptr<WindowLibraryObserver> m_libraryObserver;
-  SpectralSetup& m_setup;  // wavelength files as read at start and after each connection
 
   // References and comparison.
   std::string m_whitePath, m_darkPath;

@@ -255,7 +255,7 @@ void CORVANEDlg::OnCommandDone() {
   // writing it.
   if (m_connected && !m_workspace->busy()) ShowMemoryCount(true);
   // After the periodic "dcnt" nothing changes, so the poll does not repaint every 800 ms.
-  if (RequestCommandText(m_workspace->placedRequest().kind) == "dcnt") return;
+  if (!PlanFor(m_workspace->placedRequest().kind).repaints) return;
   EnableDeviceControls(true);
   update();
 }

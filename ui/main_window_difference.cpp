@@ -18,7 +18,7 @@ void CORVANEDlg::UpdateColourDifference() {
   std::optional<ColourDifference> difference;
   if (m_sampleShown && m_compare.showEnabled && m_compare.showCompare) {
     SampleRecord reference = m_compare.sample;
-    ComputeColour(reference, m_shownWithCustom ? &m_customReference : nullptr, m_setup.bandTables);
+    ComputeColour(reference, m_shownWithCustom ? &m_customReference : nullptr, m_workspace->spectral()->bandTables);
     difference = ComputeColourDifference({reference.lStar, reference.aStar, reference.bStar},
                                          {m_currentSample.lStar, m_currentSample.aStar, m_currentSample.bStar});
   }

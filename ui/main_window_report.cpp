@@ -32,7 +32,7 @@ void CORVANEDlg::ExportReport() {
   }
   // Colours and curves as the window shows them, the comparison sample's too.
   if (m_compare.showEnabled && m_compare.showCompare) input.compare = &m_compare.sample;
-  input.bandTables = m_setup.bandTables;
+  input.bandTables = m_workspace->spectral()->bandTables;
   input.customReference = m_useCustomReference ? &m_customReference : nullptr;
   input.tolerance = m_tolerance;
   input.range = {m_vertMax, m_vertMin, static_cast<double>(m_waveMax), static_cast<double>(m_waveMin)};

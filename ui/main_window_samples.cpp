@@ -63,7 +63,7 @@ void CORVANEDlg::ShowSampleWith(int row, bool customReference) {
     return;
   }
   m_currentSample = *SampleAt(m_lists, static_cast<size_t>(row));
-  ComputeColour(m_currentSample, customReference ? &m_customReference : nullptr, m_setup.bandTables);
+  ComputeColour(m_currentSample, customReference ? &m_customReference : nullptr, m_workspace->spectral()->bandTables);
   ShowResultTexts(m_resultFields, FormatResultTexts(m_currentSample));
   m_sampleShown = true;
   m_shownWithCustom = customReference;
@@ -98,7 +98,7 @@ void CORVANEDlg::DeleteCheckedSamples() {
 ExportContext CORVANEDlg::MakeExportContext() const {
   ExportContext context;
   context.programFolder = m_app.ProgramFolder;
-  context.setup = m_setup;
+  context.setup = *m_workspace->spectral();
   context.customReference = m_useCustomReference ? &m_customReference : nullptr;
   return context;
 }

@@ -229,7 +229,7 @@ class Soak {
 
   // Places one request and waits for it; a lost link is rebuilt. True when it succeeded.
   bool RunRequest(const DeviceRequest& request) {
-    const std::string_view text = RequestCommandText(request.kind);
+    const std::string_view text = PlanFor(request.kind).command;
     EXPECT_TRUE(rig_.workspace.Submit(request)) << text;
     const bool done = rig_.workspace.WaitIdle(std::chrono::duration_cast<milliseconds>(kHangGuard));
     if (!done && rig_.workspace.running()) ADD_FAILURE() << text << " still runs after its time-out";
@@ -280,8 +280,8 @@ class Soak {
     PixelInts nir{}, vis{};
     ReadReferenceFile(rig_.folder.path() / (white ? kWhiteReferenceFileName : kDarkReferenceFileName),
                       nir, vis);
-    EXPECT_EQ(nir, white ? rig_.state.nirWhite : rig_.state.nirDark);
-    EXPECT_EQ(vis, white ? rig_.state.visWhite : rig_.state.visDark);
+    EXPECT_EQ(nir, white ? rig_.state.reference.nirWhite : rig_.state.reference.nirDark);
+    EXPECT_EQ(vis, white ? rig_.state.reference.visWhite : rig_.state.reference.visDark);
     ++figures.references;
   }
 

@@ -43,7 +43,7 @@ class MainWindowDeviceTest : public MainWindowTest {
   CORVANEDlg& OpenConnected() {
     CORVANEDlg& w = OpenWindow();
     w.SetRequestObserver(
-        [this](const DeviceRequest& r) { placed.emplace_back(RequestCommandText(r.kind)); });
+        [this](const DeviceRequest& r) { placed.emplace_back(PlanFor(r.kind).command); });
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.connectionSequencesRun() == 1; }, kConnectTimeoutMs));
     return w;
   }
@@ -64,7 +64,7 @@ TEST_F(MainWindowDeviceTest, LostLinkDisablesTheControlsAndTheSequenceRunsAgain)
             PictureButton::Picture::Normal);
   EXPECT_TRUE(w.pollTimerActive());
   // The sequence took the calibration over and wrote the wavelength files.
-  EXPECT_NE(w.workspace().device().visWavelengths, DefaultVisWavelengths());
+  EXPECT_NE(w.workspace().spectral()->visWavelengths, DefaultVisWavelengths());
   EXPECT_TRUE(w.workspace().lastResult().ok());
   EXPECT_TRUE(std::filesystem::exists(WavelengthFilePath(folder.path(), kVisChannelName)));
 
@@ -82,7 +82,8 @@ TEST_F(MainWindowDeviceTest, LostLinkDisablesTheControlsAndTheSequenceRunsAgain)
                     ControlAs<PictureButton>(IDC_MEASURE_PICTURE)->shownPicture() ==
                         PictureButton::Picture::Disabled});
   });
-  w.workspace().device().visWavelengths.fill(1);  // the next sequence must read them again
+  // The next sequence must read the calibration again and replace the set-up.
+  const std::shared_ptr<const SpectralSetup> firstSetup = w.workspace().spectral();
   ASSERT_EQ(sim->Control("fault next error").rfind("ok", 0), 0u);
   ASSERT_TRUE(QTest::qWaitFor([&] { return w.connectionSequencesRun() == 2; }, kConnectTimeoutMs));
 
@@ -93,7 +94,7 @@ TEST_F(MainWindowDeviceTest, LostLinkDisablesTheControlsAndTheSequenceRunsAgain)
   EXPECT_TRUE(seen[1].connected);
   EXPECT_TRUE(seen[1].controlsEnabled);
   EXPECT_TRUE(w.connected());
-  EXPECT_NE(w.workspace().device().visWavelengths[0], 1.0f);  // read again on the new link
+  EXPECT_NE(w.workspace().spectral(), firstSetup);  // read again on the new link
 }
 
 TEST_F(MainWindowDeviceTest, AutomaticMeasurementPlacesMeasEverySecondUntilSwitchedOff) {

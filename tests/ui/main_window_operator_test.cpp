@@ -137,7 +137,7 @@ TEST_F(MainWindowTest, ExitPictureEndsTheProgramWhileTheWindowWaitsForTheWorker)
   app.Port = sim.port();
   CORVANEDlg& w = OpenWindow();
   std::vector<std::string> placed;
-  w.SetRequestObserver([&](const DeviceRequest& r) { placed.emplace_back(RequestCommandText(r.kind)); });
+  w.SetRequestObserver([&](const DeviceRequest& r) { placed.emplace_back(PlanFor(r.kind).command); });
   w.show();
 
   // Runs inside the window's wait: the link is up and the sequence is reading the calibration.

@@ -83,7 +83,7 @@ TEST_F(MainWindowTest, StartsDisconnectedWithItsInitialTexts) {
 
   // The measurement pictures take no press while the link is down.
   std::vector<std::string> placed;
-  w.SetRequestObserver([&](const DeviceRequest& r) { placed.emplace_back(RequestCommandText(r.kind)); });
+  w.SetRequestObserver([&](const DeviceRequest& r) { placed.emplace_back(PlanFor(r.kind).command); });
   for (int id : {IDC_WHITE_PICTURE, IDC_DARK_PICTURE, IDC_MEASURE_PICTURE}) {
     QTest::mousePress(w.Control(id), Qt::LeftButton);
     EXPECT_EQ(ControlAs<PictureButton>(id)->shownPicture(), PictureButton::Picture::Disabled) << id;
