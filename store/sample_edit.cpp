@@ -77,7 +77,7 @@ int DeleteCheckedSamples(SampleLists& lists, OperatorPrompt& prompt) {
     return 0;
   }
   const std::filesystem::path folder = SampleFolderPath(lists.programFolder, kDataBaseFolder);
-  if (prompt.Ask(kConfirmDeleteText, PromptButtons::YesNo) != PromptAnswer::Yes) {
+  if (prompt.Ask(kConfirmDeleteText, PromptButtons::YesNoDefaultNo) != PromptAnswer::Yes) {
     WriteDataBaseIndexWithout(lists, {});
     return 0;
   }

@@ -28,6 +28,7 @@ namespace {
 
 constexpr int kBusyCheckMs = 10;
 constexpr const char* kIntervalTooSmallText = "時間を1以上で指定してください。";
+constexpr const char* kSerialLinkOnlyTip = "本体データのコピーと移動はシリアル接続(COM)でのみ使えます。";
 
 bool IsOperatorInput(QEvent::Type type) {
   switch (type) {
@@ -205,8 +206,10 @@ void CORVANEDlg::EnableDeviceControls(bool on) {
   }
   // Copying and moving the device memory are offered over the serial link only.
   const bool serial = m_app.ConnectionType == 0;
-  m_controls[IDC_COPY_DEVICE_DATA]->setEnabled(on && serial);
-  m_controls[IDC_MOVE_DEVICE_DATA]->setEnabled(on && serial);
+  for (int id : {IDC_COPY_DEVICE_DATA, IDC_MOVE_DEVICE_DATA}) {
+    m_controls[id]->setEnabled(on && serial);
+    m_controls[id]->setToolTip(serial ? QString() : QString::fromUtf8(kSerialLinkOnlyTip));
+  }
 }
 
 void CORVANEDlg::SetStatusPicture(bool connected) {

@@ -201,7 +201,7 @@ void CORVANEDlg::OnMoveDeviceData() {
 }
 
 void CORVANEDlg::OnClearDeviceMemory() {
-  if (m_prompt->Ask(kClearQuestion, PromptButtons::OkCancel) != PromptAnswer::Ok) return;
+  if (m_prompt->Ask(kClearQuestion, PromptButtons::OkCancelDefaultCancel) != PromptAnswer::Ok) return;
   if (!WaitIdleStopPoll()) return;
   Submit({RequestKind::ClearMemory});
 }

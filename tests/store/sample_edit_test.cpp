@@ -215,6 +215,7 @@ TEST_F(EditFixture, DeleteAnsweredNoKeepsEverythingAndRewritesTheIndex) {
   prompt.Script({PromptAnswer::No});
   EXPECT_EQ(DeleteCheckedSamples(lists, prompt), 0);
   EXPECT_EQ(prompt.Texts(), std::vector<std::string>{kConfirmDeleteText});
+  EXPECT_EQ(prompt.Buttons(), std::vector<PromptButtons>{PromptButtons::YesNoDefaultNo});  // Enter declines
   EXPECT_EQ(ReadLines(Index()), lists.dataBaseFiles);
   EXPECT_EQ(lists.dataBaseFiles.size(), 2u);
   EXPECT_EQ(FilesOnDisk(), 3u);
