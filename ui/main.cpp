@@ -14,7 +14,7 @@
 namespace orvane {
 
 // The application object: owns what the window and the worker share for the whole run.
-class CORVANEApp {
+class Program {
  public:
   int Run(int& argc, char** argv);
 
@@ -24,7 +24,7 @@ class CORVANEApp {
   AppContext context_;
 };
 
-void CORVANEApp::FixFolders() {
+void Program::FixFolders() {
   std::error_code ec;
   context_.ProgramFolder = ChooseProgramFolder(ResolveProgramFolder(), ResolveUserDataFolder());
   std::filesystem::current_path(context_.ProgramFolder, ec);
@@ -33,7 +33,7 @@ void CORVANEApp::FixFolders() {
   PrepareDataFolder(context_.DataFolder);
 }
 
-int CORVANEApp::Run(int& argc, char** argv) {
+int Program::Run(int& argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ORVANE"));
   QApplication::setWindowIcon(ApplicationIcon());
@@ -51,7 +51,7 @@ int CORVANEApp::Run(int& argc, char** argv) {
   ApplySettings(context_, ReadSettings(context_.DataFolder));
 
   // The window asks for the connection method first; cancelling it ends the program here.
-  CORVANEDlg window(context_);
+  MainWindow window(context_);
   window.setWindowIcon(ApplicationIcon());
   window.exec();
   return 0;
@@ -60,6 +60,6 @@ int CORVANEApp::Run(int& argc, char** argv) {
 }  // namespace orvane
 
 int main(int argc, char** argv) {
-  orvane::CORVANEApp application;
+  orvane::Program application;
   return application.Run(argc, argv);
 }

@@ -9,7 +9,7 @@ namespace orvane::testing {
 namespace {
 
 TEST_F(MainWindowTest, ClearingTheInstrumentsMemoryAsksWithCancelAsTheDefault) {
-  CORVANEDlg& w = OpenWindow();
+  MainWindow& w = OpenWindow();
   w.Control(IDC_CLEAR_DEVICE_MEMORY)->setEnabled(true);  // as while the link is up
   prompt.Script({PromptAnswer::Cancel});
   qobject_cast<QPushButton*>(w.Control(IDC_CLEAR_DEVICE_MEMORY))->click();
@@ -19,7 +19,7 @@ TEST_F(MainWindowTest, ClearingTheInstrumentsMemoryAsksWithCancelAsTheDefault) {
 TEST_F(MainWindowTest, CopyAndMoveSayTheyNeedTheSerialLinkOnlyOverWiFi) {
   for (int connectionType : {1, 0}) {
     app.ConnectionType = connectionType;
-    CORVANEDlg& w = OpenWindow();
+    MainWindow& w = OpenWindow();
     for (int id : {IDC_COPY_DEVICE_DATA, IDC_MOVE_DEVICE_DATA}) {
       EXPECT_FALSE(w.Control(id)->isEnabled());
       EXPECT_EQ(w.Control(id)->toolTip().toStdString(),
