@@ -219,6 +219,7 @@ TEST_F(EditFixture, DeleteAnsweredNoKeepsEverythingAndRewritesTheIndex) {
   prompt.Script({PromptAnswer::No});
   EXPECT_EQ(lists.DeleteChecked(prompt), 0);
   EXPECT_EQ(prompt.Texts(), std::vector<std::string>{kConfirmDeleteText});
+  EXPECT_EQ(prompt.Buttons(), std::vector<PromptButtons>{PromptButtons::YesNoDefaultNo});  // Enter declines
   EXPECT_EQ(ReadLines(Index()), lists.files(SampleFolder::DataBase));
   EXPECT_EQ(lists.rowCount(), 2u);
   EXPECT_EQ(FilesOnDisk(), 3u);
