@@ -17,6 +17,9 @@ using Args = std::vector<std::string>;  // arguments after the command name
 
 int RunColour(const Args& args);   // 31 or 36 band reflectances on stdin -> colour line
 int RunDeltaE(const Args& args);   // L*a*b* pairs on stdin -> colour differences
+int RunLab(const Args& args);      // sample files -> X, Y, Z, L*a*b* under conditions
+int RunMetamerism(const Args& args);  // standard and sample files -> metamerism index
+int RunWhiteness(const Args& args);   // sample files -> CIE whiteness, tint, E313 yellowness
 int RunShow(const Args& args);     // sample files -> name, date-time, colour values
 int RunExport(const Args& args);   // sample files -> raw / reflectance / lab export
 int RunMeasure(const Args& args);  // connect to the instrument, measure, store
@@ -25,6 +28,9 @@ int RunReport(const Args& args);   // sample files -> PDF report (GUI builds onl
 // Whole sample files (the fixed layout checked), each failure named on standard error.
 bool ReadSampleFiles(const char* command, const std::vector<std::string>& files,
                      std::vector<SampleRecord>& samples);
+
+// One whole sample file, as ReadSampleFiles checks it, for commands that take one file at a time.
+bool ReadSampleFileChecked(const char* command, const std::string& file, SampleRecord& sample);
 
 // The custom reference of a white and a dark reference file (each checked whole and of its
 // kind), or none when both paths are empty; failures named on standard error.

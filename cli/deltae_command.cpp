@@ -1,11 +1,13 @@
 // orvane-cli deltae: colour differences of L*a*b* pairs, one pair per line of standard input
 // ("L1,a1,b1,L2,a2,b2", the first colour the reference), one result line per pair:
-// "ΔL*,Δa*,Δb*,ΔC*ab,ΔH*ab,ΔE*ab,ΔE00" with "%.4f". Every line is checked before the first
-// result is printed, so a bad line leaves no partial output behind.
+// "ΔL*,Δa*,Δb*,ΔC*ab,ΔH*ab,ΔE*ab,ΔE00" with "%.4f"; with --formula F the one ΔE of that
+// formula (colour_formulas.h) per line instead. Every line is checked before the first result
+// is printed, so a bad line leaves no partial output behind.
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "foundation/text_io.h"
 #include "cli/commands.h"
 #include "spectral/colour_difference.h"
+#include "spectral/colour_formulas.h"
 
 namespace orvane::cli {
 namespace {
@@ -50,8 +53,17 @@ bool ParsePairLine(std::string_view line, LabValues& first, LabValues& second) {
 }  // namespace
 
 int RunDeltaE(const Args& args) {
-  if (!args.empty()) {
-    std::fprintf(stderr, "orvane-cli deltae: takes no arguments, reads \"L1,a1,b1,L2,a2,b2\" lines from stdin\n");
+  std::optional<DeltaEFormula> formula;
+  if (args.size() == 2 && args[0] == "--formula") {
+    formula = ParseFormula(args[1]);
+    if (!formula) {
+      std::fprintf(stderr, "orvane-cli deltae: unknown formula \"%s\" (76, 94g, 94t, cmc:L:C, 00, 00:KL:KC:KH)\n",
+                   args[1].c_str());
+      return 2;
+    }
+  } else if (!args.empty()) {
+    std::fprintf(stderr,
+                 "orvane-cli deltae: takes only --formula F, reads \"L1,a1,b1,L2,a2,b2\" lines from stdin\n");
     return 2;
   }
   std::vector<std::string> results;
@@ -63,6 +75,10 @@ int RunDeltaE(const Args& args) {
       std::fprintf(stderr, "orvane-cli deltae: line %ld is not six numbers \"L1,a1,b1,L2,a2,b2\": %.60s\n", number,
                    std::string(Trim(line)).c_str());
       return 2;
+    }
+    if (formula) {
+      results.push_back(FormatC("%.4f\n", DeltaE(*formula, first, second)));
+      continue;
     }
     const ColourDifference d = ComputeColourDifference(first, second);
     results.push_back(FormatC("%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f\n", d.dL, d.da, d.db, d.dC, d.dH, d.dEab, d.dE00));

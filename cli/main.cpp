@@ -14,7 +14,12 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"colour", orvane::cli::RunColour, "colour < reflectances      (31 or 36 band values)"},
-    {"deltae", orvane::cli::RunDeltaE, "deltae < pairs            (lines L1,a1,b1,L2,a2,b2)"},
+    {"deltae", orvane::cli::RunDeltaE,
+     "deltae [--formula 76|94g|94t|cmc:L:C|00|00:KL:KC:KH] < pairs   (lines L1,a1,b1,L2,a2,b2)"},
+    {"lab", orvane::cli::RunLab, "lab [--condition COND]... FILE...   (COND e.g. D65/10, A/2, F11/10)"},
+    {"metamerism", orvane::cli::RunMetamerism,
+     "metamerism --reference COND --test COND [--formula F] STANDARD FILE..."},
+    {"whiteness", orvane::cli::RunWhiteness, "whiteness [--observer 2|10] FILE..."},
     {"show", orvane::cli::RunShow, "show [--white W.csv --dark D.csv] [--program-folder DIR] FILE..."},
     {"export", orvane::cli::RunExport,
      "export --format raw|reflectance|lab|cgats [--equal-interval] [--white W.csv --dark D.csv]\n"

@@ -147,26 +147,32 @@ bool CheckFixedLayout(const char* command, const std::string& file, std::string_
   return true;
 }
 
+// One whole sample file; a failure is named on standard error.
+bool ReadOneSample(const char* command, const std::string& file, std::string& bytes, SampleRecord& sample) {
+  std::string why;
+  if (!ReadRegularFile(file, bytes, why, kMaxSampleFileBytes)) {
+    std::fprintf(stderr, "orvane-cli %s: cannot read sample file %s: %s\n", command, file.c_str(), why.c_str());
+    return false;
+  }
+  size_t lines = 0;
+  LineCursor cursor(bytes);
+  for (std::string_view line; lines < kSampleFileFixedLines && cursor.Next(line);) ++lines;
+  if (lines < kSampleFileFixedLines) {
+    std::fprintf(stderr, "orvane-cli %s: %s is not a whole sample file (%zu lines, at least %zu expected)\n",
+                 command, file.c_str(), lines, kSampleFileFixedLines);
+    return false;
+  }
+  if (!CheckFixedLayout(command, file, bytes)) return false;
+  ParseSampleFile(bytes, sample);
+  return true;
+}
+
 // Every input is read before anything is written, so bad input leaves nothing behind.
 bool ReadSamples(const char* command, const std::vector<std::string>& files, std::vector<SampleRecord>& samples) {
   samples.resize(files.size());
-  std::string bytes, why;
-  for (size_t i = 0; i < files.size(); ++i) {
-    if (!ReadRegularFile(files[i], bytes, why, kMaxSampleFileBytes)) {
-      std::fprintf(stderr, "orvane-cli %s: cannot read sample file %s: %s\n", command, files[i].c_str(), why.c_str());
-      return false;
-    }
-    size_t lines = 0;
-    LineCursor cursor(bytes);
-    for (std::string_view line; lines < kSampleFileFixedLines && cursor.Next(line);) ++lines;
-    if (lines < kSampleFileFixedLines) {
-      std::fprintf(stderr, "orvane-cli %s: %s is not a whole sample file (%zu lines, at least %zu expected)\n",
-                   command, files[i].c_str(), lines, kSampleFileFixedLines);
-      return false;
-    }
-    if (!CheckFixedLayout(command, files[i], bytes)) return false;
-    ParseSampleFile(bytes, samples[i]);
-  }
+  std::string bytes;
+  for (size_t i = 0; i < files.size(); ++i)
+    if (!ReadOneSample(command, files[i], bytes, samples[i])) return false;
   return true;
 }
 
@@ -326,6 +332,12 @@ int ExportRaw(const std::vector<SampleRecord>& samples, const ExportContext& con
 bool ReadSampleFiles(const char* command, const std::vector<std::string>& files,
                      std::vector<SampleRecord>& samples) {
   return ReadSamples(command, files, samples);
+}
+
+bool ReadSampleFileChecked(const char* command, const std::string& file, SampleRecord& sample) {
+  std::string bytes;
+  ClearSampleRecord(sample);
+  return ReadOneSample(command, file, bytes, sample);
 }
 
 bool ReadCustomReferenceFiles(const char* command, const std::string& white, const std::string& dark,

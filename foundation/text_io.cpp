@@ -141,6 +141,37 @@ bool IsCp932Representable(std::string_view utf8) {
   return Utf8ToCp932(utf8, ignored);
 }
 
+namespace {
+
+struct LookAlike {
+  std::string_view from;
+  std::string_view to;
+};
+constexpr LookAlike kCp932LookAlikes[] = {
+    {"\u301C", "\uFF5E"},  // wave dash -> full-width tilde
+    {"\u2212", "\uFF0D"},  // minus sign -> full-width hyphen-minus
+    {"\u2014", "\u2015"},  // em dash -> horizontal bar
+    {"\u2016", "\u2225"},  // double vertical line -> parallel to
+    {"\u00A2", "\uFFE0"},  // cent sign -> full-width cent sign
+    {"\u00A3", "\uFFE1"},  // pound sign -> full-width pound sign
+    {"\u00AC", "\uFFE2"},  // not sign -> full-width not sign
+};
+
+}  // namespace
+
+std::string ReplaceCp932LookAlikes(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  while (!utf8.empty()) {
+    const LookAlike* match = nullptr;
+    for (const LookAlike& pair : kCp932LookAlikes)
+      if (utf8.starts_with(pair.from)) match = &pair;
+    out.append(match ? match->to : utf8.substr(0, 1));
+    utf8.remove_prefix(match ? match->from.size() : 1);
+  }
+  return out;
+}
+
 std::string FormatCV(const char* format, va_list args) {
   CLocaleScope scope;
   char small[256];

@@ -29,6 +29,11 @@ std::string MoveCp932ToUtf8(std::string&& cp932);
 bool Cp932ToUtf8Strict(std::string_view cp932, std::string& utf8);
 // True when the UTF-8 text has a code page 932 form that reads back as the same text.
 bool IsCp932Representable(std::string_view utf8);
+// The text with each character that code page 932 holds only as a look-alike replaced by the
+// look-alike, which reads back unchanged: "〜" U+301C by "～", "−" U+2212 by "－", "—" U+2014
+// by "―", "‖" by "∥", "¢" "£" "¬" by "￠" "￡" "￢". "¥" and "‾" stay as they are: their
+// code page 932 forms read back as the backslash and "~".
+std::string ReplaceCp932LookAlikes(std::string_view utf8);
 
 // --- numbers in the C locale -------------------------------------------------------------
 

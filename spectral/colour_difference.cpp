@@ -27,7 +27,7 @@ double DeltaE76(const LabValues& r, const LabValues& s) {
 
 // Sharma, Wu and Dalal's formulation, including their conventions for neutral colours and for
 // hue angles exactly 180° apart.
-double DeltaE2000(const LabValues& r, const LabValues& s) {
+double DeltaE2000(const LabValues& r, const LabValues& s, double kL, double kC, double kH) {
   const double cMean = (Chroma(r.a, r.b) + Chroma(s.a, s.b)) / 2;
   const double c7 = std::pow(cMean, 7);
   const double g = 0.5 * (1 - std::sqrt(c7 / (c7 + kPow25To7)));
@@ -63,9 +63,11 @@ double DeltaE2000(const LabValues& r, const LabValues& s) {
   const double sh = 1 + 0.015 * cpMean * t;
   const double rt = -std::sin(2 * dTheta) * rc;
 
-  const double lTerm = dLp / sl, cTerm = dCp / sc, hTerm = dHp / sh;
+  const double lTerm = dLp / (kL * sl), cTerm = dCp / (kC * sc), hTerm = dHp / (kH * sh);
   return std::sqrt(lTerm * lTerm + cTerm * cTerm + hTerm * hTerm + rt * cTerm * hTerm);
 }
+
+double DeltaE2000(const LabValues& r, const LabValues& s) { return DeltaE2000(r, s, 1, 1, 1); }
 
 ColourDifference ComputeColourDifference(const LabValues& r, const LabValues& s) {
   ColourDifference d;

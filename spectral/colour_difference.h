@@ -1,5 +1,6 @@
 // Colour difference of two L*a*b* colours: the CIE 1976 components and ΔE*ab, and CIEDE2000
-// with the parametric factors kL = kC = kH = 1. Sample 1 is the reference (the comparison
+// (the parametric factors kL = kC = kH = 1 unless given). The other formulas (CIE94, CMC) are
+// in colour_formulas.h. Sample 1 is the reference (the comparison
 // sample), sample 2 the one judged: every Δ is sample 2 minus sample 1.
 #pragma once
 
@@ -21,6 +22,7 @@ struct ColourDifference {
 
 double DeltaE76(const LabValues& reference, const LabValues& sample);
 double DeltaE2000(const LabValues& reference, const LabValues& sample);
+double DeltaE2000(const LabValues& reference, const LabValues& sample, double kL, double kC, double kH);
 ColourDifference ComputeColourDifference(const LabValues& reference, const LabValues& sample);
 
 // The verdict on a tolerance: within it (ΔE00 <= tolerance) passes; not a number fails.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "spectral/cie_tables.h"
+
 namespace orvane {
 namespace {
 
@@ -44,21 +46,66 @@ void FindNeighbours(std::span<const float> x, size_t count, double t, ptrdiff_t&
   }
 }
 
-template <typename Value>
-double Interpolate(std::span<const float> x, std::span<const Value> y, size_t count, double t) {
+// The same choice as FindNeighbours for wavelengths in non-decreasing order (every joined
+// spectrum the instrument gives), without scanning the whole list. cursor carries the first
+// index at or above the previous grid value, so a rising grid walks the list once.
+void FindNeighboursSorted(std::span<const float> x, size_t count, double t, size_t& cursor, ptrdiff_t& lower,
+                          ptrdiff_t& upper) {
+  lower = -1;
+  upper = -1;
+  const float* begin = x.data();
+  const float* end = begin + count;
+  if (cursor > count || (cursor > 0 && !(x[cursor - 1] < t))) {
+    cursor = std::lower_bound(begin, end, t, [](float v, double t) { return v < t; }) - begin;
+  } else {
+    while (cursor < count && x[cursor] < t) ++cursor;
+  }
+  const float* atOrAbove = begin + cursor;
+  if (atOrAbove != begin) {
+    const float* q = atOrAbove - 1;
+    while (q != begin && *(q - 1) == *q) --q;
+    if (t - *q < kNeighbourRangeNm) lower = q - begin;
+  }
+  if (atOrAbove != end) {
+    const float* q = atOrAbove;
+    while (q + 1 != end && *(q + 1) == *q) ++q;
+    if (*q - t < kNeighbourRangeNm) upper = q - begin;
+  }
+}
+
+// False also for a list holding a wavelength that is not a number.
+bool InRisingOrder(std::span<const float> x, size_t count) {
+  for (size_t i = 1; i < count; ++i)
+    if (!(x[i - 1] <= x[i])) return false;
+  return true;
+}
+
+// valueAt(i) is the source value of point i as a double; it is asked for the two neighbours only.
+// cursor is null for a list that is not in rising order.
+template <typename ValueAt>
+double Interpolate(std::span<const float> x, size_t count, size_t* cursor, double t, const ValueAt& valueAt) {
   ptrdiff_t lower, upper;
-  FindNeighbours(x, count, t, lower, upper);
+  if (cursor) {
+    FindNeighboursSorted(x, count, t, *cursor, lower, upper);
+  } else {
+    FindNeighbours(x, count, t, lower, upper);
+  }
   if (lower < 0 && upper < 0) return 0.0;
   // A grid value on a source point takes that point's value as it is: through the formula the
   // slope times the distance may come out a hair below it, and ResampleInteger would then cut
   // 7 to 6.
-  if (upper >= 0 && static_cast<double>(x[upper]) == t) return static_cast<double>(y[upper]);
-  if (lower < 0) return static_cast<double>(y[upper]);
-  if (upper < 0) return static_cast<double>(y[lower]);
-  double yl = static_cast<double>(y[lower]);
-  double yu = static_cast<double>(y[upper]);
+  if (upper >= 0 && static_cast<double>(x[upper]) == t) return valueAt(upper);
+  if (lower < 0) return valueAt(upper);
+  if (upper < 0) return valueAt(lower);
+  double yl = valueAt(lower);
+  double yu = valueAt(upper);
   double xl = x[lower];
   return yl + (yu - yl) / (static_cast<double>(x[upper]) - xl) * (t - xl);
+}
+
+template <typename Value>
+auto ValuesOf(std::span<const Value> values) {
+  return [values](ptrdiff_t i) { return static_cast<double>(values[i]); };
 }
 
 int32_t TruncateToInt32(double value) {
@@ -179,9 +226,12 @@ std::vector<float> EqualIntervalGrid(std::span<const float> wavelengths) {
 std::vector<float> ResampleReal(std::span<const float> wavelengths, std::span<const float> grid,
                                 std::span<const float> values) {
   size_t count = std::min(wavelengths.size(), values.size());
+  size_t cursor = 0;
+  size_t* cursorIfSorted = InRisingOrder(wavelengths, count) ? &cursor : nullptr;
   std::vector<float> out;
   out.reserve(grid.size());
-  for (float t : grid) out.push_back(static_cast<float>(Interpolate(wavelengths, values, count, t)));
+  for (float t : grid)
+    out.push_back(static_cast<float>(Interpolate(wavelengths, count, cursorIfSorted, t, ValuesOf(values))));
   return out;
 }
 
@@ -189,9 +239,37 @@ std::vector<int32_t> ResampleInteger(std::span<const float> wavelengths,
                                      std::span<const float> grid,
                                      std::span<const int32_t> values) {
   size_t count = std::min(wavelengths.size(), values.size());
+  size_t cursor = 0;
+  size_t* cursorIfSorted = InRisingOrder(wavelengths, count) ? &cursor : nullptr;
   std::vector<int32_t> out;
   out.reserve(grid.size());
-  for (float t : grid) out.push_back(TruncateToInt32(Interpolate(wavelengths, values, count, t)));
+  for (float t : grid)
+    out.push_back(TruncateToInt32(Interpolate(wavelengths, count, cursorIfSorted, t, ValuesOf(values))));
+  return out;
+}
+
+double WhitePlatePercent(double nm) {
+  const double position = (nm - kWhiteStandardFineFirstNm) / kWhiteStandardFineStepNm;
+  if (position <= 0) return kWhiteStandardFine.front();
+  if (position >= kWhiteStandardFineRows - 1) return kWhiteStandardFine.back();
+  const int row = static_cast<int>(position);
+  const double t = position - row;
+  return kWhiteStandardFine[row] + t * (kWhiteStandardFine[row + 1] - kWhiteStandardFine[row]);
+}
+
+std::vector<float> PerfectReflectorPercent(const SampleRecord& sample, std::span<const float> grid) {
+  const std::span<const float> wavelengths = sample.joinedWavelength;
+  const std::span<const float> reflectances = sample.joinedReflectance;
+  const size_t count = std::min(wavelengths.size(), reflectances.size());
+  size_t cursor = 0;
+  size_t* cursorIfSorted = InRisingOrder(wavelengths, count) ? &cursor : nullptr;
+  // Rounded to single precision point by point, as a resampled list of percent values is.
+  auto percentAt = [&](ptrdiff_t i) {
+    return static_cast<double>(static_cast<float>(reflectances[i] * WhitePlatePercent(wavelengths[i])));
+  };
+  std::vector<float> out;
+  out.reserve(grid.size());
+  for (float t : grid) out.push_back(static_cast<float>(Interpolate(wavelengths, count, cursorIfSorted, t, percentAt)));
   return out;
 }
 

@@ -1,5 +1,6 @@
 // Reflectance per pixel, per colour band and as the joined VIS/NIR spectrum, the choice of the
-// joining pixels, and the linear resampling onto whole nanometres used by the export.
+// joining pixels, the linear resampling onto whole nanometres used by the export, and the joined
+// spectrum relative to a perfect reflector.
 #pragma once
 
 #include <cstdint>
@@ -58,5 +59,14 @@ std::vector<float> ResampleReal(std::span<const float> wavelengths, std::span<co
 std::vector<int32_t> ResampleInteger(std::span<const float> wavelengths,
                                      std::span<const float> grid,
                                      std::span<const int32_t> values);
+
+// Reflectance of the white plate in percent at any wavelength: linear between the rows of its
+// table, the end values outside it.
+double WhitePlatePercent(double nm);
+
+// The joined spectrum relative to a perfect reflector, in percent: each joined point (relative
+// to the white plate) times WhitePlatePercent at its wavelength, rounded to single precision,
+// then resampled onto grid as ResampleReal does. The CGATS export and the colour engine share it.
+std::vector<float> PerfectReflectorPercent(const SampleRecord& sample, std::span<const float> grid);
 
 }  // namespace orvane

@@ -10,4 +10,10 @@
 #include "spectral/spectral_setup.h"     // wavelength files read once: tables, band pixels
 #include "spectral/colorimetry.h"        // X, Y, Z, L*a*b*, sRGB
 #include "spectral/colour_difference.h"  // ΔL*, Δa*, Δb*, ΔC*, ΔH*, ΔE*ab, ΔE00
+#include "spectral/colour_conditions.h"  // illuminant/observer conditions "D65/10", "A/2", ...
+#include "spectral/colour_tables.h"      // CIE illuminants and observers at 5 nm, 380..780 nm
+#include "spectral/colour_engine.h"      // X, Y, Z and L*a*b* of a joined spectrum under a condition
+#include "spectral/colour_formulas.h"    // ΔE*ab, ΔE*94, CMC l:c, ΔE00 kL:kC:kH
+#include "spectral/metamerism.h"         // metamerism index with the multiplicative correction
+#include "spectral/whiteness.h"          // CIE whiteness and tint, ASTM E313 yellowness
 #include "spectral/record_decoding.h"    // instrument replies into records and references

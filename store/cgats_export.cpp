@@ -4,23 +4,11 @@
 #include <ctime>
 
 #include "foundation/text_io.h"
-#include "spectral/cie_tables.h"
 #include "spectral/reflectance.h"
 #include "store/sample_file.h"
 
 namespace orvane {
 namespace {
-
-// Reflectance of the white plate in percent at any wavelength: linear between the rows of its
-// table, the end values outside it.
-double WhitePlatePercent(double nm) {
-  const double position = (nm - kWhiteStandardFineFirstNm) / kWhiteStandardFineStepNm;
-  if (position <= 0) return kWhiteStandardFine.front();
-  if (position >= kWhiteStandardFineRows - 1) return kWhiteStandardFine.back();
-  const int row = static_cast<int>(position);
-  const double t = position - row;
-  return kWhiteStandardFine[row] + t * (kWhiteStandardFine[row + 1] - kWhiteStandardFine[row]);
-}
 
 // Names are quoted strings in CGATS, which has no escape for the quote itself.
 std::string QuotedName(std::string name) {
@@ -40,16 +28,11 @@ std::string CreatedNow() {
 }  // namespace
 
 CgatsSpectrum CgatsSpectrumOf(const SampleRecord& sample) {
-  const size_t n = std::min(sample.joinedWavelength.size(), sample.joinedReflectance.size());
-  std::vector<float> percent(n);
-  for (size_t i = 0; i < n; ++i)
-    percent[i] = static_cast<float>(sample.joinedReflectance[i] * WhitePlatePercent(sample.joinedWavelength[i]));
-  std::vector<float> grid(kCgatsBands);
+  std::array<float, kCgatsBands> grid;
   for (int i = 0; i < kCgatsBands; ++i) grid[i] = static_cast<float>(kCgatsFirstNm + i * kCgatsStepNm);
-  const std::vector<float> resampled =
-      ResampleReal(std::span<const float>(sample.joinedWavelength.data(), n), grid, percent);
+  const std::vector<float> percent = PerfectReflectorPercent(sample, grid);
   CgatsSpectrum spectrum{};
-  std::copy_n(resampled.begin(), std::min<size_t>(resampled.size(), kCgatsBands), spectrum.begin());
+  std::copy_n(percent.begin(), kCgatsBands, spectrum.begin());
   return spectrum;
 }
 

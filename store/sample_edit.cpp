@@ -1,28 +1,15 @@
 #include "store/sample_edit.h"
 
-#include <algorithm>
 #include <system_error>
 #include <vector>
 
-#include "foundation/text_io.h"
 #include "store/sample_file.h"
 #include "store/write_failure.h"
 
 namespace orvane {
 namespace {
 
-constexpr std::string_view kForbiddenNameCharacters = "\\/:*?\"<>|";
-
 void TellOperator(OperatorPrompt& prompt, std::string_view text) { prompt.Ask(text, PromptButtons::Ok); }
-
-// A line end or other control character in a name would split the name line of the sample file
-// and the index line of DataList.csv, and every line after it would be read out of place.
-bool HasControlCharacter(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return u < 0x20 || u == 0x7F;
-  });
-}
 
 // True when newFile would replace a file that is not the renamed sample's own.
 bool NameTaken(const std::filesystem::path& folder, const std::vector<std::string>& files, size_t row,
@@ -37,26 +24,19 @@ bool NameTaken(const std::filesystem::path& folder, const std::vector<std::strin
 
 }  // namespace
 
-bool IsValidSampleName(std::string_view name) {
-  return name.find_first_of(kForbiddenNameCharacters) == std::string_view::npos;
-}
-
 RenameOutcome SampleLibrary::Rename(int row, const std::string& editedText, OperatorPrompt& prompt) {
   if (editedText.empty()) return RenameOutcome::Unchanged;
-  if (!IsValidSampleName(editedText)) {
-    TellOperator(prompt, kForbiddenNameText);
+  SampleNameCheck check = CheckSampleName(editedText);
+  if (check.problem != NameProblem::None) {
+    TellOperator(prompt, NameRefusalText(check));
     return RenameOutcome::Refused;
   }
   if (row < 0 || static_cast<size_t>(row) >= rowCount()) return RenameOutcome::Unchanged;
-  if (HasControlCharacter(editedText) || !IsCp932Representable(editedText)) {
-    TellOperator(prompt, kNameNotCp932Text);
-    return RenameOutcome::Refused;
-  }
   const size_t i = static_cast<size_t>(row);
   const std::filesystem::path folder = FolderPath(SampleFolder::DataBase);
   std::vector<std::string>& files = dataBase_.files;
   auto renamed = std::make_shared<SampleRecord>(*SampleAt(i));
-  renamed->name = editedText;
+  renamed->name = std::move(check.name);
   const std::string oldFile = files[i];
   const std::string newFile = SampleFileName(*renamed);
   if (NameTaken(folder, files, i, newFile)) {

@@ -1,17 +1,13 @@
 // Renaming a DataBase sample by editing its name in the list, and deleting the checked samples
-// (SampleLibrary::Rename and SampleLibrary::DeleteChecked): the names they accept and what they
-// tell the operator.
+// (SampleLibrary::Rename and SampleLibrary::DeleteChecked): what they tell the operator. The
+// names a rename accepts are sample_name's.
 #pragma once
 
-#include <string_view>
-
 #include "store/sample_library.h"
+#include "store/sample_name.h"
 
 namespace orvane {
 
-constexpr const char* kForbiddenNameText = "名称に禁止されている文字(\\/:*?\"<>|)が入力されています";
-constexpr const char* kNameNotCp932Text =
-    "名称にファイルへ保存できない文字が含まれています。\n別の名称を入力してください。";
 constexpr const char* kNameTakenText =
     "同じ日時に測定された同じ名称のデータが既に存在します。\n別の名称を入力してください。";
 constexpr const char* kRenameWriteFailedText =
@@ -24,7 +20,5 @@ constexpr const char* kNothingToDeleteText =
 constexpr const char* kConfirmDeleteText =
     "選択されたデータを削除します。\nデータは削除され元に戻すことは出来ません。\n削除を実行してもよろしいですか？";
 
-// True when the text holds none of \ / : * ? " < > |.
-bool IsValidSampleName(std::string_view name);
 
 }  // namespace orvane

@@ -57,7 +57,7 @@ struct StoredSample {
 
 enum class RenameOutcome {
   Unchanged,  // empty text (edit cancelled) or no such row
-  Refused,    // forbidden or control character, no code page 932 form, or another sample's file name
+  Refused,    // a name CheckSampleName refuses (the message names the character), or another sample's file name
   Failed,     // the new file or the index could not be written; everything is as before
   Renamed,
 };
@@ -122,9 +122,10 @@ class SampleLibrary {
   // observer is told then, and the file stays on disk. Every stored sample is reported
   // (SampleStored); a DataBase sample becomes the last row.
   StoredSample Add(SampleFolder folder, SampleRecord sample);
-  // Renames the sample of row to editedText. The new file and the index are written before the
-  // old file is removed; a failure undoes the rename and tells the operator which file was not
-  // written and why. A new file name that another file of DataBase already has is refused,
+  // Renames the sample of row to editedText with its look-alikes converted (CheckSampleName: the
+  // name stored and shown is the converted one). The new file and the index are written before
+  // the old file is removed; a failure undoes the rename and tells the operator which file was
+  // not written and why. A new file name that another file of DataBase already has is refused,
   // never overwritten.
   RenameOutcome Rename(int row, const std::string& editedText, OperatorPrompt& prompt);
   // Asks, then removes the checked rows' samples, files and index lines. The index is

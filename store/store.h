@@ -8,7 +8,8 @@
 #include "store/recent_cache.h"      // the recently used records and labels
 #include "store/database_index.h"    // DataList.csv kept in step: append, splice
 #include "store/store_sample.h"      // StoreSample: a received record becomes a stored sample; StoreReport
-#include "store/sample_edit.h"       // the names a rename accepts, the rename and delete messages
+#include "store/sample_name.h"       // typed names: look-alikes converted, the refused character named
+#include "store/sample_edit.h"       // the rename and delete messages
 #include "store/file_dialogs.h"      // the operator's file choice
 #include "store/export.h"            // raw, reflectance-list and L*a*b*-list export
 #include "store/write_failure.h"     // why a file could not be written, for the operator

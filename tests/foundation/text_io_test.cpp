@@ -41,6 +41,14 @@ TEST(Cp932, CharactersThatDoNotReadBackAreRefused) {
     EXPECT_TRUE(IsCp932Representable(exact)) << exact;
 }
 
+// The look-alikes a typed name takes instead: each must read back unchanged, and only the
+// characters that have one are touched.
+TEST(Cp932, LookAlikesReplaceTheCharactersThatDoNotReadBack) {
+  EXPECT_EQ(ReplaceCp932LookAlikes("葉〜B−1—2‖¢£¬"), "葉～B－1―2∥￠￡￢");
+  EXPECT_TRUE(IsCp932Representable(ReplaceCp932LookAlikes("葉〜B−1—2‖¢£¬")));
+  for (const char* kept : {"¥", "‾", "😀", "Leaf A", "Ģ", "～", ""}) EXPECT_EQ(ReplaceCp932LookAlikes(kept), kept) << kept;
+}
+
 // Every character: either it has a form that reads back as exactly itself, or it is refused.
 // Every code of the code page: what it reads as is accepted and written back as that code (or
 // as the one code the page keeps for that character, for the duplicated NEC/IBM codes).

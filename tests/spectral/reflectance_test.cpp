@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <random>
 
 #include "spectral/wavelength_tables.h"
 
@@ -131,6 +133,54 @@ TEST(Resampling, LinearBetweenTheNearestNeighbours) {
   std::vector<float> far = {100.0f, 400.0f};
   EXPECT_EQ(ResampleInteger(far, std::vector<float>{350.0f, 700.0f}, std::vector<int32_t>{1, 7}),
             (std::vector<int32_t>{7, 0}));
+}
+
+// A list in rising order is searched by bisection, any other by scanning it whole; both must
+// pick the same neighbours, including repeated wavelengths (earliest below, latest at or
+// above) and gaps of 100 nm and more. A wavelength that is not a number, appended at the end,
+// is never a neighbour and sends the same list down the scanning path.
+TEST(Resampling, ListsInRisingOrderGiveTheSameValuesAsTheFullScan) {
+  std::mt19937 random(20240501);
+  std::uniform_real_distribution<float> step(0.0f, 3.0f), value(-1.0f, 2.0f);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<float> x, y;
+    float nm = 300.0f + step(random);
+    for (int i = 0; i < 300; ++i) {
+      x.push_back(nm);
+      y.push_back(value(random));
+      if (i % 37 == 5) continue;             // the same wavelength twice
+      nm += i % 97 == 50 ? 130.0f : step(random);  // now and then a gap beyond the range
+    }
+    std::vector<float> grid;
+    for (float t = 250.0f; t < nm + 150.0f; t += 0.5f) grid.push_back(t);
+    grid.insert(grid.end(), x.begin(), x.begin() + 40);  // source points themselves
+
+    std::vector<float> scannedX = x, scannedY = y;
+    scannedX.push_back(std::numeric_limits<float>::quiet_NaN());
+    scannedY.push_back(1e6f);
+    const std::vector<float> bisected = ResampleReal(x, grid, y);
+    const std::vector<float> scanned = ResampleReal(scannedX, grid, scannedY);
+    ASSERT_EQ(bisected.size(), scanned.size());
+    for (size_t i = 0; i < grid.size(); ++i)
+      ASSERT_EQ(bisected[i], scanned[i]) << "round " << round << " at " << grid[i] << " nm";
+  }
+}
+
+TEST(PerfectReflector, JoinedSpectrumTimesTheWhitePlateInPercent) {
+  // The plate's table: 89.5 % at 390 nm, 89.7 % at 400 nm, 92.6 % at 760 nm, held outside.
+  EXPECT_FLOAT_EQ(WhitePlatePercent(395.0), 89.6);
+  EXPECT_FLOAT_EQ(WhitePlatePercent(300.0), 89.5);
+  EXPECT_FLOAT_EQ(WhitePlatePercent(1000.0), 92.6);
+
+  SampleRecord sample;
+  sample.joinedWavelength = {380.0f, 390.0f, 400.0f, 410.0f};
+  sample.joinedReflectance = {0.5f, 1.0f, 1.0f, 0.5f};
+  const std::vector<float> percent = PerfectReflectorPercent(sample, std::vector<float>{380, 395, 400, 405});
+  EXPECT_FLOAT_EQ(percent[0], 0.5f * 89.5f);
+  EXPECT_FLOAT_EQ(percent[1], (89.5f + 89.7f) / 2);  // between the joined points, not the plate's rows
+  EXPECT_FLOAT_EQ(percent[2], 89.7f);
+  EXPECT_FLOAT_EQ(percent[3], (89.7f + 0.5f * 91.4f) / 2);
+  EXPECT_EQ(PerfectReflectorPercent(SampleRecord{}, std::vector<float>{500}), std::vector<float>{0});
 }
 
 }  // namespace

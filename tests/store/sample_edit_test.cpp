@@ -88,9 +88,15 @@ TEST_F(EditFixture, RefusedRenamesChangeNothing) {
     const char* message;  // nullptr: no message
   } cases[] = {
       {0, "", RenameOutcome::Unchanged, nullptr},  // edit cancelled
-      {0, "Leaf?", RenameOutcome::Refused, kForbiddenNameText},
-      {0, "leaf 😀", RenameOutcome::Refused, kNameNotCp932Text},
-      {0, "Leaf\r\nA", RenameOutcome::Refused, kNameNotCp932Text},  // would split file lines
+      {0, "Leaf?", RenameOutcome::Refused, "名称に禁止されている文字(\\/:*?\"<>|)が入力されています\n該当する文字: 「?」(U+003F)"},
+      {0, "葉 😀|", RenameOutcome::Refused, "名称に禁止されている文字(\\/:*?\"<>|)が入力されています\n該当する文字: 「|」(U+007C)"},
+      {0, "leaf 😀", RenameOutcome::Refused,
+       "名称にファイルへ保存できない文字が含まれています。\n別の名称を入力してください。\n該当する文字: 「😀」(U+1F600)"},
+      // A line end would split the file's lines.
+      {0, "Leaf\r\nA", RenameOutcome::Refused,
+       "名称にファイルへ保存できない文字が含まれています。\n別の名称を入力してください。\n該当する文字: U+000D"},
+      {0, "Leaf\xFF", RenameOutcome::Refused,
+       "名称にファイルへ保存できない文字が含まれています。\n別の名称を入力してください。\n該当する文字: 0xFF"},
       {0, "Twin", RenameOutcome::Refused, kNameTakenText},  // an unlisted file of the same name
       {5, "Leaf", RenameOutcome::Unchanged, nullptr},
   };
@@ -122,24 +128,38 @@ TEST_F(EditFixture, RefusedRenamesChangeNothing) {
   EXPECT_EQ(lists.Rename(1, "Sample1", prompt), RenameOutcome::Refused);
 }
 
-// Characters that code page 932 writes as a look-alike: the index line would no longer name the
-// file on disk, and the sample would vanish from the list at the next start.
-TEST_F(EditFixture, NamesThatWouldNotReadBackAreRefusedWithTheStoreMessage) {
+// Characters that code page 932 writes as a look-alike would make the index line name another
+// file than the one on disk: the look-alike is stored instead, and the name survives a restart.
+// Those whose look-alike is a different character ("¥" is the backslash) are refused.
+TEST_F(EditFixture, LookAlikesAreStoredAsConvertedAndTheOthersRefused) {
   Populate(1);
   const std::string index = ReadBytes(Index());
-  for (const char* oneWay : {"〜", "¥", "—", "−", "‖", "¢", "£", "¬", "‾"}) {
+  for (const char* refused : {"¥", "‾"}) {
     prompt.ClearShown();
-    EXPECT_EQ(lists.Rename(0, std::string("葉") + oneWay + "B", prompt),
-              RenameOutcome::Refused)
-        << oneWay;
-    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{kNameNotCp932Text});
+    EXPECT_EQ(lists.Rename(0, std::string("葉") + refused + "B", prompt), RenameOutcome::Refused) << refused;
+    ASSERT_EQ(prompt.Count(), 1u);
+    EXPECT_NE(prompt.Texts()[0].find(std::string("「") + refused + "」"), std::string::npos) << prompt.Texts()[0];
   }
   EXPECT_EQ(ReadBytes(Index()), index);
   EXPECT_EQ(FilesOnDisk(), 2u);
-  EXPECT_EQ(lists.Rename(0, "葉～B", prompt), RenameOutcome::Renamed);
-  SampleLibrary reloaded(temp.path());
-  reloaded.Load();
-  EXPECT_EQ(reloaded.files(SampleFolder::DataBase), std::vector<std::string>{"20240501090801_葉～B.csv"});
+
+  const struct {
+    const char* typed;
+    const char* stored;
+  } converted[] = {
+      {"葉〜B", "葉～B"}, {"A−1", "A－1"}, {"A—B", "A―B"}, {"A‖B", "A∥B"}, {"¢£¬", "￠￡￢"},
+  };
+  for (const auto& c : converted) {
+    prompt.ClearShown();
+    ASSERT_EQ(lists.Rename(0, c.typed, prompt), RenameOutcome::Renamed) << c.typed;
+    EXPECT_TRUE(prompt.Texts().empty());
+    EXPECT_EQ(lists.LabelAt(0).name, c.stored);
+    SampleLibrary reloaded(temp.path());
+    reloaded.Load();
+    ASSERT_EQ(reloaded.files(SampleFolder::DataBase), std::vector<std::string>{std::string("20240501090801_") + c.stored + ".csv"});
+    EXPECT_EQ(reloaded.SampleAt(0)->name, c.stored);
+    EXPECT_EQ(FilesOnDisk(), 2u);
+  }
 }
 
 TEST_F(EditFixture, ANewFileThatCannotBeWrittenUndoesTheRename) {

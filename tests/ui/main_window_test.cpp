@@ -377,7 +377,7 @@ TEST_F(MainWindowTest, InPlaceRenameRefusesForbiddenCharactersAndRenamesOtherwis
   SampleList* list = w.sampleList();
 
   EditName(w, prompt, 1, QStringLiteral("Leaf?A"));
-  EXPECT_EQ(prompt.Texts(), std::vector<std::string>{kForbiddenNameText});
+  EXPECT_EQ(prompt.Texts(), std::vector<std::string>{std::string(kForbiddenNameText) + "\n該当する文字: 「?」(U+003F)"});
   EXPECT_EQ(list->RowName(1), "Sample3");
   EXPECT_EQ(w.sampleLists().SampleAt(1)->name, "Sample3");
   EXPECT_TRUE(std::filesystem::exists(DataBase() / names[1]));
