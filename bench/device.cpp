@@ -36,7 +36,7 @@ struct Bench {
                                 false) == ConnectOutcome::Connected;
   }
 
-  bool Run(RequestKind kind) { return workspace.Run({kind}).code == 0; }
+  bool Run(RequestKind kind) { return workspace.Run({kind}).linkKept(); }
 
   TempFolder folder;
   testing::SimProcess sim;

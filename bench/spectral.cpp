@@ -35,11 +35,13 @@ std::string MeasReply() {
 
 void BM_DecodeMeasurementReply(benchmark::State& state) {
   const std::string reply = MeasReply();
-  DecodeContext context;
-  context.nirWavelengths = DefaultNirWavelengths();
-  context.visWavelengths = DefaultVisWavelengths();
-  ChooseJoinIndices(context.nirWavelengths, context.visWavelengths, context.visJoinIndex,
-                    context.nirJoinIndex);
+  SpectralSetup setup;
+  setup.nirWavelengths = DefaultNirWavelengths();
+  setup.visWavelengths = DefaultVisWavelengths();
+  ChooseJoinIndices(setup.nirWavelengths, setup.visWavelengths, setup.visJoinIndex,
+                    setup.nirJoinIndex);
+  const DeviceReference reference;
+  const DecodeContext context{setup, reference};
   std::vector<SampleRecord> received;
   for (auto _ : state) {
     received.clear();

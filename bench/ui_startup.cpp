@@ -115,9 +115,9 @@ AppContext WifiContext(const std::filesystem::path& program, int port) {
 }
 
 // The window created, initialised, shown and painted once.
-std::unique_ptr<CORVANEDlg> OpenPaintedWindow(AppContext& app, OperatorPrompt& prompt,
+std::unique_ptr<MainWindow> OpenPaintedWindow(AppContext& app, OperatorPrompt& prompt,
                                               WindowDialogs& dialogs) {
-  auto window = std::make_unique<CORVANEDlg>(app, &prompt, &dialogs);
+  auto window = std::make_unique<MainWindow>(app, &prompt, &dialogs);
   window->Initialize();
   window->show();
   window->repaint();
@@ -136,7 +136,7 @@ void BM_StartupWith10000Samples(benchmark::State& state) {
     clock.start();
     auto window = OpenPaintedWindow(app, prompt, dialogs);
     state.SetIterationTime(clock.nsecsElapsed() / 1e9);
-    if (window->sampleLists().rowCount() != kSampleCount) state.SkipWithError("samples missing");
+    if (window->session().sampleCount() != kSampleCount) state.SkipWithError("samples missing");
     state.PauseTiming();
     window.reset();
     state.ResumeTiming();
@@ -184,7 +184,7 @@ void BM_WindowWithMillionSamples(benchmark::State& state) {
   clock.start();
   auto window = OpenPaintedWindow(app, prompt, dialogs);
   state.counters["start_ms"] = MsSince(clock);
-  if (window->sampleLists().rowCount() != kSamples) state.SkipWithError("samples missing");
+  if (window->session().sampleCount() != kSamples) state.SkipWithError("samples missing");
   SampleList& list = *window->sampleList();
   double selectMs = 0, selectAllMs = 0;
   int row = 0;
@@ -241,7 +241,7 @@ void BM_IdleConnectedCpu(benchmark::State& state) {
   AcceptingPrompt prompt;
   BenchDialogs dialogs;
   AppContext app = WifiContext(program, sim.port());
-  CORVANEDlg window(app, &prompt, &dialogs);
+  MainWindow window(app, &prompt, &dialogs);
   window.Initialize();
   window.show();
   int polls = 0;

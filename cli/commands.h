@@ -24,6 +24,9 @@ int RunShow(const Args& args);     // sample files -> name, date-time, colour va
 int RunExport(const Args& args);   // sample files -> raw / reflectance / lab export
 int RunMeasure(const Args& args);  // connect to the instrument, measure, store
 int RunReport(const Args& args);   // sample files -> PDF report (GUI builds only)
+int RunStandard(const Args& args); // standards of quality control: add, list, import, export
+int RunQc(const Args& args);       // sample files judged against a standard; the batch table as CSV
+int RunRepair(const Args& args);   // DataBase sample files missing from DataList.csv added to it
 
 // Whole sample files (the fixed layout checked), each failure named on standard error.
 bool ReadSampleFiles(const char* command, const std::vector<std::string>& files,

@@ -2,7 +2,6 @@
 // uses, runs the connection sequence, then measures samples (or a reference, or copies, moves
 // or clears the instrument's memory) and stores them as the GUI would.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "foundation/settings.h"
 #include "foundation/text_io.h"
 #include "cli/commands.h"
+#include "cli/folder_lock.h"
 #include "core/windowless.h"
 #include "device/device.h"
 #include "spectral/spectral.h"
@@ -191,40 +191,6 @@ bool CheckFolders(const MeasureOptions& options) {
   return true;
 }
 
-// Two runs storing into one program folder at once each rewrite DataList.csv from their own
-// list, so the index loses the other run's samples (and numbers may collide). A run holds an
-// exclusive lock on a file in the folder for its whole length; the kernel releases it when the
-// process ends, however it ends.
-class FolderLock {
- public:
-  explicit FolderLock(const std::filesystem::path& folder)
-      : path_(folder / ".orvane-cli.lock"),
-        fd_(::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
-    if (fd_ < 0) {
-      error_ = errno;
-    } else if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-      error_ = errno;
-    }
-  }
-  ~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-
-  bool Held(const std::filesystem::path& folder) const {
-    if (error_ == 0) return true;
-    if (error_ == EWOULDBLOCK)
-      return Fail("another orvane-cli measure is storing into " + folder.string() + " (lock " + path_.string() + ")");
-    return Fail("cannot lock " + path_.string() + ": " + std::strerror(error_));
-  }
-
- private:
-  std::filesystem::path path_;
-  int fd_;
-  int error_ = 0;
-};
-
 // A sample file whose index line could not be written is on disk but not in the list: it is
 // kept (never deleted) and named so that the operator can take it back.
 void ReportUnstored(const std::filesystem::path& programFolder, const std::vector<UnstoredSample>& unstored) {
@@ -303,7 +269,7 @@ int RunMeasure(const Args& args) {
   if (!CheckFolders(options)) return kExitBadInput;
   const std::filesystem::path& programFolder = options.target.programFolder;
   const FolderLock lock(programFolder);
-  if (!lock.Held(programFolder)) return kExitBadInput;
+  if (!lock.Held("measure", programFolder)) return kExitBadInput;
 
   const bool showProgress = (options.action == Action::Copy || options.action == Action::Move) &&
                             isatty(STDERR_FILENO) == 1;
@@ -368,7 +334,7 @@ int RunMeasure(const Args& args) {
     DeviceRequest request = RequestOf(options.action);
     result = workspace.Run(request);
     unstored.insert(unstored.end(), result.unstored.begin(), result.unstored.end());
-    if (result.code != 0) {
+    if (!result.linkKept()) {
       const std::string stage = options.action == Action::Measure
                                     ? "measurement " + std::to_string(i + 1) + " of " + std::to_string(options.count)
                                     : StageOf(options.action);

@@ -1,15 +1,15 @@
 #include "core/workspace.h"
 
 #include "device/connection_sequence.h"
+#include "store/unlisted_samples.h"
 
 namespace orvane {
 
-void WorkspaceHost::RunOnOwner(const std::function<void()>& task, bool) { task(); }
 void WorkspaceHost::UploadProgressed(size_t, size_t) {}
 void WorkspaceHost::RepaintRequested() {}
-void WorkspaceHost::PollRearmed() {}
+void WorkspaceHost::SlotIdle() {}
 void WorkspaceHost::StoreProgressed(size_t, size_t) {}
-void WorkspaceHost::SampleStored(SampleFolder, const std::string&, const SampleRecord&) {}
+void WorkspaceHost::SampleStored(SampleFolder, const std::string&, int, const SampleRecord&) {}
 
 Workspace::Workspace(std::filesystem::path programFolder, WorkspaceHost& host,
                      OperatorPrompt& prompt)
@@ -17,8 +17,8 @@ Workspace::Workspace(std::filesystem::path programFolder, WorkspaceHost& host,
       host_(host),
       prompt_(prompt),
       library_(programFolder_),
-      link_(std::make_unique<DeviceLink>(device_, stop_, host, static_cast<DeviceWindowRequests&>(*this),
-                                         prompt)) {
+      link_(std::make_unique<DeviceLink>(device_, spectral_, stop_, host,
+                                         static_cast<DeviceWindowRequests&>(*this), prompt)) {
   link_->SetUploadProgress(
       [this](size_t received, size_t expected) { host_.UploadProgressed(received, expected); });
 }
@@ -28,12 +28,12 @@ Workspace::~Workspace() { link_->Stop(); }
 void Workspace::LoadLibrary() {
   std::error_code ignored;
   std::filesystem::create_directories(programFolder_, ignored);
+  std::lock_guard lock(libraryMutex_);
   library_.Load();
 }
 
 void Workspace::LoadSpectralSetup() {
-  spectral_ = orvane::LoadSpectralSetup(programFolder_);
-  UseSpectralSetup(device_, spectral_);
+  spectral_.Replace(orvane::LoadSpectralSetup(programFolder_));
 }
 
 void Workspace::Connect(const LinkTarget& target) {
@@ -51,7 +51,7 @@ DeviceResult Workspace::Run(const DeviceRequest& request) {
   // for the given reason.
   auto ended = [this](FailureReason reason) {
     DeviceResult lost = link_->lastResult();
-    if (lost.code == 0) lost.code = -1;
+    lost.status = LinkStatus::Ended;
     if (lost.ok()) lost.failure = reason;
     return lost;
   };
@@ -64,15 +64,92 @@ int Workspace::RunConnectionSequence(const std::function<bool()>& waitIdle) {
   return orvane::RunConnectionSequence(*link_, device_, programFolder_, spectral_, waitIdle);
 }
 
-StoreReport Workspace::StoreRecords(const std::vector<SampleRecord>& records,
-                                    SampleFolder folder, StoreBatch batch) {
-  StoreReport report;
+int Workspace::FinishConnectionSequence(const std::optional<WavelengthCalibration>& calibration) {
+  return orvane::FinishConnectionSequence(device_, programFolder_, spectral_, calibration);
+}
+
+size_t Workspace::sampleCount() const {
+  std::lock_guard lock(libraryMutex_);
+  return library_.rowCount();
+}
+
+size_t Workspace::backUpCount() const {
+  std::lock_guard lock(libraryMutex_);
+  return library_.files(SampleFolder::BackUp).size();
+}
+
+SampleLabel Workspace::LabelOf(size_t row) {
+  std::lock_guard lock(libraryMutex_);
+  if (row >= library_.rowCount()) return {};
+  return library_.LabelAt(row);
+}
+
+std::shared_ptr<const SampleRecord> Workspace::SampleOf(size_t row) {
+  std::lock_guard lock(libraryMutex_);
+  if (row >= library_.rowCount()) return nullptr;
+  return library_.SampleAt(row);
+}
+
+bool Workspace::IsChecked(size_t row) const {
+  std::lock_guard lock(libraryMutex_);
+  return library_.IsChecked(row);
+}
+
+void Workspace::SetChecked(size_t row, bool checked) {
+  std::lock_guard lock(libraryMutex_);
+  library_.SetChecked(row, checked);
+}
+
+void Workspace::ToggleAllChecked() {
+  std::lock_guard lock(libraryMutex_);
+  library_.ToggleAllChecked();
+}
+
+bool Workspace::AnyChecked() const {
+  std::lock_guard lock(libraryMutex_);
+  return library_.AnyChecked();
+}
+
+std::vector<std::shared_ptr<const SampleRecord>> Workspace::CheckedSamples() {
+  std::lock_guard lock(libraryMutex_);
+  return library_.CheckedSamples();
+}
+
+RenameOutcome Workspace::RenameSample(int row, const std::string& editedText, OperatorPrompt& prompt) {
+  std::lock_guard lock(libraryMutex_);
+  return library_.Rename(row, editedText, prompt);
+}
+
+int Workspace::DeleteCheckedSamples(OperatorPrompt& prompt) {
+  std::lock_guard lock(libraryMutex_);
+  return library_.DeleteChecked(prompt);
+}
+
+size_t Workspace::OfferUnlistedSamples(OperatorPrompt& prompt) {
+  std::lock_guard lock(libraryMutex_);
+  return orvane::OfferUnlistedSamples(library_, prompt);
+}
+
+void Workspace::ExportSamples(const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt) {
+  std::lock_guard lock(libraryMutex_);
+  orvane::ExportSamples(library_, context, ui, prompt);
+}
+
+StoreReport Workspace::StoreReceivedRecords(const std::vector<SampleRecord>& records,
+                                            SampleFolder folder, StoreBatch batch) {
+  const std::shared_ptr<const SpectralSetup> setup = spectral_.get();
   const bool copyOrMove = folder == SampleFolder::BackUp;
+  StoreReport report;
   for (size_t i = 0; i < records.size(); ++i) {
-    const StoredSample stored = StoreSample(records[i], folder, spectral_, library_);
+    StoredSample stored;
+    {
+      // One record at a time, so that the owner's reads wait for one store at most.
+      std::lock_guard lock(libraryMutex_);
+      stored = StoreSample(records[i], folder, *setup, library_);
+    }
     if (stored.stored()) {
       report.stored.push_back(stored.FolderFile());
-      host_.SampleStored(folder, stored.file, *stored.record);
+      host_.SampleStored(folder, stored.file, stored.row, *stored.record);
     } else {
       report.unstored.push_back({stored.FolderFile(), stored.error});
     }
@@ -90,17 +167,8 @@ StoreReport Workspace::StoreRecords(const std::vector<SampleRecord>& records,
   return report;
 }
 
-StoreReport Workspace::StoreReceivedRecords(const std::vector<SampleRecord>& records,
-                                            SampleFolder folder, StoreBatch batch) {
-  StoreReport report;
-  host_.RunOnOwner([&] { report = StoreRecords(records, folder, batch); }, true);
-  return report;
-}
-
 void Workspace::Invalidate() { host_.RepaintRequested(); }
 
-void Workspace::ArmPollTimer() {
-  host_.RunOnOwner([this] { host_.PollRearmed(); }, false);
-}
+void Workspace::ArmPollTimer() { host_.SlotIdle(); }
 
 }  // namespace orvane

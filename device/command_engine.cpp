@@ -1,4 +1,5 @@
-// The common frame of every command: exchange, failure rules, trimming, dispatch by text.
+// The common frame of every command and request: exchange, failure rules, trimming, the table's
+// handler, the plan's step, storing.
 #include "device/command_engine.h"
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include "device/command_handlers.h"
 #include "device/command_table.h"
 #include "device/reply_shape.h"
+#include "device/request_plan.h"
 
 namespace orvane {
 namespace detail {
@@ -17,35 +19,14 @@ namespace {
 constexpr int kTcpNestedTries = 10;
 constexpr std::chrono::milliseconds kRetryPause{100};
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
-}  // namespace
-
-int NestedTries(const CommandContext& context) {
-  return context.transport.kind() == LinkKind::Tcp ? kTcpNestedTries : 1;
-}
-
-bool IsLinkFailure(ExchangeStatus status) {
-  switch (status) {
-    case ExchangeStatus::Complete:
-    case ExchangeStatus::TimedOut:
-      return false;
-    default:
-      return true;
-  }
-}
-
-bool WasReplyAwaited(ExchangeStatus status) {
-  return status != ExchangeStatus::Stopped && status != ExchangeStatus::WriteFailed;
-}
-
+// Over serial the wait for a reply is bounded by its time-out: no byte at all by then means
+// the instrument is gone (the serial line has no other sign of it).
 bool IsSilentSerialReply(const ExchangeResult& result, LinkKind kind) {
   return kind == LinkKind::Serial && result.status == ExchangeStatus::TimedOut &&
          result.reply.empty();
 }
 
+// Waits up to the pause unless stop is set first. Returns false on stop.
 bool PauseUnlessStopped(const std::atomic<bool>& stop, std::chrono::microseconds pause) {
   const Deadline end = SteadyClock::now() + pause;
   while (!stop.load(std::memory_order_acquire)) {
@@ -56,6 +37,13 @@ bool PauseUnlessStopped(const std::atomic<bool>& stop, std::chrono::microseconds
   return false;
 }
 
+// Tries of a nested exchange: over TCP a reply may arrive incomplete within its time-out and is
+// requested again; over serial the first reply is final.
+int NestedTries(const CommandContext& context) {
+  return context.transport.kind() == LinkKind::Tcp ? kTcpNestedTries : 1;
+}
+
+// Why an exchange that did not end Complete failed.
 FailureReason ReasonOf(const ExchangeResult& result) {
   switch (result.status) {
     case ExchangeStatus::Complete: return FailureReason::MalformedReply;
@@ -74,6 +62,23 @@ FailureReason ReasonOf(const ExchangeResult& result) {
   return FailureReason::MalformedReply;
 }
 
+}  // namespace
+
+bool IsLinkFailure(ExchangeStatus status) {
+  switch (status) {
+    case ExchangeStatus::Complete:
+    case ExchangeStatus::TimedOut:
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool WasReplyAwaited(ExchangeStatus status) {
+  return status != ExchangeStatus::Stopped && status != ExchangeStatus::WriteFailed;
+}
+
+
 namespace {
 
 void NoteFailure(CommandContext& context, FailureReason reason) {
@@ -87,90 +92,83 @@ void NoteFailure(CommandContext& context, FailureReason reason) {
 
 }  // namespace
 
-int FailureCode(CommandContext& context, FailureReason reason) {
+LinkStatus FailLink(CommandContext& context, FailureReason reason) {
   NoteFailure(context, reason);
-  return context.transport.kind() == LinkKind::Tcp ? 3 : -1;
+  return LinkStatus::Ended;
 }
 
-int ExchangeFailure(CommandContext& context, const ExchangeResult& result) {
-  NoteFailure(context, ReasonOf(result));
-  return ExchangeCode(result, context.transport.kind());
+LinkStatus ExchangeFailure(CommandContext& context, const ExchangeResult& result) {
+  return FailLink(context, ReasonOf(result));
 }
 
-int RunNestedExchange(CommandContext& context, std::string_view text, ExchangeResult& result,
-                      const std::function<void(size_t)>& onBytes, RecordSink* records) {
+LinkStatus HandleReply(CommandContext& context, std::string_view text,
+                       const ExchangeResult& result) {
+  const ReplyHandler handler = CommandEntryFor(text).handler;
+  if (handler == nullptr) return LinkStatus::Kept;
+  return handler(context, result, TrimReply(text, result.reply, context.state.deviceCount));
+}
+
+LinkStatus RunNestedExchange(CommandContext& context, std::string_view text,
+                             ExchangeResult& result, const std::function<void(size_t)>& onBytes,
+                             RecordSink* records) {
   const LinkKind kind = context.transport.kind();
   const int tries = NestedTries(context);
   context.exchanging = std::string(text);
   for (int attempt = 0; attempt < tries; ++attempt) {
     if (attempt > 0 && !PauseUnlessStopped(context.stop, context.timing.Of(kRetryPause))) {
-      NoteFailure(context, FailureReason::Stopped);
-      return -1;
+      return FailLink(context, FailureReason::Stopped);
     }
     result = ExchangeCounted(context.transport, text, context.state.deviceCount, context.stop,
                              onBytes, context.timing, records);
     if (IsLinkFailure(result.status)) return ExchangeFailure(context, result);
-    if (IsSilentSerialReply(result, kind)) {
-      NoteFailure(context, FailureReason::TimedOut);
-      return -1;
-    }
-    if (IsWellFormedReply(text, result, context.state.deviceCount)) return 0;
+    if (IsSilentSerialReply(result, kind)) return FailLink(context, FailureReason::TimedOut);
+    if (IsWellFormedReply(text, result, context.state.deviceCount)) return LinkStatus::Kept;
     // A reply that came whole but in the wrong shape is not asked for again.
     if (result.status == ExchangeStatus::Complete) break;
   }
-  return FailureCode(context, ReasonOf(result));
+  return FailLink(context, ReasonOf(result));
 }
 
-DecodeContext DecodeContextOf(const DeviceState& state) {
-  DecodeContext decode;
-  decode.nirWhite = state.nirWhite;
-  decode.nirDark = state.nirDark;
-  decode.visWhite = state.visWhite;
-  decode.visDark = state.visDark;
-  decode.nirWavelengths = state.nirWavelengths;
-  decode.visWavelengths = state.visWavelengths;
-  decode.visJoinIndex = state.visJoinIndex;
-  decode.nirJoinIndex = state.nirJoinIndex;
-  return decode;
+LinkStatus RunNestedCommand(CommandContext& context, std::string_view text) {
+  ExchangeResult result;
+  if (RunNestedExchange(context, text, result) != LinkStatus::Kept) return LinkStatus::Ended;
+  return HandleReply(context, text, result);
 }
 
 }  // namespace detail
 
 using namespace detail;
 
-int RunDeviceCommand(CommandContext& context, std::string_view text) {
+LinkStatus RunDeviceCommand(CommandContext& context, std::string_view text) {
   const LinkKind kind = context.transport.kind();
   context.exchanging = std::string(text);
   ExchangeResult result =
       ExchangeCounted(context.transport, text, context.state.deviceCount, context.stop, {},
                       context.timing);
   if (IsLinkFailure(result.status)) {
-    // The operator who ordered the clear learns that it failed before the link is rebuilt.
-    if (text == "mclr" && WasReplyAwaited(result.status)) {
-      context.prompt.Ask(device_text::kClearFailed, PromptButtons::Ok);
+    // The operator who ordered the command learns that it failed before the link is rebuilt.
+    const std::string_view failureText = CommandEntryFor(text).failureText;
+    if (!failureText.empty() && WasReplyAwaited(result.status)) {
+      context.prompt.Ask(failureText, PromptButtons::Ok);
     }
     return ExchangeFailure(context, result);
   }
-  if (IsSilentSerialReply(result, kind)) {
-    NoteFailure(context, FailureReason::TimedOut);
-    return -1;
-  }
+  if (IsSilentSerialReply(result, kind)) return FailLink(context, FailureReason::TimedOut);
   // Nothing is taken from a reply of the wrong shape: it fails like a broken exchange.
   if (!IsWellFormedReply(text, result, context.state.deviceCount)) {
-    return FailureCode(context, ReasonOf(result));
+    return FailLink(context, ReasonOf(result));
   }
-  const CommandEntry& entry = CommandEntryFor(text);
-  if (entry.handler == nullptr) return 0;
-  return entry.handler(context, text, result,
-                       TrimReply(text, result.reply, context.state.deviceCount));
+  return HandleReply(context, text, result);
+}
+
+LinkStatus RunRequestSteps(CommandContext& context) {
+  const RequestPlan& plan = PlanFor(context.request.kind);
+  const LinkStatus status = RunDeviceCommand(context, plan.command);
+  if (status != LinkStatus::Kept || plan.then == nullptr) return status;
+  return plan.then(context);
 }
 
 namespace {
-
-bool IsRecordCommand(std::string_view command) {
-  return command == "meas" ||
-         (StartsWith(command, "upld") && command != "upld 0 1" && command != "upld 0 2");
-}
 
 // Records of a copy or move handed to the window at a time.
 constexpr size_t kStoreBatchRecords = 64;
@@ -179,7 +177,7 @@ constexpr size_t kStoreBatchRecords = 64;
 // that cannot be read back (it was checked as it came) is named by its place in the upload.
 StoreReport StoreSpooled(CommandContext& context, DeviceWindowRequests& window) {
   RecordSpool& spool = context.uploaded;
-  const DecodeContext decode = DecodeContextOf(context.state);
+  const DecodeContext decode = context.decode();
   StoreReport report;
   std::vector<SampleRecord> batch;
   std::string text;
@@ -206,57 +204,52 @@ StoreReport StoreSpooled(CommandContext& context, DeviceWindowRequests& window) 
   return report;
 }
 
-// The records of a measurement or an upload into their folder; a copy or move tells the
-// operator how it ended.
-void StoreReceived(CommandContext& context, DeviceWindowRequests& window) {
-  const std::string& command = context.recordsFrom;
-  const SampleFolder folder = command == "meas" || command == "upld 0 0" ? SampleFolder::DataBase
-                                                                         : SampleFolder::BackUp;
+// The records the request brought into the plan's folder; a copy or move tells the operator
+// how it ended.
+void StoreReceived(CommandContext& context, DeviceWindowRequests& window, const RequestPlan& plan) {
+  const SampleFolder folder = *plan.recordsInto;
   StoreReport report = folder == SampleFolder::BackUp
                            ? StoreSpooled(context, window)
-                           : window.StoreReceivedRecords(context.state.receivedRecords, folder);
+                           : window.StoreReceivedRecords(context.received, folder);
   DeviceResult& outcome = context.outcome;
   outcome.stored = std::move(report.stored);
   outcome.unstored = std::move(report.unstored);
   if (!outcome.unstored.empty()) NoteFailure(context, FailureReason::FileNotWritten);
-  if (folder == SampleFolder::BackUp) {
-    std::string message = context.request.kind == RequestKind::CopyAll ? device_text::kCopyDone
-                                                                        : device_text::kMoveDone;
-    if (!outcome.unstored.empty()) {
-      message = device_text::kStoreFailed;
-      for (const UnstoredSample& sample : outcome.unstored) {
-        message += "\n" + sample.file.substr(sample.file.find('/') + 1);
-      }
+  if (plan.doneText.empty()) return;
+  std::string message(plan.doneText);
+  if (!outcome.unstored.empty()) {
+    message = device_text::kStoreFailed;
+    for (const UnstoredSample& sample : outcome.unstored) {
+      message += "\n" + sample.file.substr(sample.file.find('/') + 1);
     }
-    context.prompt.Ask(message, PromptButtons::Ok);
   }
+  context.prompt.Ask(message, PromptButtons::Ok);
+}
+
+void BeginRequest(CommandContext& context, const DeviceRequest& request) {
+  context.request = request;
+  context.outcome = DeviceResult{};
+  context.outcome.kind = request.kind;
+  context.received.clear();
+  context.recordsReceived = false;
+  context.calibrationText.clear();
 }
 
 }  // namespace
 
 DeviceResult ExecuteRequest(CommandContext& context, DeviceWindowRequests& window,
                             const DeviceRequest& request) {
-  context.request = request;
-  context.outcome = DeviceResult{};
-  context.outcome.kind = request.kind;
-  context.recordsFrom.clear();
-  const std::string_view text = RequestCommandText(request.kind);
-  int code = RunDeviceCommand(context, text);
-  if (code == 0 && context.stop.load(std::memory_order_acquire)) {
-    NoteFailure(context, FailureReason::Stopped);
-    code = -1;
+  BeginRequest(context, request);
+  LinkStatus status = RunRequestSteps(context);
+  if (status == LinkStatus::Kept && context.stop.load(std::memory_order_acquire)) {
+    status = FailLink(context, FailureReason::Stopped);
   }
-  context.outcome.code = code;
-  if (code != 0) return context.outcome;
-  if (IsRecordCommand(context.recordsFrom)) StoreReceived(context, window);
-  if (text != "dcnt") window.Invalidate();
+  context.outcome.status = status;
+  if (status != LinkStatus::Kept) return context.outcome;
+  const RequestPlan& plan = PlanFor(request.kind);
+  if (plan.recordsInto && context.recordsReceived) StoreReceived(context, window, plan);
+  if (plan.repaints) window.Invalidate();
   return context.outcome;
-}
-
-std::string ClockSettingCommand(int year, int month, int day, int hour, int minute, int second) {
-  std::string yearText = FormatC("%04d", year);
-  return "rtc " + yearText.substr(yearText.size() - 2) + " " +
-         FormatC("%02d %02d %02d %02d %02d", month, day, hour, minute, second);
 }
 
 std::string RemoveOkMarkers(std::string_view text) {

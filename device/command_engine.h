@@ -1,11 +1,13 @@
-// The command engine: one command text, its exchange over the active transport, and the
-// handling of its reply (measurement, memory, clock, identity and calibration commands).
+// The command engine: one command text, its exchange over the active transport and the handling
+// of its reply by the command table; a request, run by its plan; the storing of what it brought.
 #pragma once
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/operator_prompt.h"
 #include "device/device_request.h"
@@ -14,6 +16,7 @@
 #include "device/record_spool.h"
 #include "device/upload_progress.h"
 #include "device/window_link.h"
+#include "spectral/spectral_setup.h"
 
 namespace orvane {
 
@@ -25,13 +28,20 @@ struct CommandContext {
   OperatorPrompt& prompt;
   std::filesystem::path programFolder;  // white.csv and dark.csv live here
   const UploadProgress* uploadProgress = nullptr;  // hears copies and moves of the memory
+  // The set-up records are decoded with, taken whole when a request starts.
+  std::shared_ptr<const SpectralSetup> setup = std::make_shared<const SpectralSetup>();
   DeviceRequest request{};    // what the running command was placed for
   DeviceResult outcome{};     // what it did, filled while it runs
   std::string exchanging{};   // the command line of the exchange under way
-  std::string recordsFrom{};  // the command whose reply left records in receivedRecords or
-                              // (a copy or move) in uploaded
   ExchangeTiming timing{};    // the instrument's waits unless a test peer shortens them
-  RecordSpool uploaded{};     // the records of a copy or move, until they are stored
+  // What the request's replies brought, until it is stored: the decoded record of a
+  // measurement or of the newest-record upload, or the records of a copy or move.
+  std::vector<SampleRecord> received{};
+  RecordSpool uploaded{};
+  bool recordsReceived = false;  // the records the plan expects came whole
+  std::string calibrationText{};  // the calibration bytes read so far
+
+  DecodeContext decode() const { return {*setup, state.reference}; }
 };
 
 // Operator texts of the exchanges.
@@ -61,18 +71,18 @@ constexpr const char* kClockSetFailed = "時刻の設定に失敗しました\n�
 }  // namespace device_text
 
 // Runs one command line and handles its reply by the command table, for context.request.
-// Returns 0, or the failure code of the exchange or of a check (0 success, -1 failure or stop;
-// on TCP also 2 send and 3 receive failures); context.outcome says why.
-int RunDeviceCommand(CommandContext& context, std::string_view text);
+// Ended when the exchange or a check failed (context.outcome says why) or a stop was seen.
+LinkStatus RunDeviceCommand(CommandContext& context, std::string_view text);
 
-// A request as the worker runs it: its command line (RunDeviceCommand), then storing the
-// received records ("meas" and "upld 0 0" into DataBase, copy/move uploads into BackUp with the
-// completion message), then the repaint request. The result's code is 0 unless the link failed.
+// The steps of context.request by its plan: the first command, then the plan's step. Nothing
+// received is stored yet.
+LinkStatus RunRequestSteps(CommandContext& context);
+
+// A request as the worker runs it: its steps (RunRequestSteps), then the records its plan
+// brings stored into their folder (a copy or move with its completion message), then the
+// repaint request when the plan asks for one.
 DeviceResult ExecuteRequest(CommandContext& context, DeviceWindowRequests& window,
                             const DeviceRequest& request);
-
-// "rtc YY MM DD hh mm ss" for the given local time.
-std::string ClockSettingCommand(int year, int month, int day, int hour, int minute, int second);
 
 // The text with every "OK" removed (calibration bytes).
 std::string RemoveOkMarkers(std::string_view text);

@@ -1,5 +1,5 @@
-// Internal to the command engine: the reply handlers of each command family and the nested
-// exchanges they run. Not part of the device link's interface.
+// Internal to the command engine: the reply handlers of the command table, the steps of the
+// request plans and the nested exchanges they run. Not part of the device link's interface.
 #pragma once
 
 #include "device/command_engine.h"
@@ -7,68 +7,77 @@
 
 namespace orvane::detail {
 
-// Tries of a nested exchange: over TCP a reply may arrive incomplete within its time-out and is
-// requested again; over serial the first reply is final.
-int NestedTries(const CommandContext& context);
-
 // Runs text until its reply is well formed (IsWellFormedReply), at most NestedTries times,
 // 100 ms apart; only a reply that did not complete is asked for again. A link failure (closed,
-// send or read error, error reply, bytes beyond the reply, stop) ends at once. Returns 0 with
-// the accepted result, or the failure code. onBytes, when set, hears the bytes received so far;
-// records, when set, takes the records of a memory upload as they come (ExchangeCounted).
-int RunNestedExchange(CommandContext& context, std::string_view text, ExchangeResult& result,
-                      const std::function<void(size_t)>& onBytes = {},
-                      RecordSink* records = nullptr);
+// send or read error, error reply, bytes beyond the reply, stop) ends at once. Kept with the
+// accepted result, or Ended. onBytes, when set, hears the bytes received so far; records, when
+// set, takes the records of a memory upload as they come (ExchangeCounted).
+LinkStatus RunNestedExchange(CommandContext& context, std::string_view text,
+                             ExchangeResult& result,
+                             const std::function<void(size_t)>& onBytes = {},
+                             RecordSink* records = nullptr);
+// The command table's handler of text for an accepted reply (Kept when it has none).
+LinkStatus HandleReply(CommandContext& context, std::string_view text,
+                       const ExchangeResult& result);
+// RunNestedExchange, then HandleReply.
+LinkStatus RunNestedCommand(CommandContext& context, std::string_view text);
 
-// Notes why the request failed (the first failure counts) and returns the command's failure
-// code on this transport (TCP 3, serial -1).
-int FailureCode(CommandContext& context, FailureReason reason = FailureReason::MalformedReply);
-// Notes the failure of an exchange and returns its code (ExchangeCode).
-int ExchangeFailure(CommandContext& context, const ExchangeResult& result);
-// Why an exchange that did not end Complete failed.
-FailureReason ReasonOf(const ExchangeResult& result);
+// Notes why the request failed (the first failure counts) and ends the link.
+LinkStatus FailLink(CommandContext& context, FailureReason reason = FailureReason::MalformedReply);
+// Notes the failure of an exchange that did not complete and ends the link.
+LinkStatus ExchangeFailure(CommandContext& context, const ExchangeResult& result);
 
 // True for statuses that end a command whatever its handling would say.
 bool IsLinkFailure(ExchangeStatus status);
 // True when the line went out and a reply was waited for (whatever came of it): the failure
-// messages of "mclr" and of the clock setting are then due.
+// messages of the memory clear and of the clock setting are then due.
 bool WasReplyAwaited(ExchangeStatus status);
-// Over serial the wait for a reply is bounded by its time-out: no byte at all by then means
-// the instrument is gone (the serial line has no other sign of it).
-bool IsSilentSerialReply(const ExchangeResult& result, LinkKind kind);
-
-DecodeContext DecodeContextOf(const DeviceState& state);
 
 // Reply handlers of the command table; reply is the trimmed reply, result the exchange as it
 // came.
-int HandleMeasurement(CommandContext& context, std::string_view text, const ExchangeResult& result,
-                      std::string_view reply);
-// "meas w" / "meas d" run as commands of their own: the blocks become the device reference.
-int HandleReferenceBlocks(CommandContext& context, std::string_view text,
-                          const ExchangeResult& result, std::string_view reply);
-// "sht": temperature and humidity, then the reference measurement the request asks for.
-int HandleTemperatureAndReference(CommandContext& context, std::string_view text,
-                                  const ExchangeResult& result, std::string_view reply);
-int HandleCount(CommandContext& context, std::string_view text, const ExchangeResult& result,
-                std::string_view reply);
-int HandleUpload(CommandContext& context, std::string_view text, const ExchangeResult& result,
-                 std::string_view reply);
-int HandleMemoryClear(CommandContext& context, std::string_view text,
-                      const ExchangeResult& result, std::string_view reply);
-int HandleClockRead(CommandContext& context, std::string_view text, const ExchangeResult& result,
-                    std::string_view reply);
-int HandleClockSet(CommandContext& context, std::string_view text, const ExchangeResult& result,
-                   std::string_view reply);
-int HandleIdentity(CommandContext& context, std::string_view text, const ExchangeResult& result,
-                   std::string_view reply);
-int HandleCalibrationRead(CommandContext& context, std::string_view text,
-                          const ExchangeResult& result, std::string_view reply);
+LinkStatus HandleMeasurement(CommandContext& context, const ExchangeResult& result,
+                             std::string_view reply);
+// The blocks of a reference measurement become the device reference.
+LinkStatus HandleWhiteBlocks(CommandContext& context, const ExchangeResult& result,
+                             std::string_view reply);
+LinkStatus HandleDarkBlocks(CommandContext& context, const ExchangeResult& result,
+                            std::string_view reply);
+// Temperature and humidity.
+LinkStatus HandleConditions(CommandContext& context, const ExchangeResult& result,
+                            std::string_view reply);
+// The record count read, into the outcome.
+LinkStatus HandleCount(CommandContext& context, const ExchangeResult& result,
+                       std::string_view reply);
+// The stored references: the device reference and its file.
+LinkStatus HandleStoredWhite(CommandContext& context, const ExchangeResult& result,
+                             std::string_view reply);
+LinkStatus HandleStoredDark(CommandContext& context, const ExchangeResult& result,
+                            std::string_view reply);
+LinkStatus HandleNewestRecord(CommandContext& context, const ExchangeResult& result,
+                              std::string_view reply);
+// The end of a copy or move (its records were spooled as they came), and the count after it.
+LinkStatus HandleMemoryUpload(CommandContext& context, const ExchangeResult& result,
+                              std::string_view reply);
+LinkStatus HandleMemoryClear(CommandContext& context, const ExchangeResult& result,
+                             std::string_view reply);
+// The clock's time, the operator's question and, confirmed, the setting.
+LinkStatus HandleClockRead(CommandContext& context, const ExchangeResult& result,
+                           std::string_view reply);
+LinkStatus HandleClockSet(CommandContext& context, const ExchangeResult& result,
+                          std::string_view reply);
+LinkStatus HandleIdentity(CommandContext& context, const ExchangeResult& result,
+                          std::string_view reply);
+// One address's calibration bytes, collected.
+LinkStatus HandleCalibrationBytes(CommandContext& context, const ExchangeResult& result,
+                                  std::string_view reply);
 
-// "dcnt" inside another command: its count, after up to NestedTries tries until the reply is
-// a count.
-int RunNestedCount(CommandContext& context, int32_t& count);
-
-// Waits up to the pause unless stop is set first. Returns false on stop.
-bool PauseUnlessStopped(const std::atomic<bool>& stop, std::chrono::microseconds pause);
+// Steps of the request plans, run after the first command's reply was handled.
+LinkStatus TakeCountAsKnown(CommandContext& context);      // ReadCount
+LinkStatus TakeOverNewerRecord(CommandContext& context);   // Poll
+LinkStatus UploadWholeMemory(CommandContext& context);     // CopyAll, MoveAll
+LinkStatus MeasureWhiteReference(CommandContext& context); // MeasureWhite
+LinkStatus MeasureDarkReference(CommandContext& context);  // MeasureDark
+LinkStatus CountAfterClear(CommandContext& context);       // ClearMemory
+LinkStatus ReadRemainingCalibration(CommandContext& context);  // ReadCalibration
 
 }  // namespace orvane::detail

@@ -1,6 +1,8 @@
 #include "device/command_table.h"
 
 #include "device/command_handlers.h"
+#include "device/reply_shape.h"
+#include "foundation/text_io.h"
 
 namespace orvane {
 namespace {
@@ -9,33 +11,34 @@ using namespace detail;
 
 // Exact entries before families; within the families the longer prefix first.
 constexpr CommandEntry kCommands[] = {
-    {.text = "meas", .markers = 6, .trimMarkers = 6, .timeoutMs = 8000,
-     .handler = HandleMeasurement},
-    {.text = "meas w", .markers = 2, .trimMarkers = 2, .timeoutMs = 8000,
-     .handler = HandleReferenceBlocks},
-    {.text = "meas d", .markers = 2, .trimMarkers = 2, .timeoutMs = 8000,
-     .handler = HandleReferenceBlocks},
-    {.text = "sht", .markers = 0, .handler = HandleTemperatureAndReference},
-    {.text = "dcnt", .markers = 0, .timeoutMs = 5000, .handler = HandleCount},
-    {.text = "mclr", .handler = HandleMemoryClear},
-    {.text = "rtc", .markers = 0, .handler = HandleClockRead},
-    {.text = "ssid", .markers = 0, .handler = HandleIdentity},
-    {.text = "fram 1 0", .handler = HandleCalibrationRead},
-    // Commands of the instrument the program does not send; their replies have no marker.
-    {.text = "lcd", .markers = 0},
-    {.text = "gross", .markers = 0},
-    {.text = "i2c", .markers = 0},
-    {.text = "fram", .markers = 0},
-    {.text = "evr", .markers = 0},
-    {.text = "vrate", .markers = 0},
-    {.text = "sts", .markers = 0},
+    {.text = command::kMeasure, .markers = 6, .trimMarkers = 6, .timeoutMs = 8000,
+     .shape = IsMeasurementShape, .handler = HandleMeasurement},
+    {.text = command::kMeasureWhite, .markers = 2, .trimMarkers = 2, .timeoutMs = 8000,
+     .shape = IsReferenceBlocksShape, .handler = HandleWhiteBlocks},
+    {.text = command::kMeasureDark, .markers = 2, .trimMarkers = 2, .timeoutMs = 8000,
+     .shape = IsReferenceBlocksShape, .handler = HandleDarkBlocks},
+    {.text = command::kConditions, .markers = 0, .shape = IsOneLineShape,
+     .handler = HandleConditions},
+    {.text = command::kCount, .markers = 0, .timeoutMs = 5000, .endsAtLineEnd = true,
+     .shape = IsCountShape, .handler = HandleCount},
+    {.text = command::kClearMemory, .handler = HandleMemoryClear,
+     .failureText = device_text::kClearFailed},
+    {.text = command::kClockRead, .markers = 0, .shape = IsOneLineShape,
+     .handler = HandleClockRead},
+    {.text = command::kIdentify, .markers = 0, .shape = IsOneLineShape,
+     .handler = HandleIdentity},
+    {.text = command::kNewestRecord, .markers = 2, .trimMarkers = 2, .timeoutMs = 4000,
+     .shape = IsNewestRecordShape, .handler = HandleNewestRecord},
+    {.text = command::kStoredWhite, .markers = 2, .trimMarkers = 2, .timeoutMs = 4000,
+     .shape = IsStoredReferenceShape, .handler = HandleStoredWhite},
+    {.text = command::kStoredDark, .markers = 2, .trimMarkers = 2, .timeoutMs = 4000,
+     .shape = IsStoredReferenceShape, .handler = HandleStoredDark},
     // Families.
-    {.text = "upld 0", .family = true, .markers = 2, .trimMarkers = 2, .timeoutMs = 4000,
-     .handler = HandleUpload},
-    {.text = "upld", .family = true, .markers = kPerRecord, .trimMarkers = kPerRecord,
-     .timeoutMs = kPerRecord, .capPerRecord = true, .handler = HandleUpload},
+    {.text = "fram 1 ", .family = true, .shape = IsCalibrationByteShape,
+     .handler = HandleCalibrationBytes},
+    {.text = "upld", .family = true, .sizing = ReplySizing::PerRecord,
+     .shape = IsMemoryUploadShape, .handler = HandleMemoryUpload},
     {.text = "rtc ", .family = true, .handler = HandleClockSet},
-    {.text = "vbatt", .family = true, .markers = 0},
 };
 
 constexpr CommandEntry kDefaultCommand{};
@@ -49,6 +52,18 @@ const CommandEntry& CommandEntryFor(std::string_view text) {
     }
   }
   return kDefaultCommand;
+}
+
+std::string CalibrationAddressCommand(int address) { return FormatC("fram 1 %x", address); }
+
+std::string MemoryUploadCommand(int32_t records, bool removeFromInstrument) {
+  return FormatC("upld %d %d", records, removeFromInstrument ? 1 : 0);
+}
+
+std::string ClockSettingCommand(int year, int month, int day, int hour, int minute, int second) {
+  std::string yearText = FormatC("%04d", year);
+  return "rtc " + yearText.substr(yearText.size() - 2) + " " +
+         FormatC("%02d %02d %02d %02d %02d", month, day, hour, minute, second);
 }
 
 }  // namespace orvane

@@ -4,29 +4,26 @@
 
 namespace orvane {
 
-int RunConnectionSequence(DeviceLink& link, DeviceState& state,
-                          const std::filesystem::path& programFolder, SpectralSetup& setup,
+int RunConnectionSequence(DeviceLink& link, const DeviceState& state,
+                          const std::filesystem::path& programFolder, SharedSpectralSetup& setup,
                           const IdleWait& waitIdle) {
-  // The worker is finishing its "ssid"; the sequence starts once it is idle.
+  // The worker is finishing its identification; the sequence starts once it is idle.
   if (!waitIdle()) return -1;
-  for (RequestKind kind : {RequestKind::ReadCalibration, RequestKind::TakeWhite,
-                           RequestKind::TakeDark, RequestKind::ReadCount}) {
+  std::optional<WavelengthCalibration> calibration;
+  for (RequestKind kind : kConnectionSequence) {
     if (!link.Submit({kind}) || !waitIdle()) return -1;
+    if (kind == RequestKind::ReadCalibration) calibration = link.lastResult().calibration;
   }
-
-  WriteWavelengthFile(programFolder, kNirChannelName, state.deviceId, state.nirWavelengths);
-  WriteWavelengthFile(programFolder, kVisChannelName, state.deviceId, state.visWavelengths);
-  RefreshSpectralSetup(setup, programFolder, state.nirWavelengths, state.visWavelengths);
-  state.visJoinIndex = setup.visJoinIndex;
-  state.nirJoinIndex = setup.nirJoinIndex;
-  return 0;
+  return FinishConnectionSequence(state, programFolder, setup, calibration);
 }
 
-void UseSpectralSetup(DeviceState& state, const SpectralSetup& setup) {
-  state.nirWavelengths = setup.nirWavelengths;
-  state.visWavelengths = setup.visWavelengths;
-  state.visJoinIndex = setup.visJoinIndex;
-  state.nirJoinIndex = setup.nirJoinIndex;
+int FinishConnectionSequence(const DeviceState& state, const std::filesystem::path& programFolder,
+                             SharedSpectralSetup& setup, const std::optional<WavelengthCalibration>& calibration) {
+  if (!calibration) return -1;
+  WriteWavelengthFile(programFolder, kNirChannelName, state.deviceId, calibration->nir);
+  WriteWavelengthFile(programFolder, kVisChannelName, state.deviceId, calibration->vis);
+  setup.Replace(CalibratedSpectralSetup(programFolder, calibration->nir, calibration->vis));
+  return 0;
 }
 
 }  // namespace orvane

@@ -1,6 +1,7 @@
 // What runs when the link has come up (DeviceMessage::Connected): the calibration read, the
-// instrument's stored white and dark references, the count-only "dcnt", then the wavelength
-// files and the spectral set-up refreshed from them. Used by the window and by orvane-cli.
+// instrument's stored white and dark references, the count-only record count, then the
+// wavelength files and a new spectral set-up made from them. Run as a whole by a waiting owner
+// (orvane-cli, the tests); the window's session places its requests one by one.
 #pragma once
 
 #include <filesystem>
@@ -15,16 +16,22 @@ namespace orvane {
 // passes a wait that keeps serving the worker's requests; others pass link.WaitIdle().
 using IdleWait = std::function<bool()>;
 
-// Runs the sequence on the calling (window) thread. At its end setup holds the calibrated
-// tables and the band pixels and tables of the VIS file as written, and the state's joining
-// indices are the setup's. Returns 0 when it ran to the end, -1 when the worker ended on the
-// way (the queued LinkLost restarts it; nothing further is placed, setup is unchanged).
-int RunConnectionSequence(DeviceLink& link, DeviceState& state,
-                          const std::filesystem::path& programFolder, SpectralSetup& setup,
+// The requests of the sequence, in order.
+constexpr RequestKind kConnectionSequence[] = {RequestKind::ReadCalibration, RequestKind::TakeWhite,
+                                               RequestKind::TakeDark, RequestKind::ReadCount};
+
+// Runs the sequence on the calling (owner's) thread. At its end setup holds a new set-up: the
+// calibrated tables, their joining pixels, and the band pixels and tables of the VIS file as
+// written. Returns 0 when it ran to the end, -1 when the worker ended on the way (the queued
+// LinkLost restarts it; nothing further is placed, setup is unchanged).
+int RunConnectionSequence(DeviceLink& link, const DeviceState& state,
+                          const std::filesystem::path& programFolder, SharedSpectralSetup& setup,
                           const IdleWait& waitIdle);
 
-// The tables and joining indices the worker's decoder reads, taken from setup (at start,
-// before any connection).
-void UseSpectralSetup(DeviceState& state, const SpectralSetup& setup);
+// The end of the sequence once its requests have run, with the calibration its first request
+// read: the wavelength files written and the new set-up in place. -1 (nothing changed) without
+// a calibration.
+int FinishConnectionSequence(const DeviceState& state, const std::filesystem::path& programFolder,
+                             SharedSpectralSetup& setup, const std::optional<WavelengthCalibration>& calibration);
 
 }  // namespace orvane

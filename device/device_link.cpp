@@ -74,10 +74,15 @@ void CommandSlot::WakeAll() {
   cv_.notify_all();
 }
 
-DeviceLink::DeviceLink(DeviceState& state, std::atomic<bool>& stopRequested,
-                       DeviceNotifier& notifier, DeviceWindowRequests& window,
-                       OperatorPrompt& prompt)
-    : state_(state), stop_(stopRequested), notifier_(notifier), window_(window), prompt_(prompt) {}
+DeviceLink::DeviceLink(DeviceState& state, const SharedSpectralSetup& setup,
+                       std::atomic<bool>& stopRequested, DeviceNotifier& notifier,
+                       DeviceWindowRequests& window, OperatorPrompt& prompt)
+    : state_(state),
+      setup_(setup),
+      stop_(stopRequested),
+      notifier_(notifier),
+      window_(window),
+      prompt_(prompt) {}
 
 DeviceLink::~DeviceLink() { Stop(); }
 
@@ -141,10 +146,11 @@ void DeviceLink::Run(LinkTarget target) {
     slot_.WaitUntil([&] { return slot_.busy() || stopped(); }, kStopCheckInterval);
     if (stopped()) break;
     const DeviceRequest request = slot_.request();
+    context.setup = setup_.get();
     DeviceResult result = ExecuteRequest(context, window_, request);
-    const int code = result.code;
+    const LinkStatus status = result.status;
     slot_.SetResult(std::move(result));
-    if (code != 0) {
+    if (status != LinkStatus::Kept) {
       transport.reset();  // closed first, so a new worker can open the port again
       const bool lost = !stopped();  // a stop request is not a lost link
       finish();

@@ -24,6 +24,7 @@
 #include "device/device_state.h"
 #include "device/upload_progress.h"
 #include "device/window_link.h"
+#include "spectral/spectral_setup.h"
 
 namespace orvane {
 
@@ -83,9 +84,11 @@ class CommandSlot {
 
 class DeviceLink {
  public:
-  // state and stopRequested belong to the application object and outlive the link; so do the
-  // three window interfaces.
-  DeviceLink(DeviceState& state, std::atomic<bool>& stopRequested, DeviceNotifier& notifier,
+  // state, setup and stopRequested belong to the application object and outlive the link; so
+  // do the three window interfaces. Each request decodes with the set-up current when it
+  // starts.
+  DeviceLink(DeviceState& state, const SharedSpectralSetup& setup,
+             std::atomic<bool>& stopRequested, DeviceNotifier& notifier,
              DeviceWindowRequests& window, OperatorPrompt& prompt);
   ~DeviceLink();  // stops and joins a running worker
   DeviceLink(const DeviceLink&) = delete;
@@ -120,6 +123,7 @@ class DeviceLink {
   void Run(LinkTarget target);
 
   DeviceState& state_;
+  const SharedSpectralSetup& setup_;
   std::atomic<bool>& stop_;
   DeviceNotifier& notifier_;
   DeviceWindowRequests& window_;

@@ -2,25 +2,6 @@
 
 namespace orvane {
 
-std::string_view RequestCommandText(RequestKind kind) {
-  switch (kind) {
-    case RequestKind::Identify: return "ssid";
-    case RequestKind::ReadCalibration: return "fram 1 0";
-    case RequestKind::TakeWhite: return "upld 0 1";
-    case RequestKind::TakeDark: return "upld 0 2";
-    case RequestKind::Measure: return "meas";
-    case RequestKind::MeasureWhite:
-    case RequestKind::MeasureDark: return "sht";
-    case RequestKind::ClearMemory: return "mclr";
-    case RequestKind::SetClock: return "rtc";
-    case RequestKind::ReadCount:
-    case RequestKind::Poll:
-    case RequestKind::CopyAll:
-    case RequestKind::MoveAll: break;
-  }
-  return "dcnt";
-}
-
 std::string_view FailureReasonText(FailureReason reason) {
   switch (reason) {
     case FailureReason::None: return "no failure";

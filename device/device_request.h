@@ -1,14 +1,16 @@
 // What a caller asks of the instrument and what it gets back. A request names what is wanted;
-// the command line it starts comes from RequestCommandText, so the wire sees the same lines
+// its plan (request_plan.h) says which commands it runs, so the wire sees the same lines
 // whoever asks. The result says what was stored and written, or why the request failed.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "spectral/sample_record.h"
 #include "store/store_sample.h"
 
 namespace orvane {
@@ -38,9 +40,6 @@ struct DeviceRequest {
   std::filesystem::path saveAs;  // MeasureWhite / MeasureDark: the file chosen by the operator
 };
 
-// The first command line of a request.
-std::string_view RequestCommandText(RequestKind kind);
-
 enum class FailureReason {
   None,
   TimedOut,          // no (whole) reply within the command's time-out
@@ -61,20 +60,31 @@ enum class FailureReason {
 // A short English phrase for messages ("timed out", "connection closed", ...).
 std::string_view FailureReasonText(FailureReason reason);
 
+// What a request left of the link.
+enum class LinkStatus {
+  Kept,   // the link stays; a file not written or a refused clear still fail the request
+  Ended,  // an exchange failed or the program is stopping: the link is closed and rebuilt
+};
+
+// The pixel wavelengths of both channels, as the calibration read gave them.
+struct WavelengthCalibration {
+  PixelFloats nir{}, vis{};
+};
+
 struct DeviceResult {
   RequestKind kind = RequestKind::Poll;
-  // 0, or the failure code of the link (-1; over TCP also 2 send and 3 receive): the link is
-  // rebuilt. A file that was not written fails the request but keeps the link (code 0).
-  int code = 0;
+  LinkStatus status = LinkStatus::Kept;
   FailureReason failure = FailureReason::None;
   std::string failedCommand;  // the command line whose exchange failed
   std::vector<std::string> stored;           // sample files stored, "DataBase/Sample3.csv"
   std::vector<UnstoredSample> unstored;      // samples received but not stored
   std::vector<std::filesystem::path> written;     // reference files written
   std::vector<std::filesystem::path> notWritten;  // reference files that could not be
-  int32_t count = -1;  // the instrument's record count when the request read it
+  std::optional<int32_t> count;  // the instrument's record count, when the request read it
+  std::optional<WavelengthCalibration> calibration;  // ReadCalibration: the tables read
 
   bool ok() const { return failure == FailureReason::None; }
+  bool linkKept() const { return status == LinkStatus::Kept; }
 };
 
 }  // namespace orvane

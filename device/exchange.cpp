@@ -196,13 +196,4 @@ ExchangeResult ExchangeCounted(DeviceTransport& transport, std::string_view text
   return result;
 }
 
-int ExchangeCode(const ExchangeResult& result, LinkKind kind) {
-  switch (result.status) {
-    case ExchangeStatus::Complete: return 0;
-    case ExchangeStatus::Stopped: return -1;
-    case ExchangeStatus::WriteFailed: return kind == LinkKind::Tcp ? 2 : -1;
-    default: return kind == LinkKind::Tcp ? 3 : -1;
-  }
-}
-
 }  // namespace orvane

@@ -92,8 +92,4 @@ ExchangeResult ExchangeCounted(DeviceTransport& transport, std::string_view text
                                const std::function<void(size_t)>& onBytes = {},
                                const ExchangeTiming& timing = {}, RecordSink* records = nullptr);
 
-// The result code of the convention: 0 success; -1 stop (and every failure on serial);
-// on TCP 2 send failed, 3 receive failed, closed or timed out.
-int ExchangeCode(const ExchangeResult& result, LinkKind kind);
-
 }  // namespace orvane

@@ -9,8 +9,8 @@
 namespace orvane {
 namespace {
 
-// Record count of a whole-memory upload "upld N M": the number after "upld " up to the next
-// space; 0 when no further space follows.
+// Record count of a whole-memory upload "upld N M": the number after the command word up to the
+// next space; 0 when no further space follows.
 long UploadRecordCount(std::string_view text) {
   if (text.size() < 5) return 0;
   std::string_view rest = text.substr(5);
@@ -75,15 +75,17 @@ int CountOk(std::string_view text) {
 }
 
 int ExpectedOkCount(std::string_view text) {
-  const int markers = CommandEntryFor(text).markers;
-  if (markers != kPerRecord) return markers;
+  const CommandEntry& entry = CommandEntryFor(text);
+  if (entry.sizing == ReplySizing::Fixed) return entry.markers;
   return static_cast<int>(std::min(UploadRecordCount(text), long{kMostUploadRecords}) *
                           kMarkersPerUploadRecord);
 }
 
 std::string_view TrimReply(std::string_view text, std::string_view reply, int32_t deviceCount) {
-  long keep = CommandEntryFor(text).trimMarkers;
-  if (keep == kPerRecord) keep = long{kMarkersPerUploadRecord} * deviceCount;
+  const CommandEntry& entry = CommandEntryFor(text);
+  const long keep = entry.sizing == ReplySizing::Fixed
+                        ? entry.trimMarkers
+                        : long{kMarkersPerUploadRecord} * deviceCount;
   if (keep <= 0) return reply;
   size_t end = 0;
   size_t pos = 0;
@@ -97,15 +99,15 @@ std::string_view TrimReply(std::string_view text, std::string_view reply, int32_
 }
 
 int ReplyTimeout(std::string_view text, int32_t deviceCount) {
-  const int ms = CommandEntryFor(text).timeoutMs;
-  if (ms != kPerRecord) return ms;
+  const CommandEntry& entry = CommandEntryFor(text);
+  if (entry.sizing == ReplySizing::Fixed) return entry.timeoutMs;
   // An absurd count from the instrument must not overflow the time-out.
   const int64_t perRecord = (int64_t{std::max(deviceCount, 0)} / 10 + 2) * 70000;
   return static_cast<int>(std::min<int64_t>(perRecord, std::numeric_limits<int>::max()));
 }
 
 size_t ReplyCap(std::string_view text) {
-  if (!CommandEntryFor(text).capPerRecord) return kReplyCapBytes;
+  if (CommandEntryFor(text).sizing == ReplySizing::Fixed) return kReplyCapBytes;
   return kReplyCapBytes + kUploadBytesPerRecord *
                                static_cast<size_t>(ExpectedOkCount(text) / kMarkersPerUploadRecord);
 }
@@ -129,11 +131,12 @@ ReplyRule ReplyRuleFor(std::string_view text, LinkKind kind) {
   ReplyRule rule;
   rule.expectedOk = ExpectedOkCount(text);
   rule.cap = ReplyCap(text);
-  rule.recordsOfSix = CommandEntryFor(text).markers == kPerRecord;
+  const CommandEntry& entry = CommandEntryFor(text);
+  rule.recordsOfSix = entry.sizing == ReplySizing::PerRecord;
   if (rule.expectedOk > 0) return rule;
   if (kind == LinkKind::Serial) {
     rule.endWhenQuiet = true;
-  } else if (text == "dcnt") {
+  } else if (entry.endsAtLineEnd) {
     rule.endAtLineEnd = true;
   } else {
     rule.endAtTimeOut = true;

@@ -55,7 +55,7 @@ int CountOk(std::string_view text);
 // Number of "OK" markers that completes the reply of a command; 0 means "the first piece".
 int ExpectedOkCount(std::string_view text);
 
-// Keeps the reply up to its N-th marker (N from the command, see the .cpp), or up to the last
+// Keeps the reply up to its N-th marker (N from the command table), or up to the last
 // marker found when there are fewer; no marker leaves it empty. Other commands are untouched.
 // A view into reply.
 std::string_view TrimReply(std::string_view text, std::string_view reply, int32_t deviceCount);

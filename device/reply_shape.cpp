@@ -1,5 +1,7 @@
 #include "device/reply_shape.h"
 
+#include "device/command_table.h"
+#include "device/protocol.h"
 #include "spectral/record_decoding.h"
 
 namespace orvane {
@@ -24,10 +26,6 @@ bool AllHex(std::string_view text) {
   return true;
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 bool IsDataBlock(std::string_view text) {
   return text.size() == kBlockLength && AllHex(text.substr(0, kBlockDigits)) &&
          text.substr(kBlockDigits) == "OK";
@@ -42,9 +40,9 @@ bool TakeBlocks(std::string_view& text, int blocks) {
   return true;
 }
 
-bool IsOneLine(const ExchangeResult& result) {
-  return result.status == ExchangeStatus::Complete && result.lines == 1;
-}
+bool IsComplete(const ExchangeResult& result) { return result.status == ExchangeStatus::Complete; }
+
+bool IsOneLine(const ExchangeResult& result) { return IsComplete(result) && result.lines == 1; }
 
 }  // namespace
 
@@ -93,26 +91,44 @@ ReferenceShape ReferenceUploadShape(const ExchangeResult& result) {
 }
 
 bool IsWellFormedReply(std::string_view text, const ExchangeResult& result, int32_t deviceCount) {
-  const std::string_view reply = result.reply;
-  const bool complete = result.status == ExchangeStatus::Complete;
-  if (text == "meas") return complete && IsRecordSequence(reply, 1, kMeasurementBlocks);
-  if (text == "meas w" || text == "meas d") {
-    return complete && IsBlockSequence(reply, kReferenceBlocks);
-  }
-  if (text == "upld 0 0") return complete && IsRecordSequence(reply, 1, kNewestRecordBlocks);
-  if (text == "upld 0 1" || text == "upld 0 2") {
-    return ReferenceUploadShape(result) != ReferenceShape::Malformed;
-  }
-  if (StartsWith(text, "upld")) {
-    const int records = ExpectedOkCount(text) / kMeasurementBlocks;
-    const int inReply = records - result.takenRecords;
-    return complete && records == deviceCount && inReply >= 0 &&
-           IsRecordSequence(reply, inReply, kMeasurementBlocks);
-  }
-  if (text == "dcnt") return IsOneLine(result) && IsCountReply(reply);
-  if (StartsWith(text, "fram 1 ")) return complete && IsCalibrationByteReply(reply);
-  if (text == "ssid" || text == "sht" || text == "rtc") return IsOneLine(result);
-  return true;
+  const ShapeCheck shape = CommandEntryFor(text).shape;
+  return shape == nullptr || shape(text, result, deviceCount);
+}
+
+bool IsMeasurementShape(std::string_view, const ExchangeResult& result, int32_t) {
+  return IsComplete(result) && IsRecordSequence(result.reply, 1, kMeasurementBlocks);
+}
+
+bool IsReferenceBlocksShape(std::string_view, const ExchangeResult& result, int32_t) {
+  return IsComplete(result) && IsBlockSequence(result.reply, kReferenceBlocks);
+}
+
+bool IsNewestRecordShape(std::string_view, const ExchangeResult& result, int32_t) {
+  return IsComplete(result) && IsRecordSequence(result.reply, 1, kNewestRecordBlocks);
+}
+
+bool IsStoredReferenceShape(std::string_view, const ExchangeResult& result, int32_t) {
+  return ReferenceUploadShape(result) != ReferenceShape::Malformed;
+}
+
+bool IsMemoryUploadShape(std::string_view text, const ExchangeResult& result,
+                         int32_t deviceCount) {
+  const int records = ExpectedOkCount(text) / kMeasurementBlocks;
+  const int inReply = records - result.takenRecords;
+  return IsComplete(result) && records == deviceCount && inReply >= 0 &&
+         IsRecordSequence(result.reply, inReply, kMeasurementBlocks);
+}
+
+bool IsCountShape(std::string_view, const ExchangeResult& result, int32_t) {
+  return IsOneLine(result) && IsCountReply(result.reply);
+}
+
+bool IsCalibrationByteShape(std::string_view, const ExchangeResult& result, int32_t) {
+  return IsComplete(result) && IsCalibrationByteReply(result.reply);
+}
+
+bool IsOneLineShape(std::string_view, const ExchangeResult& result, int32_t) {
+  return IsOneLine(result);
 }
 
 }  // namespace orvane

@@ -29,10 +29,30 @@ enum class ReferenceShape { Whole, Short, Malformed };
 ReferenceShape ReferenceUploadShape(const ExchangeResult& result);
 
 // True when the reply of text (as the exchange returned it, not trimmed) has the shape its
-// command expects and its exchange completed; for a memory upload, the records a RecordSink
-// took off the reply count as come (the sink checked their shape). Commands whose reply is judged by its own
-// handling ("mclr", the clock setting) and unknown commands always pass; so does a short
-// reference upload.
+// command's table row expects (CommandEntry::shape). Commands whose reply is judged by its own
+// handling (the memory clear, the clock setting) and unknown commands always pass.
 bool IsWellFormedReply(std::string_view text, const ExchangeResult& result, int32_t deviceCount);
+
+// The shapes of the command table's rows; each needs a completed exchange except where said.
+// One header and six blocks.
+bool IsMeasurementShape(std::string_view text, const ExchangeResult& result, int32_t deviceCount);
+// Two blocks.
+bool IsReferenceBlocksShape(std::string_view text, const ExchangeResult& result,
+                            int32_t deviceCount);
+// One header and two blocks.
+bool IsNewestRecordShape(std::string_view text, const ExchangeResult& result, int32_t deviceCount);
+// Not Malformed (ReferenceUploadShape): a short reference passes.
+bool IsStoredReferenceShape(std::string_view text, const ExchangeResult& result,
+                            int32_t deviceCount);
+// Exactly the records the command names, as many as the instrument holds; those a RecordSink
+// took off the reply count as come (the sink checked their shape).
+bool IsMemoryUploadShape(std::string_view text, const ExchangeResult& result, int32_t deviceCount);
+// One line that is a count (IsCountReply).
+bool IsCountShape(std::string_view text, const ExchangeResult& result, int32_t deviceCount);
+// A calibration byte (IsCalibrationByteReply).
+bool IsCalibrationByteShape(std::string_view text, const ExchangeResult& result,
+                            int32_t deviceCount);
+// One line, whatever it says.
+bool IsOneLineShape(std::string_view text, const ExchangeResult& result, int32_t deviceCount);
 
 }  // namespace orvane

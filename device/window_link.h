@@ -34,7 +34,7 @@ class DeviceWindowRequests {
   // worker until done; the window must not use its sample data meanwhile.
   virtual StoreReport StoreReceivedRecords(const std::vector<SampleRecord>& records,
                                            SampleFolder folder, StoreBatch batch = {}) = 0;
-  // The whole window should repaint (after every command but the periodic "dcnt").
+  // The whole window should repaint (after the requests whose plan says so).
   virtual void Invalidate() = 0;
   // (Re)starts the 800 ms poll timer; called after every finished command.
   virtual void ArmPollTimer() = 0;

@@ -7,13 +7,12 @@ using namespace orvane;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FuzzInput input(data, size);
-  const fuzz::ConnectionTables* tables = nullptr;
-  const DecodeContext context = fuzz::DecodeContextFrom(input, tables);
+  const fuzz::DecodeInput decode = fuzz::DecodeInputFrom(input);
   const std::string_view reply = input.Rest();
   std::vector<SampleRecord> received;
-  DecodeMeasurementReply(reply, context, received);
+  DecodeMeasurementReply(reply, decode.context(), received);
   // A record takes its 28-character header and six "OK" markers at least.
   if (received.size() > reply.size() / (kRecordHeaderLength + 2 * kMeasurementBlocks)) std::abort();
-  for (SampleRecord& record : received) fuzz::CompleteRecord(record, *tables);
+  for (SampleRecord& record : received) fuzz::CompleteRecord(record, *decode.tables);
   return 0;
 }

@@ -7,10 +7,9 @@ using namespace orvane;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FuzzInput input(data, size);
-  const fuzz::ConnectionTables* tables = nullptr;
-  const DecodeContext context = fuzz::DecodeContextFrom(input, tables);
+  const fuzz::DecodeInput decode = fuzz::DecodeInputFrom(input);
   std::vector<SampleRecord> received;
-  DecodeNewestRecordReply(input.Rest(), context, received);
-  for (SampleRecord& record : received) fuzz::CompleteRecord(record, *tables);
+  DecodeNewestRecordReply(input.Rest(), decode.context(), received);
+  for (SampleRecord& record : received) fuzz::CompleteRecord(record, *decode.tables);
   return 0;
 }

@@ -11,18 +11,16 @@
 #include "spectral/colorimetry.h"
 #include "spectral/record_decoding.h"
 #include "spectral/reflectance.h"
+#include "spectral/spectral_setup.h"
 #include "spectral/wavelength_tables.h"
 
 namespace orvane::fuzz {
 
-// What a connection derives from the calibration text once, not per record: wavelength tables,
-// joining pixels, band pixels and band tables.
+// What a connection derives from the calibration text once, not per record: the spectral
+// set-up (wavelength tables, joining pixels, band pixels and band tables).
 struct ConnectionTables {
   std::string calibration;
-  PixelFloats nir{}, vis{};
-  int32_t visJoin = 0, nirJoin = 0;
-  BandInts bandPixel{};
-  BandTables bands;
+  SpectralSetup setup;
 };
 
 // The same text gives the same tables, so the last ones are kept: mutations mostly change the
@@ -33,38 +31,45 @@ inline const ConnectionTables& TablesFor(std::string_view calibration) {
   static bool made = false;
   if (made && last.calibration == calibration) return last;
   last.calibration = calibration;
-  DecodeWavelengthCalibration(calibration, last.nir, last.vis);
-  ChooseJoinIndices(last.nir, last.vis, last.visJoin, last.nirJoin);
-  const std::vector<double> vis(last.vis.begin(), last.vis.end());
-  last.bandPixel = BandPixelsFor(vis);
-  last.bands = BandTablesForWavelengths(vis, last.bandPixel);
+  SpectralSetup& setup = last.setup;
+  DecodeWavelengthCalibration(calibration, setup.nirWavelengths, setup.visWavelengths);
+  ChooseJoinIndices(setup.nirWavelengths, setup.visWavelengths, setup.visJoinIndex,
+                    setup.nirJoinIndex);
+  const std::vector<double> vis(setup.visWavelengths.begin(), setup.visWavelengths.end());
+  setup.bandPixel = BandPixelsFor(vis);
+  setup.bandTables = BandTablesForWavelengths(vis, setup.bandPixel);
   made = true;
   return last;
 }
 
+// The tables and the device reference the decoders read.
+struct DecodeInput {
+  const ConnectionTables* tables = nullptr;
+  DeviceReference reference;
+
+  DecodeContext context() const { return {tables->setup, reference}; }
+};
+
 // Flag byte; bit 0: a 192-character calibration text follows (else the default tables). Then
 // white and dark as two 16-bit values for every pixel of both channels.
-inline DecodeContext DecodeContextFrom(FuzzInput& input, const ConnectionTables*& tables) {
-  tables = &TablesFor(input.Byte() & 1 ? input.Bytes(kCalibrationTextLength) : "");
-  DecodeContext context;
-  context.nirWavelengths = tables->nir;
-  context.visWavelengths = tables->vis;
-  context.visJoinIndex = tables->visJoin;
-  context.nirJoinIndex = tables->nirJoin;
+inline DecodeInput DecodeInputFrom(FuzzInput& input) {
+  DecodeInput decode;
+  decode.tables = &TablesFor(input.Byte() & 1 ? input.Bytes(kCalibrationTextLength) : "");
   const int32_t white = input.Length(), dark = input.Length();
-  for (PixelInts* whites : {&context.nirWhite, &context.visWhite}) whites->fill(white);
-  for (PixelInts* darks : {&context.nirDark, &context.visDark}) darks->fill(dark);
-  return context;
+  for (PixelInts* whites : {&decode.reference.nirWhite, &decode.reference.visWhite}) whites->fill(white);
+  for (PixelInts* darks : {&decode.reference.nirDark, &decode.reference.visDark}) darks->fill(dark);
+  return decode;
 }
 
 // What storing adds to a received record, without the file.
 inline void CompleteRecord(SampleRecord& record, const ConnectionTables& tables) {
-  record.nir.wavelength = tables.nir;
-  record.vis.wavelength = tables.vis;
+  const SpectralSetup& setup = tables.setup;
+  record.nir.wavelength = setup.nirWavelengths;
+  record.vis.wavelength = setup.visWavelengths;
   ComputePixelReflectances(record.nir);
   ComputePixelReflectances(record.vis);
-  ComputeBandValues(record, tables.bandPixel, tables.bands);
-  StoreColour(record, ColourFromBands(OwnBandReflectance(record), tables.bands));
+  ComputeBandValues(record, setup.bandPixel, setup.bandTables);
+  StoreColour(record, ColourFromBands(OwnBandReflectance(record), setup.bandTables));
 }
 
 }  // namespace orvane::fuzz

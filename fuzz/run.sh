@@ -24,6 +24,7 @@ declare -A family=(
   [conversation]="conversation"
   [files]="wavelength_file reference_file sample_file data_list"
   [ini]="ini_file program_ini"
+  [standards]="cgats_standards cxf3_standards"
 )
 smoke_seconds=20
 
@@ -44,7 +45,7 @@ while (($#)); do
   esac
 done
 if ((${#targets[@]} == 0)); then
-  for f in replies decoders conversation files ini; do targets+=(${family[$f]}); done
+  for f in replies decoders conversation files ini standards; do targets+=(${family[$f]}); done
 fi
 
 if ((make)); then

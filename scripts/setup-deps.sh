@@ -7,6 +7,8 @@
 set -euo pipefail
 # argyll: spec2cie reads the CGATS export back in its test.
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev argyll)
+# The quality-control database and the CxF3 files; xmllint validates what is written.
+packages+=(libsqlite3-dev libxml2-dev libxml2-utils)
 # The fuzz targets build with clang and link its libFuzzer runtime (not pulled in by clang
 # without its recommendations).
 packages+=(clang libclang-rt-14-dev)

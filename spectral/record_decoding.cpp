@@ -49,10 +49,11 @@ void ReadHeader(std::string_view text, std::ptrdiff_t position, SampleRecord& re
 }
 
 void Join(const DecodeContext& context, SampleRecord& record) {
-  record.visJoinIndex = context.visJoinIndex;
-  record.nirJoinIndex = context.nirJoinIndex;
-  JoinSpectra(record.visJoinIndex, record.nirJoinIndex, context.visWavelengths, record.vis.signal,
-              record.vis.white, record.vis.dark, context.nirWavelengths, record.nir.signal,
+  const SpectralSetup& setup = context.setup;
+  record.visJoinIndex = setup.visJoinIndex;
+  record.nirJoinIndex = setup.nirJoinIndex;
+  JoinSpectra(record.visJoinIndex, record.nirJoinIndex, setup.visWavelengths, record.vis.signal,
+              record.vis.white, record.vis.dark, setup.nirWavelengths, record.nir.signal,
               record.nir.white, record.nir.dark, record.joinedWavelength,
               record.joinedReflectance);
 }
@@ -171,10 +172,10 @@ int DecodeNewestRecordReply(std::string_view text, const DecodeContext& context,
       if (ReadDataBlock(text, work.nir.signal, p, s) != 0) return 1;
     } else {
       if (ReadDataBlock(text, work.vis.signal, p, s) != 0) return 1;
-      work.nir.white = context.nirWhite;
-      work.nir.dark = context.nirDark;
-      work.vis.white = context.visWhite;
-      work.vis.dark = context.visDark;
+      work.nir.white = context.reference.nirWhite;
+      work.nir.dark = context.reference.nirDark;
+      work.vis.white = context.reference.visWhite;
+      work.vis.dark = context.reference.visDark;
       Deliver(context, work, received);
     }
   }

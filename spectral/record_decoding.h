@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "spectral/sample_record.h"
+#include "spectral/spectral_setup.h"
 
 namespace orvane {
 
@@ -18,13 +19,18 @@ constexpr int kDateTimeLength = 19;
 constexpr int kMeasurementBlocks = 6;    // NIR signal, white, dark, VIS signal, white, dark
 constexpr int kNewestRecordBlocks = 2;   // NIR signal, VIS signal
 
-// What the decoders need of the device state: the device reference (for newest records), the
-// wavelength tables and joining indices (for the joined spectrum).
+// The white and dark signals held in the instrument, which its newest record is taken against
+// (that record carries none of its own).
+struct DeviceReference {
+  PixelInts nirWhite{}, visWhite{};
+  PixelInts nirDark{}, visDark{};
+};
+
+// What the decoders read: the spectral set-up's wavelength tables and joining pixels (for the
+// joined spectrum) and the device reference (for newest records).
 struct DecodeContext {
-  PixelInts nirWhite{}, nirDark{}, visWhite{}, visDark{};
-  PixelFloats nirWavelengths{}, visWavelengths{};
-  int32_t visJoinIndex = 0;
-  int32_t nirJoinIndex = 0;
+  const SpectralSetup& setup;
+  const DeviceReference& reference;
 };
 
 // Value of the leading hexadecimal digits (up to the first other character, 0 when none).

@@ -7,7 +7,8 @@
 #include "spectral/reflectance.h"        // pixel/band reflectance, joining, resampling
 #include "spectral/cie_tables.h"         // CIE observer, D65, white plate on fine grids
 #include "spectral/band_tables.h"        // per-band tables corrected to the real wavelengths
-#include "spectral/spectral_setup.h"     // wavelength files read once: tables, band pixels
+#include "spectral/spectral_setup.h"     // wavelength files read once: tables, band pixels;
+                                         // SharedSpectralSetup, replaced whole
 #include "spectral/colorimetry.h"        // X, Y, Z, L*a*b*, sRGB
 #include "spectral/colour_difference.h"  // ΔL*, Δa*, Δb*, ΔC*, ΔH*, ΔE*ab, ΔE00
 #include "spectral/colour_conditions.h"  // illuminant/observer conditions "D65/10", "A/2", ...

@@ -44,12 +44,26 @@ SpectralSetup LoadSpectralSetup(const std::filesystem::path& programFolder) {
   return setup;
 }
 
-void RefreshSpectralSetup(SpectralSetup& setup, const std::filesystem::path& programFolder,
-                          const PixelFloats& nirWavelengths, const PixelFloats& visWavelengths) {
+SpectralSetup CalibratedSpectralSetup(const std::filesystem::path& programFolder,
+                                      const PixelFloats& nirWavelengths,
+                                      const PixelFloats& visWavelengths) {
+  SpectralSetup setup;
   setup.nirWavelengths = nirWavelengths;
   setup.visWavelengths = visWavelengths;
   ChooseJoin(setup);
   TakeVisFile(setup, programFolder);
+  return setup;
+}
+
+std::shared_ptr<const SpectralSetup> SharedSpectralSetup::get() const {
+  std::lock_guard lock(mutex_);
+  return current_;
+}
+
+void SharedSpectralSetup::Replace(SpectralSetup setup) {
+  auto replacement = std::make_shared<const SpectralSetup>(std::move(setup));
+  std::lock_guard lock(mutex_);
+  current_ = std::move(replacement);
 }
 
 }  // namespace orvane

@@ -1,9 +1,12 @@
-// What the colour computation and the store need of one program folder's wavelength files,
-// read once: at start from the files, and again after the connection sequence wrote them.
+// What the decoder, the colour computation, the store and the display need of one program
+// folder's wavelength files, read once: at start from the files, and again after the connection
+// sequence wrote them. A set-up is never changed once made; a new calibration replaces it whole.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "spectral/band_tables.h"
@@ -29,10 +32,24 @@ struct SpectralSetup {
 // tables from the file (the default tables when it is missing).
 SpectralSetup LoadSpectralSetup(const std::filesystem::path& programFolder);
 
-// After the connection sequence wrote the wavelength files: the tables become the calibrated
-// ones given (even when writing a file failed), the joining pixels are chosen anew, and the band
-// pixels and tables are taken from nm/vis.nm as it now stands.
-void RefreshSpectralSetup(SpectralSetup& setup, const std::filesystem::path& programFolder,
-                          const PixelFloats& nirWavelengths, const PixelFloats& visWavelengths);
+// After the connection sequence wrote the wavelength files: the calibrated tables given (even
+// when writing a file failed), the joining pixels chosen for them, and the band pixels and
+// tables of nm/vis.nm as it now stands.
+SpectralSetup CalibratedSpectralSetup(const std::filesystem::path& programFolder,
+                                      const PixelFloats& nirWavelengths,
+                                      const PixelFloats& visWavelengths);
+
+// The program's one set-up, read on the worker's thread (decoding) and the owner's (storing,
+// showing): each reader keeps the whole set-up it took for as long as it works with it, and a
+// replacement never changes a set-up in use.
+class SharedSpectralSetup {
+ public:
+  std::shared_ptr<const SpectralSetup> get() const;
+  void Replace(SpectralSetup setup);
+
+ private:
+  mutable std::mutex mutex_;
+  std::shared_ptr<const SpectralSetup> current_ = std::make_shared<const SpectralSetup>();
+};
 
 }  // namespace orvane

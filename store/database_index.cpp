@@ -104,18 +104,26 @@ void NoteIndexMatchesList(const FolderIndex& index, std::vector<uint64_t> lineEn
   known.lineEnds = std::move(lineEnds);
 }
 
-int WriteIndexAfterStore(const FolderIndex& index) {
+int WriteIndexAfterStore(const FolderIndex& index) { return WriteIndexAfterAdding(index, 1); }
+
+int WriteIndexAfterAdding(const FolderIndex& index, size_t added) {
   const std::vector<std::string>& files = index.files;
   IndexFileState& known = index.known;
-  if (files.size() > kAppendIndexFromEntries && KnownIndex(index, files.size() - 1).usable()) {
-    std::string line;
-    if (!FormatDataList({files.back()}, line)) return kErrorNotCp932;
-    if (int error = AppendBytes(index.file(), known.size, line); error != 0) {
+  const size_t before = files.size() - added;
+  if (files.size() > kAppendIndexFromEntries && KnownIndex(index, before).usable()) {
+    Cp932TextWriter writer;
+    std::vector<uint64_t> addedEnds;
+    for (size_t row = before; row < files.size(); ++row) {
+      writer.Line(files[row]);
+      addedEnds.push_back(static_cast<uint64_t>(known.size) + writer.bytes().size());
+    }
+    if (!writer.ok()) return kErrorNotCp932;
+    if (int error = AppendBytes(index.file(), known.size, writer.bytes()); error != 0) {
       known.matchesList = false;  // cut back, but its time changed: rewrite next time
       return error;
     }
     std::vector<uint64_t> lineEnds = std::move(known.lineEnds);
-    lineEnds.push_back(static_cast<uint64_t>(known.size) + line.size());
+    lineEnds.insert(lineEnds.end(), addedEnds.begin(), addedEnds.end());
     NoteIndexMatchesList(index, std::move(lineEnds));
     return 0;
   }

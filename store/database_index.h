@@ -37,6 +37,8 @@ constexpr size_t kAppendIndexFromEntries = 1000;
 // hold exactly the list before it (and is large enough to be worth it), else a whole rewrite
 // that creates the folder when missing. A failed append cuts the file back.
 int WriteIndexAfterStore(const FolderIndex& index);
+// The same after the last `added` entries were added at once (appended in one write).
+int WriteIndexAfterAdding(const FolderIndex& index, size_t added);
 // After files[row] was given a new name (creates the folder when missing).
 int WriteIndexAfterRename(const FolderIndex& index, size_t row);
 // The index without the rows doomed marks (none when empty), before the caller removes them from

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -255,7 +256,11 @@ struct MatchedPiece {
 class ListingMatcher {
  public:
   ListingMatcher(unsigned readers, const ListingChores& chores)
-      : chores_(chores), numbers_(chores.numbers ? readers : 0), temporary_(readers), waiting_(readers) {}
+      : chores_(chores),
+        numbers_(chores.numbers ? readers : 0),
+        temporary_(readers),
+        unlisted_(chores.unlisted ? readers : 0),
+        waiting_(readers) {}
 
   // Sets the piece and marks the lines naming a file of names as taken; may run while readers do.
   void SetPiece(IndexPiece piece, const std::vector<std::string>& names) {
@@ -279,6 +284,7 @@ class ListingMatcher {
   void Restart() {
     for (FolderNumbers& numbers : numbers_) numbers = FolderNumbers();
     temporary_.assign(temporary_.size(), {});
+    unlisted_.assign(unlisted_.size(), {});
     waiting_.assign(waiting_.size(), {});
     if (!ready_.load(std::memory_order_acquire)) return;
     for (LineMark& mark : marks_)
@@ -297,11 +303,15 @@ class ListingMatcher {
       for (const FolderNumbers& numbers : numbers_) AddNumbers(numbers, *chores_.numbers);
       chores_.numbers->folderTimeNs = FolderTimeNs(folder);  // after the removals changed it
     }
+    for (std::vector<std::string>& names : unlisted_)
+      chores_.unlisted->insert(chores_.unlisted->end(), std::make_move_iterator(names.begin()),
+                               std::make_move_iterator(names.end()));
     return {std::move(*piece_), std::move(marks_)};
   }
 
  private:
   static bool MayBeFile(unsigned char type) { return type == DT_REG || type == DT_UNKNOWN || type == DT_LNK; }
+  static bool MayBeSampleFile(std::string_view name) { return name.ends_with(".csv") && name != kDataListFileName; }
 
   static void AddNumbers(const FolderNumbers& from, FolderNumbers& to) {
     if (to.blocking.size() < from.blocking.size()) to.blocking.resize(from.blocking.size(), 0);
@@ -346,6 +356,9 @@ class ListingMatcher {
     size_t lines[IndexPiece::kFoundTogether];
     piece_->FindTogether(files, fileCount, lines);
     for (size_t k = 0; k < fileCount; ++k) Mark(lines[k], fileTypes[k]);
+    if (chores_.unlisted)
+      for (size_t k = 0; k < fileCount; ++k)
+        if (lines[k] == IndexPiece::npos && MayBeSampleFile(files[k])) unlisted_[reader].emplace_back(files[k]);
   }
 
   void MatchFile(std::string_view name, unsigned char type) { Mark(piece_->Find(name), type); }
@@ -362,6 +375,7 @@ class ListingMatcher {
   std::atomic<bool> ready_{false};
   std::vector<FolderNumbers> numbers_;  // per reader
   std::vector<std::vector<std::pair<std::string, unsigned char>>> temporary_;  // per reader
+  std::vector<std::vector<std::string>> unlisted_;                            // per reader
   std::vector<std::vector<FolderEntryBatch>> waiting_;                        // per reader
 };
 
@@ -426,6 +440,16 @@ bool KeepMarkedLines(const std::filesystem::path& folder, MatchedPiece& matched,
   return all;
 }
 
+// What the first piece did not name, later pieces may have: keeps of unlisted (from `from` on)
+// what names does not hold.
+void DropNamesOfLaterPieces(const std::vector<std::string>& names, std::vector<std::string>& unlisted, size_t from) {
+  if (unlisted.size() == from) return;
+  std::unordered_set<std::string_view> listed(names.begin(), names.end());
+  unlisted.erase(std::remove_if(unlisted.begin() + static_cast<std::ptrdiff_t>(from), unlisted.end(),
+                                [&](const std::string& name) { return listed.count(name) != 0; }),
+                 unlisted.end());
+}
+
 }  // namespace
 
 bool KeepListedNames(const std::filesystem::path& folder, const ListingChores& chores, std::vector<std::string>& names,
@@ -434,13 +458,16 @@ bool KeepListedNames(const std::filesystem::path& folder, const ListingChores& c
   // of millions of lines costs a look-up per line, not a system call. The chores need only one.
   uint64_t from = 0;
   bool exact = true;
-  for (ListingChores pieceChores = chores;; pieceChores = {}) {
+  const size_t unlistedBefore = chores.unlisted ? chores.unlisted->size() : 0;
+  bool onePiece = true;
+  for (ListingChores pieceChores = chores;; pieceChores = {}, onePiece = false) {
     MatchedPiece matched = ReadAndMatchPiece(folder, from, pieceChores, names);
     const IndexPiece& piece = matched.piece;
     exact = KeepMarkedLines(folder, matched, names, lineEnds) && piece.exact() && piece.opened() && exact;
     if (piece.last() || !piece.opened()) break;
     from = piece.next();
   }
+  if (chores.unlisted && !onePiece) DropNamesOfLaterPieces(names, *chores.unlisted, unlistedBefore);
   if (lineEnds && !exact) lineEnds->clear();
   return exact;
 }

@@ -11,11 +11,14 @@
 
 namespace orvane {
 
-// What the first listing of the folder does besides: fills numbers when given, and removes the
-// temporary files killed runs left when asked (what it removes is not listed).
+// What the first listing of the folder does besides: fills numbers when given, removes the
+// temporary files killed runs left when asked (what it removes is not listed), and collects into
+// unlisted, when given, the names ending in ".csv" (DataList.csv aside) that may be files and that
+// no line of the index names, in the listing's order.
 struct ListingChores {
   FolderNumbers* numbers = nullptr;
   bool removeTemporaryFiles = false;
+  std::vector<std::string>* unlisted = nullptr;
 };
 
 // Appends to names the index lines that name an existing file of folder, in order, each file

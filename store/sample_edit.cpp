@@ -1,8 +1,10 @@
 #include "store/sample_edit.h"
 
+#include <algorithm>
 #include <system_error>
 #include <vector>
 
+#include "foundation/text_io.h"
 #include "store/sample_file.h"
 #include "store/write_failure.h"
 

@@ -1,7 +1,9 @@
 // Renaming a DataBase sample by editing its name in the list, and deleting the checked samples
-// (SampleLibrary::Rename and SampleLibrary::DeleteChecked): what they tell the operator. The
-// names a rename accepts are sample_name's.
+// (SampleLibrary::Rename and SampleLibrary::DeleteChecked): the names they accept and what they
+// tell the operator.
 #pragma once
+
+#include <string_view>
 
 #include "store/sample_library.h"
 #include "store/sample_name.h"
@@ -19,6 +21,5 @@ constexpr const char* kNothingToDeleteText =
     "削除するデータが選択されていません。\n削除するデータを選択してください。";
 constexpr const char* kConfirmDeleteText =
     "選択されたデータを削除します。\nデータは削除され元に戻すことは出来ません。\n削除を実行してもよろしいですか？";
-
 
 }  // namespace orvane

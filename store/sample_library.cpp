@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <unordered_set>
 
 #include "foundation/text_io.h"
 #include "spectral/wavelength_tables.h"
@@ -20,8 +21,8 @@ constexpr size_t kLabelHeadBytes = 4096;
 
 SampleLabel LabelOf(const SampleRecord& record) { return {record.name, record.dateTime}; }
 
-// The name and date-time lines of a sample file, as ReadSampleFile would give them (empty for a
-// file it would not read).
+}  // namespace
+
 SampleLabel ReadSampleLabel(const std::filesystem::path& path) {
   // Non-blocking: a FIFO named like a sample must not hang the list.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -47,8 +48,6 @@ SampleLabel ReadSampleLabel(const std::filesystem::path& path) {
   return LabelOf(record);
 }
 
-}  // namespace
-
 SampleLibrary::SampleLibrary(std::filesystem::path programFolder) : programFolder_(std::move(programFolder)) {}
 
 void SampleLibrary::AddObserver(SampleLibraryObserver& observer) { observers_.push_back(&observer); }
@@ -61,6 +60,7 @@ void SampleLibrary::Load() {
   dataBase_ = {};
   backUp_ = {};
   checked_.clear();
+  unlisted_.clear();
   records_.Clear();
   labels_.Clear();
   // DataBase's own listing removes those of DataBase.
@@ -80,7 +80,7 @@ void SampleLibrary::LoadFolder(SampleFolder folder) {
   const bool dataBase = folder == SampleFolder::DataBase;
   Folder& own = Of(folder);
   std::vector<uint64_t> lineEnds;
-  const ListingChores chores{dataBase ? &own.numbers : nullptr, dataBase};
+  const ListingChores chores{dataBase ? &own.numbers : nullptr, dataBase, dataBase ? &unlisted_ : nullptr};
   if (KeepListedNames(FolderPath(folder), chores, own.files, &lineEnds))
     NoteIndexMatchesList(IndexOf(folder), std::move(lineEnds));
 }
@@ -108,6 +108,22 @@ std::vector<std::shared_ptr<const SampleRecord>> SampleLibrary::CheckedSamples()
   for (size_t row = 0; row < checked_.size(); ++row)
     if (checked_[row]) checked.push_back(SampleAt(row));
   return checked;
+}
+
+int SampleLibrary::AddListedAtEnd(const std::vector<std::string>& files) {
+  if (files.empty()) return 0;
+  std::vector<std::string>& rows = dataBase_.files;
+  const size_t first = rows.size();
+  rows.insert(rows.end(), files.begin(), files.end());
+  if (int error = WriteIndexAfterAdding(IndexOf(SampleFolder::DataBase), files.size()); error != 0) {
+    rows.resize(first);
+    return error;
+  }
+  checked_.resize(rows.size(), false);
+  const std::unordered_set<std::string> added(files.begin(), files.end());
+  std::erase_if(unlisted_, [&](const std::string& name) { return added.count(name) != 0; });
+  TellObservers([&](SampleLibraryObserver& o) { o.SamplesAdded(static_cast<int>(first), static_cast<int>(files.size())); });
+  return 0;
 }
 
 void SampleLibrary::SetChecked(size_t row, bool checked) {

@@ -32,6 +32,8 @@ class SampleLibraryObserver {
   virtual void SamplesDeleted() = 0;
   // The check mark of row changed; -1: of any number of rows.
   virtual void ChecksChanged(int row) = 0;
+  // Sample files that were on disk were added as the count rows from firstRow on (the last).
+  virtual void SamplesAdded(int firstRow, int count) = 0;
 };
 
 // What a list row shows of a sample without reading the whole file.
@@ -39,6 +41,9 @@ struct SampleLabel {
   std::string name;
   std::string dateTime;
 };
+// The name and date-time lines of a sample file, as ReadSampleFile would give them (empty for a
+// file it would not read); reads the head of the file only.
+SampleLabel ReadSampleLabel(const std::filesystem::path& path);
 
 // What a store did with one sample.
 struct StoredSample {
@@ -114,6 +119,9 @@ class SampleLibrary {
   const IndexFileState& index(SampleFolder folder) const { return Of(folder).index; }
   // The number the next sample of the folder gets.
   int NextSampleNumber(SampleFolder folder);
+  // The ".csv" names of DataBase's start-up listing that its index did not name and that have
+  // not been added since (AddListedAtEnd), in the listing's order.
+  const std::vector<std::string>& unlistedFiles() const { return unlisted_; }
 
   // --- changes --------------------------------------------------------------------------
   // Names sample "Sample<n>" with the folder's next free number and stores it: its file first,
@@ -133,6 +141,11 @@ class SampleLibrary {
   // removed: when it cannot be written nothing is removed and the operator is told why.
   // Returns the number of samples removed.
   int DeleteChecked(OperatorPrompt& prompt);
+  // Lists files of DataBase that are on disk as the last rows, unchecked, in the order given, and
+  // their lines at the end of its DataList.csv (appended in one write to a long index known to be
+  // unchanged, else rewritten through a temporary file); observers hear SamplesAdded. Returns 0,
+  // or kErrorNotCp932 or an errno value when the index could not be written: nothing changed then.
+  int AddListedAtEnd(const std::vector<std::string>& files);
 
  private:
   struct Folder {
@@ -156,6 +169,7 @@ class SampleLibrary {
   Folder backUp_;
   // Invariant: one mark per DataBase row (dataBase_.files), in the same order.
   std::vector<bool> checked_;
+  std::vector<std::string> unlisted_;
   mutable RecentCache<std::shared_ptr<const SampleRecord>> records_{kCachedRecords};
   mutable RecentCache<SampleLabel> labels_{kCachedLabels};
   std::vector<SampleLibraryObserver*> observers_;

@@ -10,6 +10,7 @@
 #include "store/store_sample.h"      // StoreSample: a received record becomes a stored sample; StoreReport
 #include "store/sample_name.h"       // typed names: look-alikes converted, the refused character named
 #include "store/sample_edit.h"       // the rename and delete messages
+#include "store/unlisted_samples.h"  // sample files DataList.csv lost, found and added back
 #include "store/file_dialogs.h"      // the operator's file choice
 #include "store/export.h"            // raw, reflectance-list and L*a*b*-list export
 #include "store/write_failure.h"     // why a file could not be written, for the operator

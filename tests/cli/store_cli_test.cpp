@@ -13,6 +13,7 @@
 #include "spectral/reference_file.h"
 #include "spectral/wavelength_tables.h"
 #include "store/sample_file.h"
+#include "store/sample_folders.h"
 #include "tests/common/temp_folder.h"
 #include "tests/store/store_fixture.h"
 
@@ -311,6 +312,43 @@ TEST_F(StoreCli, ResultsThatCannotBeWrittenToStandardOutputFail) {
   int raw = std::system(show.c_str());
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 2);
+}
+
+// Sample files a killed program left out of DataList.csv: repair adds them at the end in
+// date-time order and prints them, once; anything else in the folder stays out.
+TEST_F(StoreCli, RepairAddsUnlistedSamplesOnce) {
+  const std::filesystem::path program = temp.path() / "program";
+  const std::filesystem::path db = program / "DataBase";
+  std::filesystem::create_directories(db);
+  ASSERT_EQ(WriteSampleFile(a, db), 0);
+  ASSERT_EQ(testing::WriteDataList(program, SampleFolder::DataBase, {SampleFileName(a)}), 0);
+  const SampleRecord later = MakeSample("Sample3", "2024/05/02 10:00:00");
+  const SampleRecord earlier = MakeSample("Sample2", "2024/05/01 10:00:00");
+  ASSERT_EQ(WriteSampleFile(later, db), 0);
+  ASSERT_EQ(WriteSampleFile(earlier, db), 0);
+  testing::WriteBytes(db / "notes.csv", "a,b\r\n");
+
+  CliResult run = RunCli(temp.path(), {"repair", "--program-folder", "program"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "DataBase/" + SampleFileName(earlier) + "\nDataBase/" + SampleFileName(later) + "\n");
+  EXPECT_EQ(run.err, "orvane-cli repair: 2 sample file(s) added to DataBase/DataList.csv\n");
+  const std::vector<std::string> all = {SampleFileName(a), SampleFileName(earlier), SampleFileName(later)};
+  EXPECT_EQ(ReadLines(db / "DataList.csv"), all);
+
+  run = RunCli(program, {"repair"});  // the current folder is the program folder
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "orvane-cli repair: 0 sample file(s) added to DataBase/DataList.csv\n");
+  EXPECT_EQ(ReadLines(db / "DataList.csv"), all);
+
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{"repair", "--bogus"},
+                                              {"repair", "--program-folder", "missing"},
+                                              {"repair", "--program-folder"}}) {
+    run = RunCli(temp.path(), bad);
+    EXPECT_EQ(run.status, 2) << bad.back();
+    EXPECT_EQ(run.err.rfind("orvane-cli repair: ", 0), 0u) << run.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(temp.path() / "missing"));
 }
 
 TEST_F(StoreCli, UsageOnRequestGoesToStandardOutputAndOtherwiseIsAnError) {

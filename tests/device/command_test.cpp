@@ -40,15 +40,25 @@ struct CommandRun {
           return Answer{{it->second}};
         }) {}
 
-  // Runs text for the request (the request's own command when text is empty); outcome keeps
-  // what the request reported.
-  int Run(std::string_view text, RequestKind kind = RequestKind::Poll) {
+  // Runs one command alone; outcome and received keep what it reported and brought.
+  LinkStatus Run(std::string_view text) {
+    return Keep([&](CommandContext& context) { return RunDeviceCommand(context, text); },
+                RequestKind::Poll);
+  }
+  // Runs the steps of a whole request by its plan.
+  LinkStatus RunRequest(RequestKind kind) {
+    return Keep([](CommandContext& context) { return RunRequestSteps(context); }, kind);
+  }
+
+  template <class Steps>
+  LinkStatus Keep(Steps steps, RequestKind kind) {
     CommandContext context{*link.transport, state, stop, prompt, folder.path()};
     context.request = {kind};
-    const int code = RunDeviceCommand(context, text);
+    const LinkStatus status = steps(context);
     outcome = context.outcome;
-    recordsFrom = context.recordsFrom;
-    return code;
+    received = context.received;
+    recordsReceived = context.recordsReceived;
+    return status;
   }
 
   TempFolder folder;
@@ -57,30 +67,34 @@ struct CommandRun {
   testing::ScriptedPrompt prompt;
   ScriptedLink link;
   DeviceResult outcome;
-  std::string recordsFrom;
+  std::vector<SampleRecord> received;
+  bool recordsReceived = false;
 };
+
+constexpr LinkStatus kKept = LinkStatus::Kept;
+constexpr LinkStatus kEnded = LinkStatus::Ended;
 
 TEST(CountReply, ShortFormIsAWholeReplyOnBothLinks) {
   struct Case {
     LinkKind kind;
     const char* reply;
-    int code;
+    LinkStatus status;
     int32_t count;
   } cases[] = {
-      {LinkKind::Tcp, "3 OK\r\n", 0, 3},       // the instrument's short form, 4 characters
-      {LinkKind::Tcp, "12 OK\r\n", 0, 12},
-      {LinkKind::Tcp, "3 records\r\n", 0, 3},
-      {LinkKind::Tcp, "3\r\n", 3, 0},          // the count is not complete
-      {LinkKind::Serial, "3 OK\r\n", 0, 3},
-      {LinkKind::Serial, "3\r\n", -1, 0},      // no space: not a count on either link
-      {LinkKind::Tcp, "\r\n3 OK\r\n", 0, 3},   // a stray line end ahead of the count
-      {LinkKind::Serial, "2023/05/01 OK\r\n", -1, 0},  // a record header's digits
-      {LinkKind::Tcp, "3 OK\r\nmore\r\n", 3, 0},      // a second line: out of step
+      {LinkKind::Tcp, "3 OK\r\n", kKept, 3},       // the instrument's short form, 4 characters
+      {LinkKind::Tcp, "12 OK\r\n", kKept, 12},
+      {LinkKind::Tcp, "3 records\r\n", kKept, 3},
+      {LinkKind::Tcp, "3\r\n", kEnded, 0},          // the count is not complete
+      {LinkKind::Serial, "3 OK\r\n", kKept, 3},
+      {LinkKind::Serial, "3\r\n", kEnded, 0},      // no space: not a count on either link
+      {LinkKind::Tcp, "\r\n3 OK\r\n", kKept, 3},   // a stray line end ahead of the count
+      {LinkKind::Serial, "2023/05/01 OK\r\n", kEnded, 0},  // a record header's digits
+      {LinkKind::Tcp, "3 OK\r\nmore\r\n", kEnded, 0},      // a second line: out of step
   };
   for (const Case& c : cases) {
     CommandRun run(c.kind, {{"dcnt", c.reply}});
-    EXPECT_EQ(run.Run("dcnt", RequestKind::ReadCount), c.code) << c.reply;
-    if (c.code == 0) {
+    EXPECT_EQ(run.RunRequest(RequestKind::ReadCount), c.status) << c.reply;
+    if (c.status == kKept) {
       EXPECT_EQ(run.state.knownCount, c.count) << c.reply;
       EXPECT_EQ(run.outcome.count, c.count) << c.reply;
     } else {
@@ -105,7 +119,7 @@ TEST(TemperatureReply, ValuesAtFixedPositions) {
   for (const Case& c : cases) {
     CommandRun run(LinkKind::Serial, {{"sht", c.reply}});
     run.state.temperature = run.state.humidity = 99;
-    ASSERT_EQ(run.Run("sht"), 0) << c.reply;
+    ASSERT_EQ(run.Run("sht"), kKept) << c.reply;
     EXPECT_FLOAT_EQ(run.state.temperature, c.temperature) << c.reply;
     EXPECT_FLOAT_EQ(run.state.humidity, c.humidity) << c.reply;
   }
@@ -126,7 +140,7 @@ TEST(ClockSetting, UnconfirmedSettingFailsTheCommandOnlyOverTcp) {
     testing::ScriptedPrompt prompt;
     CommandContext context{*link.transport, state, stop, prompt, folder.path()};
     context.request = {RequestKind::SetClock};
-    EXPECT_EQ(RunDeviceCommand(context, "rtc"), kind == LinkKind::Tcp ? 3 : 0);
+    EXPECT_EQ(RunRequestSteps(context), kind == LinkKind::Tcp ? kEnded : kKept);
     EXPECT_EQ(context.outcome.failure, FailureReason::ErrorReply);  // not set, on both links
     const std::vector<std::string> shown = prompt.Texts();
     ASSERT_EQ(shown.size(), 2u);
@@ -152,7 +166,7 @@ TEST(FailureMessages, ErrorReplyToClearOrClockSettingIsReported) {
   };
   for (const Case& c : cases) {
     CommandRun run(c.kind, c.answers);
-    EXPECT_NE(run.Run(c.command), 0) << c.command;
+    EXPECT_EQ(run.Run(c.command), kEnded) << c.command;
     const std::vector<std::string> shown = run.prompt.Texts();
     ASSERT_FALSE(shown.empty()) << c.command;
     EXPECT_EQ(shown.back(), c.lastShown) << c.command;
@@ -174,19 +188,19 @@ TEST(CommandOrder, EachExchangeSendsItsNestedCommands) {
   };
   struct Case {
     const char* name;
-    const char* command;
+    const char* alone;  // a command run alone; nullptr: the request by its plan
     RequestKind request;
     int32_t knownCount;
     std::vector<std::string> sent;
   } cases[] = {
-      {"count only", "dcnt", RequestKind::ReadCount, 0, {"dcnt"}},
-      {"automatic, nothing new", "dcnt", RequestKind::Poll, 2, {"dcnt"}},
-      {"automatic, one new", "dcnt", RequestKind::Poll, 1, {"dcnt", "upld 0 0"}},
-      {"copy", "dcnt", RequestKind::CopyAll, 0, {"dcnt", "upld 2 0", "dcnt"}},
-      {"move", "dcnt", RequestKind::MoveAll, 0, {"dcnt", "upld 2 1", "dcnt"}},
-      {"clear", "mclr", RequestKind::ClearMemory, 0, {"mclr", "dcnt"}},
-      {"dark", "sht", RequestKind::MeasureDark, 0, {"sht", "meas d"}},
-      {"white", "sht", RequestKind::MeasureWhite, 0, {"sht", "meas w"}},
+      {"count only", nullptr, RequestKind::ReadCount, 0, {"dcnt"}},
+      {"automatic, nothing new", nullptr, RequestKind::Poll, 2, {"dcnt"}},
+      {"automatic, one new", nullptr, RequestKind::Poll, 1, {"dcnt", "upld 0 0"}},
+      {"copy", nullptr, RequestKind::CopyAll, 0, {"dcnt", "upld 2 0", "dcnt"}},
+      {"move", nullptr, RequestKind::MoveAll, 0, {"dcnt", "upld 2 1", "dcnt"}},
+      {"clear", nullptr, RequestKind::ClearMemory, 0, {"mclr", "dcnt"}},
+      {"dark", nullptr, RequestKind::MeasureDark, 0, {"sht", "meas d"}},
+      {"white", nullptr, RequestKind::MeasureWhite, 0, {"sht", "meas w"}},
       {"conditions only", "sht", RequestKind::Poll, 0, {"sht"}},
   };
   for (const Case& c : cases) {
@@ -207,7 +221,9 @@ TEST(CommandOrder, EachExchangeSendsItsNestedCommands) {
     testing::ScriptedPrompt prompt;
     CommandContext context{*link.transport, state, stop, prompt, folder.path()};
     context.request = {c.request};
-    EXPECT_EQ(RunDeviceCommand(context, c.command), 0) << c.name;
+    const LinkStatus status =
+        c.alone ? RunDeviceCommand(context, c.alone) : RunRequestSteps(context);
+    EXPECT_EQ(status, kKept) << c.name;
     std::lock_guard lock(mutex);
     EXPECT_EQ(sent, c.sent) << c.name;
   }
@@ -224,13 +240,13 @@ TEST(HugeCount, CopyBeyondTheMostRecordsFailsBeforeTheUpload) {
     RequestKind request;
     std::string count;
     std::vector<std::string> sent;
-    int code;
+    LinkStatus status;
   } cases[] = {
-      {LinkKind::Tcp, RequestKind::CopyAll, "999999999", {"dcnt"}, 3},
-      {LinkKind::Serial, RequestKind::MoveAll, over, {"dcnt"}, -1},
+      {LinkKind::Tcp, RequestKind::CopyAll, "999999999", {"dcnt"}, kEnded},
+      {LinkKind::Serial, RequestKind::MoveAll, over, {"dcnt"}, kEnded},
       // Asked for (and refused by the instrument here): the bound does not refuse it.
-      {LinkKind::Serial, RequestKind::CopyAll, most, {"dcnt", "upld " + most + " 0"}, -1},
-      {LinkKind::Tcp, RequestKind::Poll, "999999999", {"dcnt", "upld 0 0"}, 0},
+      {LinkKind::Serial, RequestKind::CopyAll, most, {"dcnt", "upld " + most + " 0"}, kEnded},
+      {LinkKind::Tcp, RequestKind::Poll, "999999999", {"dcnt", "upld 0 0"}, kKept},
   };
   const std::string header = "2024/05/01 09:08:07" "6666,8000\r\n";
   for (const Case& c : cases) {
@@ -251,7 +267,7 @@ TEST(HugeCount, CopyBeyondTheMostRecordsFailsBeforeTheUpload) {
     testing::ScriptedPrompt prompt;
     CommandContext context{*link.transport, state, stop, prompt, folder.path()};
     context.request = {c.request};
-    EXPECT_EQ(RunDeviceCommand(context, "dcnt"), c.code) << c.count;
+    EXPECT_EQ(RunRequestSteps(context), c.status) << c.count;
     std::lock_guard lock(mutex);
     EXPECT_EQ(sent, c.sent) << c.count;
     if (c.sent.size() == 1) {
@@ -296,7 +312,7 @@ TEST(CopyOfTheMemory, RecordsAreStoredInBatchesFromTheSpool) {
   CommandContext context{*run.link.transport, run.state, run.stop, run.prompt, run.folder.path()};
   BatchNotingWindow window;
   const DeviceResult result = ExecuteRequest(context, window, {RequestKind::CopyAll});
-  EXPECT_EQ(result.code, 0);
+  EXPECT_EQ(result.status, kKept);
   EXPECT_TRUE(result.ok());
   EXPECT_EQ(result.stored.size(), 130u);
   EXPECT_EQ(window.batches, (std::vector<BatchNotingWindow::Batch>{{0, 130, 64}, {64, 130, 64},
@@ -326,7 +342,7 @@ TEST(CopyOfTheMemory, UploadThatIsNotKeptWholeStoresNothing) {
     CommandContext context{*run.link.transport, run.state, run.stop, run.prompt, program};
     BatchNotingWindow window;
     const DeviceResult result = ExecuteRequest(context, window, {RequestKind::MoveAll});
-    EXPECT_EQ(result.code, 3) << c.name;
+    EXPECT_EQ(result.status, kEnded) << c.name;
     EXPECT_EQ(result.failure, c.failure) << c.name;
     EXPECT_EQ(result.failedCommand, "upld 3 1") << c.name;
     EXPECT_TRUE(window.batches.empty()) << c.name;
@@ -363,7 +379,7 @@ TEST(CopyOfTheMemory, NoUploadIsAskedForThatTheDiskCannotTake) {
     CommandContext context{*run.link.transport, run.state, run.stop, run.prompt, small.path()};
     BatchNotingWindow window;
     const DeviceResult result = ExecuteRequest(context, window, {c.kind});
-    EXPECT_EQ(result.code, 0) << upload;
+    EXPECT_EQ(result.status, kKept) << upload;
     EXPECT_EQ(result.failure, c.failure) << upload;
     EXPECT_EQ(window.batches.size(), c.batches) << upload;
     if (c.failure == FailureReason::NoRoomOnDisk) {
@@ -380,11 +396,11 @@ TEST(NestedCount, ReplyThatIsNotACountFailsTheClear) {
   struct Case {
     LinkKind kind;
     const char* count;
-    int code;
-  } cases[] = {{LinkKind::Tcp, "0 OK\r\n", 0},
-               {LinkKind::Tcp, "0\r\n", 3},
-               {LinkKind::Serial, "0\r\n", -1},
-               {LinkKind::Serial, "2023/05/01 12:00:00\r\n", -1}};
+    LinkStatus status;
+  } cases[] = {{LinkKind::Tcp, "0 OK\r\n", kKept},
+               {LinkKind::Tcp, "0\r\n", kEnded},
+               {LinkKind::Serial, "0\r\n", kEnded},
+               {LinkKind::Serial, "2023/05/01 12:00:00\r\n", kEnded}};
   for (const Case& c : cases) {
     std::atomic<int> counts{0};
     ScriptedLink link(c.kind, [&](const std::string& command) {
@@ -399,17 +415,18 @@ TEST(NestedCount, ReplyThatIsNotACountFailsTheClear) {
     testing::ScriptedPrompt prompt;
     CommandContext context{*link.transport, state, stop, prompt, folder.path()};
     context.request = {RequestKind::ClearMemory};
-    EXPECT_EQ(RunDeviceCommand(context, "mclr"), c.code) << c.count;
-    EXPECT_EQ(context.outcome.ok(), c.code == 0) << c.count;
+    EXPECT_EQ(RunRequestSteps(context), c.status) << c.count;
+    EXPECT_EQ(context.outcome.ok(), c.status == kKept) << c.count;
     EXPECT_EQ(counts.load(), 1) << c.count;
-    EXPECT_EQ(state.knownCount, c.code == 0 ? 0 : 7) << c.count;
-    EXPECT_EQ(prompt.Texts().empty(), c.code != 0) << c.count;  // "cleared" only when counted
+    EXPECT_EQ(state.knownCount, c.status == kKept ? 0 : 7) << c.count;
+    EXPECT_EQ(prompt.Texts().empty(), c.status != kKept) << c.count;  // "cleared" only when counted
   }
 }
 
 // The calibration read fails when an address timed out, was refused, or came with a byte that
-// is not hexadecimal: the link is rebuilt and the tables are left as they were. Only an
-// instrument that answered every address with a text of another length gets the defaults.
+// is not hexadecimal: the link is rebuilt and no tables come back (the set-up stays as it was).
+// Only an instrument that answered every address with a text of another length gets the
+// defaults.
 TEST(CalibrationRead, LinkFaultFailsTheReadAndShortAnswersGiveTheDefaults) {
   struct Case {
     const char* name;
@@ -438,16 +455,14 @@ TEST(CalibrationRead, LinkFaultFailsTheReadAndShortAnswersGiveTheDefaults) {
       answers.erase(c.address);
     }
     CommandRun run(c.kind, answers);
-    run.state.nirWavelengths.fill(1);
-    const int code = run.Run("fram 1 0", RequestKind::ReadCalibration);
-    EXPECT_EQ(code == 0, c.read) << c.name;
+    EXPECT_EQ(run.RunRequest(RequestKind::ReadCalibration) == kKept, c.read) << c.name;
     EXPECT_EQ(run.outcome.ok(), c.read) << c.name;
-    if (!c.read) {
+    ASSERT_EQ(run.outcome.calibration.has_value(), c.read) << c.name;
+    if (c.read) {
+      EXPECT_EQ(run.outcome.calibration->nir, DefaultNirWavelengths()) << c.name;
+      EXPECT_EQ(run.outcome.calibration->vis, DefaultVisWavelengths()) << c.name;
+    } else {
       EXPECT_EQ(run.outcome.failedCommand, c.address) << c.name;
-    }
-    EXPECT_EQ(run.state.nirWavelengths == DefaultNirWavelengths(), c.read) << c.name;
-    if (!c.read) {
-      EXPECT_EQ(run.state.nirWavelengths[0], 1.0f) << c.name;
     }
   }
 }
@@ -455,12 +470,12 @@ TEST(CalibrationRead, LinkFaultFailsTheReadAndShortAnswersGiveTheDefaults) {
 TEST(ReferenceBlocks, MeasWAndMeasDFillTheDeviceReference) {
   CommandRun run(LinkKind::Serial, {{"meas w", Block('1') + Block('2')},
                                     {"meas d", Block('3') + Block('4')}});
-  ASSERT_EQ(run.Run("meas w"), 0);
-  ASSERT_EQ(run.Run("meas d"), 0);
-  EXPECT_EQ(run.state.nirWhite[0], 0x1111);
-  EXPECT_EQ(run.state.visWhite[255], 0x2222);
-  EXPECT_EQ(run.state.nirDark[0], 0x3333);
-  EXPECT_EQ(run.state.visDark[255], 0x4444);
+  ASSERT_EQ(run.Run("meas w"), kKept);
+  ASSERT_EQ(run.Run("meas d"), kKept);
+  EXPECT_EQ(run.state.reference.nirWhite[0], 0x1111);
+  EXPECT_EQ(run.state.reference.visWhite[255], 0x2222);
+  EXPECT_EQ(run.state.reference.nirDark[0], 0x3333);
+  EXPECT_EQ(run.state.reference.visDark[255], 0x4444);
   EXPECT_TRUE(run.prompt.Texts().empty());  // no file, no message: only "sht" writes them
 }
 
@@ -490,17 +505,17 @@ TEST(MalformedReply, NothingDecodedFromItIsKept) {
   for (LinkKind kind : {LinkKind::Serial, LinkKind::Tcp}) {
     for (const Case& c : cases) {
       CommandRun run(kind, {{c.command, c.reply}});
-      run.state.nirWhite.fill(5);
-      run.state.nirDark.fill(5);
-      EXPECT_NE(run.Run(c.command), 0) << c.command << " " << c.reply.substr(0, 40);
-      EXPECT_TRUE(run.state.receivedRecords.empty()) << c.command;
-      EXPECT_TRUE(run.recordsFrom.empty()) << c.command;
+      run.state.reference.nirWhite.fill(5);
+      run.state.reference.nirDark.fill(5);
+      EXPECT_EQ(run.Run(c.command), kEnded) << c.command << " " << c.reply.substr(0, 40);
+      EXPECT_TRUE(run.received.empty()) << c.command;
+      EXPECT_FALSE(run.recordsReceived) << c.command;
       // Garbled markers may also leave bytes behind the reply: out of step.
       EXPECT_TRUE(run.outcome.failure == FailureReason::MalformedReply ||
                   run.outcome.failure == FailureReason::ReplyOutOfStep)
           << c.command << " " << FailureReasonText(run.outcome.failure);
-      EXPECT_EQ(run.state.nirWhite[0], 5) << c.command;
-      EXPECT_EQ(run.state.nirDark[0], 5) << c.command;
+      EXPECT_EQ(run.state.reference.nirWhite[0], 5) << c.command;
+      EXPECT_EQ(run.state.reference.nirDark[0], 5) << c.command;
       EXPECT_FALSE(std::filesystem::exists(run.folder.path() / kWhiteReferenceFileName));
       EXPECT_FALSE(std::filesystem::exists(run.folder.path() / kDarkReferenceFileName));
     }
@@ -524,11 +539,11 @@ TEST(ShortReferenceUpload, LeavesFileAndDeviceReferenceAsTheyWere) {
     CommandRun run(c.kind, {{c.command, c.reply}});
     const std::filesystem::path file = run.folder.path() / c.file;
     { std::ofstream(file) << "previous"; }
-    run.state.nirWhite.fill(5);
-    run.state.visDark.fill(6);
-    EXPECT_EQ(run.Run(c.command), 0) << c.command;
-    EXPECT_EQ(run.state.nirWhite[0], 5) << c.command;
-    EXPECT_EQ(run.state.visDark[0], 6) << c.command;
+    run.state.reference.nirWhite.fill(5);
+    run.state.reference.visDark.fill(6);
+    EXPECT_EQ(run.Run(c.command), kKept) << c.command;
+    EXPECT_EQ(run.state.reference.nirWhite[0], 5) << c.command;
+    EXPECT_EQ(run.state.reference.visDark[0], 6) << c.command;
     EXPECT_TRUE(run.outcome.ok()) << c.command;
     EXPECT_TRUE(run.outcome.written.empty()) << c.command;
     std::ifstream in(file);

@@ -34,7 +34,7 @@ TEST_P(ExchangeOnBothLinks, MeasurementInPiecesEndsAtTheSixthMarker) {
   EXPECT_EQ(result.status, ExchangeStatus::Complete);  // not by the 8 s time-out
   EXPECT_EQ(result.okCount, 6);
   EXPECT_EQ(result.reply.size(), 28u + 6 * 1026);
-  EXPECT_EQ(ExchangeCode(result, GetParam()), 0);
+  EXPECT_EQ(result.status, ExchangeStatus::Complete);
 }
 
 TEST_P(ExchangeOnBothLinks, ErrorReplyFailsEvenWithoutExpectedMarkers) {
@@ -44,7 +44,6 @@ TEST_P(ExchangeOnBothLinks, ErrorReplyFailsEvenWithoutExpectedMarkers) {
   for (const char* command : {"mclr", "sht"}) {
     ExchangeResult result = ExchangeCounted(*link.transport, command, 0, stop);
     EXPECT_EQ(result.status, ExchangeStatus::ErrorReply) << command;
-    EXPECT_NE(ExchangeCode(result, GetParam()), 0);
   }
 }
 
@@ -55,7 +54,6 @@ TEST_P(ExchangeOnBothLinks, InstrumentClosingInTheMiddleOfAReplyFailsAtOnce) {
   });
   ExchangeResult result = ExchangeCounted(*link.transport, "meas", 0, stop);
   EXPECT_EQ(result.status, ExchangeStatus::Closed);
-  EXPECT_EQ(ExchangeCode(result, GetParam()), GetParam() == LinkKind::Tcp ? 3 : -1);
   // What arrived is kept (a pseudo-terminal may flush its input on hang-up, so TCP only).
   if (GetParam() == LinkKind::Tcp) {
     EXPECT_EQ(result.okCount, 1);
@@ -93,7 +91,6 @@ TEST_P(ExchangeOnBothLinks, StopEndsAWaitForAReplyThatNeverComes) {
   ExchangeResult result = ExchangeCounted(*link.transport, "meas", 0, stop);
   stopper.join();
   EXPECT_EQ(result.status, ExchangeStatus::Stopped);
-  EXPECT_EQ(ExchangeCode(result, GetParam()), -1);
 }
 
 // The final line end of a reply sent on its own, 45 ms after the last "OK": the reply takes it,
@@ -136,7 +133,6 @@ TEST_P(ExchangeOnBothLinks, LateAnswerIsNeverTakenAsTheNextReply) {
     }
     ExchangeResult doubled = ExchangeCounted(*link.transport, "fram 1 2", 0, stop);
     EXPECT_EQ(doubled.status, ExchangeStatus::Surplus);
-    EXPECT_NE(ExchangeCode(doubled, GetParam()), 0);
   }
 }
 
@@ -238,7 +234,6 @@ TEST_P(ExchangeOnBothLinks, UploadEndsAtARecordTheSinkDoesNotKeep) {
     ExchangeResult result = ExchangeCounted(*link.transport, "upld 3 0", 3, stop, {}, {}, &sink);
     EXPECT_EQ(result.status, c.status) << c.behind;
     EXPECT_EQ(sink.records.size(), c.kept);
-    EXPECT_NE(ExchangeCode(result, GetParam()), 0);
   }
 }
 
@@ -345,13 +340,13 @@ TEST(ExchangeWrite, SerialRepeatsAFailedWriteOfTheWholeLineUpToTenTimes) {
     int failures;
     IoResult failure;
     size_t writes;
-    int code;
+    ExchangeStatus status;
   } cases[] = {
-      {"serial, third try gets through", LinkKind::Serial, 2, IoResult::Failed, 3, 0},
-      {"serial, write blocked", LinkKind::Serial, 1, IoResult::TimedOut, 2, 0},
-      {"serial, ten failures", LinkKind::Serial, 10, IoResult::Failed, 10, -1},
-      {"serial, hang-up ends at once", LinkKind::Serial, 1, IoResult::Closed, 1, -1},
-      {"tcp, send failed", LinkKind::Tcp, 1, IoResult::Failed, 1, 2},
+      {"serial, third try gets through", LinkKind::Serial, 2, IoResult::Failed, 3, ExchangeStatus::Complete},
+      {"serial, write blocked", LinkKind::Serial, 1, IoResult::TimedOut, 2, ExchangeStatus::Complete},
+      {"serial, ten failures", LinkKind::Serial, 10, IoResult::Failed, 10, ExchangeStatus::WriteFailed},
+      {"serial, hang-up ends at once", LinkKind::Serial, 1, IoResult::Closed, 1, ExchangeStatus::WriteFailed},
+      {"tcp, send failed", LinkKind::Tcp, 1, IoResult::Failed, 1, ExchangeStatus::WriteFailed},
   };
   for (const Case& c : cases) {
     std::atomic<bool> stop{false};
@@ -359,8 +354,8 @@ TEST(ExchangeWrite, SerialRepeatsAFailedWriteOfTheWholeLineUpToTenTimes) {
     ExchangeResult result = ExchangeCounted(transport, "mclr", 0, stop);
     EXPECT_EQ(transport.lines.size(), c.writes) << c.name;
     for (const std::string& line : transport.lines) EXPECT_EQ(line, "mclr\r\n") << c.name;
-    EXPECT_EQ(ExchangeCode(result, c.kind), c.code) << c.name;
-    if (c.code == 0) {
+    EXPECT_EQ(result.status, c.status) << c.name;
+    if (c.status == ExchangeStatus::Complete) {
       EXPECT_EQ(result.reply, "OK") << c.name;
     }
   }

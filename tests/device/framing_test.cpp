@@ -6,7 +6,9 @@
 #include <string>
 
 #include "device/command_engine.h"
+#include "device/command_table.h"
 #include "device/protocol.h"
+#include "device/request_plan.h"
 
 namespace orvane {
 namespace {
@@ -45,8 +47,7 @@ TEST(Framing, ExpectedOkCountByCommand) {
       {"meas", 6},          {"meas w", 2},        {"meas d", 2},      {"upld 0 0", 2},
       {"upld 0 1", 2},      {"upld 0 2", 2},      {"upld 12 0", 72},  {"upld 3 1", 18},
       {"upld 12", 0},       {"upld", 0},          {"ssid", 0},        {"sht", 0},
-      {"rtc", 0},           {"dcnt", 0},          {"fram", 0},        {"vbatt", 0},
-      {"vbatt 7", 0},       {"sts", 0},           {"fram 1 0", 1},    {"fram 1 5f", 1},
+      {"rtc", 0},           {"dcnt", 0},          {"fram 1 0", 1},    {"fram 1 5f", 1},
       {"rtc 30 02 01 08 05 00", 1}, {"mclr", 1}, {"meas x", 1},     {"DCNT", 1},
   };
   for (const Case& c : cases) EXPECT_EQ(ExpectedOkCount(c.text), c.expected) << c.text;
@@ -84,6 +85,16 @@ TEST(Framing, ReplyTimeoutByCommand) {
                {"dcnt", 0, 5000},       {"ssid", 0, 1000},        {"fram 1 3", 0, 1000},
                {"upld 9 0", INT32_MAX, INT32_MAX}};  // held, not overflowed
   for (const Case& c : cases) EXPECT_EQ(ReplyTimeout(c.text, c.deviceCount), c.ms) << c.text;
+}
+
+// A request's first command framed by the default row (one marker, one second) would wait for
+// the wrong end of its reply.
+TEST(Framing, EveryRequestStartsWithACommandOfTheTable) {
+  for (int kind = 0; kind <= static_cast<int>(RequestKind::SetClock); ++kind) {
+    const RequestPlan& plan = PlanFor(static_cast<RequestKind>(kind));
+    EXPECT_EQ(static_cast<int>(plan.kind), kind);
+    EXPECT_FALSE(CommandEntryFor(plan.command).text.empty()) << plan.command;
+  }
 }
 
 TEST(Framing, ReplyCapAllowsAnUploadPerRecord) {

@@ -101,7 +101,7 @@ int RunCommands(WorkerRig& rig, const Timing& timing) {
       ++losses;
       if (!connect()) break;
     }
-    ADD_FAILURE() << RequestCommandText(kind) << " never succeeded";
+    ADD_FAILURE() << PlanFor(kind).command << " never succeeded";
   };
   for (const std::string& control : timing.controls) {
     EXPECT_EQ(rig.sim->Control(control).rfind("ok timing", 0), 0u) << control;

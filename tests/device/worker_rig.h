@@ -64,9 +64,9 @@ struct WorkerRig {
     last = workspace.Run(request);
     return last;
   }
-  // True when the request kept the link (its code is 0).
+  // True when the request kept the link.
   bool Run(RequestKind kind, std::filesystem::path saveAs = {}) {
-    return Request({kind, std::move(saveAs)}).code == 0;
+    return Request({kind, std::move(saveAs)}).linkKept();
   }
 
   std::filesystem::path DataBase() const { return SampleFolderPath(folder.path(), SampleFolder::DataBase); }
@@ -77,8 +77,8 @@ struct WorkerRig {
   ScriptedPrompt prompt;
   WindowlessHost host;
   Workspace workspace;
-  DeviceState& state;
-  SampleLibrary& lists;
+  const DeviceState& state;
+  const SampleLibrary& lists;
   DeviceResult last;
   std::unique_ptr<SimProcess> sim;
 };

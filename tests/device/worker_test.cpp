@@ -55,11 +55,12 @@ TEST_P(WorkerTest, ConnectionSequenceTakesOverCalibrationReferencesAndCount) {
   EXPECT_EQ(state.knownCount, 3);
   EXPECT_EQ(state.deviceId.rfind("ORVANE-SIM-", 0), 0u) << state.deviceId;
   // The calibration was decoded, not replaced by the defaults.
-  EXPECT_NE(state.nirWavelengths, DefaultNirWavelengths());
-  EXPECT_GT(state.visWavelengths[255], state.visWavelengths[0]);
-  EXPECT_GT(state.visJoinIndex, 0);
-  EXPECT_NE(state.nirWhite, PixelInts{});
-  EXPECT_NE(state.visDark, PixelInts{});
+  const std::shared_ptr<const SpectralSetup> setup = workspace.spectral();
+  EXPECT_NE(setup->nirWavelengths, DefaultNirWavelengths());
+  EXPECT_GT(setup->visWavelengths[255], setup->visWavelengths[0]);
+  EXPECT_GT(setup->visJoinIndex, 0);
+  EXPECT_NE(state.reference.nirWhite, PixelInts{});
+  EXPECT_NE(state.reference.visDark, PixelInts{});
   for (const char* name : {"white.csv", "dark.csv", "nm/nir.nm", "nm/vis.nm"}) {
     EXPECT_TRUE(fs::exists(folder.path() / name)) << name;
   }
@@ -81,16 +82,24 @@ TEST_P(WorkerTest, CalibrationReadCutShortWritesNoWavelengthFiles) {
   EXPECT_FALSE(fs::exists(folder.path() / "nm" / "vis.nm"));
   EXPECT_FALSE(fs::exists(folder.path() / "nm" / "nir.nm"));
   Connect();
-  EXPECT_NE(state.visWavelengths, DefaultVisWavelengths());
+  // The set-up is the one the written files give...
+  const std::shared_ptr<const SpectralSetup> setup = workspace.spectral();
+  EXPECT_NE(setup->visWavelengths, DefaultVisWavelengths());
   const SpectralSetup written = LoadSpectralSetup(folder.path());
-  EXPECT_EQ(written.visWavelengths, state.visWavelengths);
-  // The set-up follows the calibration and the files written; the decoder's copy agrees.
-  EXPECT_EQ(workspace.spectral().visWavelengths, state.visWavelengths);
-  EXPECT_EQ(workspace.spectral().nirWavelengths, state.nirWavelengths);
-  EXPECT_EQ(workspace.spectral().visJoinIndex, state.visJoinIndex);
-  EXPECT_EQ(workspace.spectral().nirJoinIndex, state.nirJoinIndex);
-  EXPECT_EQ(workspace.spectral().bandPixel, written.bandPixel);
-  EXPECT_EQ(workspace.spectral().bandTables, written.bandTables);
+  EXPECT_EQ(setup->visWavelengths, written.visWavelengths);
+  EXPECT_EQ(setup->nirWavelengths, written.nirWavelengths);
+  EXPECT_EQ(setup->bandPixel, written.bandPixel);
+  EXPECT_EQ(setup->bandTables, written.bandTables);
+  // ...and the one a measurement is decoded, joined and stored with.
+  ASSERT_TRUE(Run(RequestKind::Measure));
+  const SampleRecord& sample = *workspace.SampleOf(0);
+  EXPECT_EQ(sample.visJoinIndex, setup->visJoinIndex);
+  EXPECT_EQ(sample.nirJoinIndex, setup->nirJoinIndex);
+  EXPECT_EQ(sample.vis.wavelength, setup->visWavelengths);
+  ASSERT_GT(sample.joinedWavelength.size(), static_cast<size_t>(setup->visJoinIndex) + 1);
+  EXPECT_EQ(sample.joinedWavelength[0], setup->visWavelengths[0]);
+  EXPECT_EQ(sample.joinedWavelength[setup->visJoinIndex + 1],
+            setup->nirWavelengths[setup->nirJoinIndex]);
 }
 
 TEST_P(WorkerTest, MeasurementIsStoredInDataBase) {
@@ -132,8 +141,8 @@ TEST_P(WorkerTest, ReferenceMeasurementsWriteTheirOwnFileOrTheChosenOne) {
   EXPECT_EQ(last.written, std::vector<fs::path>{white});
   PixelInts nir{}, vis{};
   ReadReferenceFile(white, nir, vis);
-  EXPECT_EQ(nir, state.nirWhite);
-  EXPECT_EQ(vis, state.visWhite);
+  EXPECT_EQ(nir, state.reference.nirWhite);
+  EXPECT_EQ(vis, state.reference.visWhite);
 
   const fs::path chosen = folder.path() / "chosen dark.csv";
   ASSERT_TRUE(Run(RequestKind::MeasureDark, chosen));
@@ -169,7 +178,7 @@ TEST_P(WorkerTest, NewRecordsAreTakenOverOneAtATime) {
   EXPECT_EQ(state.knownCount, 5);
   ASSERT_EQ(lists.rowCount(), 1u);  // only the newest record
   // Newest records carry the device reference as white and dark.
-  EXPECT_EQ(lists.SampleAt(0)->nir.white, state.nirWhite);
+  EXPECT_EQ(lists.SampleAt(0)->nir.white, state.reference.nirWhite);
 
   ASSERT_TRUE(Run(RequestKind::Poll));
   EXPECT_EQ(lists.rowCount(), 1u);

@@ -230,7 +230,7 @@ class Soak {
 
   // Places one request and waits for it; a lost link is rebuilt. True when it succeeded.
   bool RunRequest(const DeviceRequest& request) {
-    const std::string_view text = RequestCommandText(request.kind);
+    const std::string_view text = PlanFor(request.kind).command;
     EXPECT_TRUE(rig_.workspace.Submit(request)) << text;
     const bool done = rig_.workspace.WaitIdle(std::chrono::duration_cast<milliseconds>(kHangGuard));
     if (!done && rig_.workspace.running()) ADD_FAILURE() << text << " still runs after its time-out";
@@ -281,8 +281,8 @@ class Soak {
     PixelInts nir{}, vis{};
     ReadReferenceFile(rig_.folder.path() / (white ? kWhiteReferenceFileName : kDarkReferenceFileName),
                       nir, vis);
-    EXPECT_EQ(nir, white ? rig_.state.nirWhite : rig_.state.nirDark);
-    EXPECT_EQ(vis, white ? rig_.state.visWhite : rig_.state.visDark);
+    EXPECT_EQ(nir, white ? rig_.state.reference.nirWhite : rig_.state.reference.nirDark);
+    EXPECT_EQ(vis, white ? rig_.state.reference.visWhite : rig_.state.reference.visDark);
     ++figures.references;
   }
 
@@ -362,8 +362,8 @@ class Soak {
     for (int attempt = 0; attempt < 3 && !cleared && !linkGone_; ++attempt) cleared = RunRequest({RequestKind::ClearMemory});
     ASSERT_TRUE(cleared) << "clearing the memory without faults failed three times";
     EXPECT_EQ(InstrumentCount(), 0);
-    testing::SetAllChecked(rig_.lists, true);
-    EXPECT_EQ(rig_.lists.DeleteChecked(rig_.prompt),
+    for (size_t row = 0; row < rig_.workspace.sampleCount(); ++row) rig_.workspace.SetChecked(row, true);
+    EXPECT_EQ(rig_.workspace.DeleteCheckedSamples(rig_.prompt),
               static_cast<int>(dataBaseNames_));
     stored_.clear();
     takenOver_.clear();

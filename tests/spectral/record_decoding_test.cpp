@@ -34,13 +34,18 @@ std::string FullRecord(const char* dateTime, int n) {
   return text;
 }
 
-DecodeContext DefaultContext() {
-  DecodeContext c;
-  c.nirWavelengths = DefaultNirWavelengths();
-  c.visWavelengths = DefaultVisWavelengths();
-  ChooseJoinIndices(c.nirWavelengths, c.visWavelengths, c.visJoinIndex, c.nirJoinIndex);
-  return c;
-}
+// The default tables and their joining pixels, with a device reference a test may set.
+struct Decoding {
+  Decoding() {
+    setup.nirWavelengths = DefaultNirWavelengths();
+    setup.visWavelengths = DefaultVisWavelengths();
+    ChooseJoinIndices(setup.nirWavelengths, setup.visWavelengths, setup.visJoinIndex,
+                      setup.nirJoinIndex);
+  }
+  SpectralSetup setup;
+  DeviceReference reference;
+  DecodeContext context{setup, reference};
+};
 
 TEST(HeaderValues, TemperatureAndHumidityFromRawDigits) {
   struct Case {
@@ -87,7 +92,8 @@ TEST(DataBlock, ReadsFourDigitValuesAndMovesPastTheOk) {
 }
 
 TEST(MeasurementReply, OneRecordWithItsJoinedSpectrum) {
-  DecodeContext context = DefaultContext();
+  Decoding decoding;
+  const DecodeContext& context = decoding.context;
   std::vector<SampleRecord> received;
   EXPECT_EQ(DecodeMeasurementReply(FullRecord("2024/05/06 07:08:09", 0), context, received), 0);
   ASSERT_EQ(received.size(), 1u);
@@ -113,7 +119,8 @@ TEST(MeasurementReply, OneRecordWithItsJoinedSpectrum) {
 }
 
 TEST(MeasurementReply, SeveralRecordsInOrderAndIncompleteOnesDropped) {
-  DecodeContext context = DefaultContext();
+  Decoding decoding;
+  const DecodeContext& context = decoding.context;
   std::vector<SampleRecord> received;
   std::string three = FullRecord("2024/01/01 00:00:01", 1) + FullRecord("2024/01/01 00:00:02", 2) +
                       FullRecord("2024/01/01 00:00:03", 3);
@@ -133,11 +140,12 @@ TEST(MeasurementReply, SeveralRecordsInOrderAndIncompleteOnesDropped) {
 }
 
 TEST(NewestRecordReply, TakesWhiteAndDarkFromTheDeviceReference) {
-  DecodeContext context = DefaultContext();
-  context.nirWhite = Values(50000);
-  context.nirDark = Values(100);
-  context.visWhite = Values(40000);
-  context.visDark = Values(200);
+  Decoding decoding;
+  decoding.reference.nirWhite = Values(50000);
+  decoding.reference.nirDark = Values(100);
+  decoding.reference.visWhite = Values(40000);
+  decoding.reference.visDark = Values(200);
+  const DecodeContext& context = decoding.context;
   std::vector<SampleRecord> received;
   std::string reply = Header("2024/05/06 07:08:09", "0000", "0000") + Block(20000) + Block(30000);
   EXPECT_EQ(DecodeNewestRecordReply(reply, context, received), 0);
@@ -146,10 +154,10 @@ TEST(NewestRecordReply, TakesWhiteAndDarkFromTheDeviceReference) {
   EXPECT_EQ(r.temperature, -46.85f);
   EXPECT_EQ(r.nir.signal, Values(20000));
   EXPECT_EQ(r.vis.signal, Values(30000));
-  EXPECT_EQ(r.nir.white, context.nirWhite);
-  EXPECT_EQ(r.vis.dark, context.visDark);
+  EXPECT_EQ(r.nir.white, decoding.reference.nirWhite);
+  EXPECT_EQ(r.vis.dark, decoding.reference.visDark);
   EXPECT_EQ(r.joinedWavelength.size(),
-            static_cast<size_t>(context.visJoinIndex - context.nirJoinIndex + 257));
+            static_cast<size_t>(decoding.setup.visJoinIndex - decoding.setup.nirJoinIndex + 257));
 }
 
 TEST(ReferenceReply, HeaderAndAlternatingBlocks) {

@@ -92,21 +92,33 @@ void ExpectSame(const SpectralSetup& got, const SpectralSetup& want) {
 
 // The calibrated tables are taken as given, the band pixels and tables from the VIS file as it
 // stands (as a fresh load reads it), even when writing the calibrated tables failed.
-TEST(SpectralSetup, RefreshTakesTheTablesGivenAndTheBandsOfTheFileAsWritten) {
+TEST(SpectralSetup, CalibratedTakesTheTablesGivenAndTheBandsOfTheFileAsWritten) {
   PixelFloats nir = DefaultNirWavelengths(), vis = DefaultVisWith(Band0Pixel(), 401.0f);
   for (const Fixture& fixture : kFixtures) {
     SCOPED_TRACE(fixture.name);
     TempFolder folder;
-    SpectralSetup got = LoadSpectralSetup(folder.path());  // before the files were written
     fixture.write(folder.path());
     SpectralSetup want = LoadSpectralSetup(folder.path());
     want.nirWavelengths = nir;
     want.visWavelengths = vis;
     ChooseJoinIndices(nir, vis, want.visJoinIndex, want.nirJoinIndex);
 
-    RefreshSpectralSetup(got, folder.path(), nir, vis);
-    ExpectSame(got, want);
+    ExpectSame(CalibratedSpectralSetup(folder.path(), nir, vis), want);
   }
+}
+
+// A reader keeps the whole set-up it took; a replacement is seen by the next reader only.
+TEST(SharedSpectralSetup, ReplacementLeavesASetUpInUseAsItWas) {
+  TempFolder folder;
+  SharedSpectralSetup shared;
+  shared.Replace(LoadSpectralSetup(folder.path()));
+  const std::shared_ptr<const SpectralSetup> inUse = shared.get();
+  const SpectralSetup before = *inUse;
+
+  const PixelFloats vis = DefaultVisWith(Band0Pixel(), 401.0f);
+  shared.Replace(CalibratedSpectralSetup(folder.path(), DefaultNirWavelengths(), vis));
+  ExpectSame(*inUse, before);
+  EXPECT_EQ(shared.get()->visWavelengths, vis);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A storing process killed (SIGKILL) at random moments during stores, copies into a long BackUp,
 // renames, deletes, reference and wavelength writes, then started again: no index line names
-// a missing or cut file, no file is cut short under its real name, and the temporary files of
-// the killed runs are gone after the start (nothing else is removed).
+// a missing or cut file, no file is cut short under its real name, the temporary files of
+// the killed runs are gone after the start (nothing else is removed), and the samples a kill left
+// out of DataBase's index are taken back by the start's repair (itself killed at times).
 // ORVANE_KILL_ITERATIONS (default 100) and ORVANE_KILL_SEED choose the run.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -23,6 +24,7 @@
 #include "store/sample_edit.h"
 #include "store/sample_file.h"
 #include "store/store_sample.h"
+#include "store/unlisted_samples.h"
 #include "tests/common/scripted_prompt.h"
 #include "tests/common/temp_folder.h"
 #include "tests/store/store_fixture.h"
@@ -43,6 +45,7 @@ struct Program {
 // The child: works on the folder until it is killed.
 [[noreturn]] void StoreForever(const std::filesystem::path& folder, unsigned seed) {
   Program p(folder);
+  AddUnlistedSamples(p.lists, FindUnlistedSamples(p.lists));  // what "はい" at the start does
   testing::ScriptedPrompt prompt;
   std::mt19937 random(seed);
   const SampleRecord sample = testing::MakeSample();
@@ -214,6 +217,13 @@ TEST(KillSafety, AKilledStoreLeavesNoCutFileAndNoIndexLineNamingOne) {
       if (::testing::Test::HasFatalFailure()) return;
     }
   }
+  // The repair of a last start leaves no sample of DataBase out of its index.
+  Program last(folder);
+  ASSERT_EQ(AddUnlistedSamples(last.lists, FindUnlistedSamples(last.lists)), 0);
+  Findings afterRepair;
+  Check(folder, decoys, afterRepair);
+  std::erase_if(afterRepair.unlisted, [](const std::string& f) { return f.rfind("BackUp/", 0) == 0; });
+  EXPECT_TRUE(afterRepair.unlisted.empty()) << *afterRepair.unlisted.begin();
   std::cout << "kill safety: " << iterations << " kills, " << findings.temporaryLeft
             << " temporary files left by killed runs (all removed at the next start, " << killedAt[1]
             << " kills left some), " << findings.backUpAppends << " runs appended to BackUp's index, "

@@ -125,8 +125,8 @@ class MainWindowTest : public ::testing::Test {
     return lines;
   }
 
-  CORVANEDlg& OpenWindow() {
-    window = std::make_unique<CORVANEDlg>(app, &prompt, &dialogs);
+  MainWindow& OpenWindow() {
+    window = std::make_unique<MainWindow>(app, &prompt, &dialogs);
     EXPECT_TRUE(window->Initialize());
     return *window;
   }
@@ -140,7 +140,7 @@ class MainWindowTest : public ::testing::Test {
   AppContext app;
   ScriptedPrompt prompt;
   FakeDialogs dialogs;
-  std::unique_ptr<CORVANEDlg> window;
+  std::unique_ptr<MainWindow> window;
 };
 
 }  // namespace orvane::testing

@@ -156,7 +156,7 @@ TEST(MainWindowScreenshot, DISABLED_DrawOnDisplay) {
 
   ScriptedPrompt prompt;
   FakeDialogs dialogs;
-  CORVANEDlg window(app, &prompt, &dialogs);
+  MainWindow window(app, &prompt, &dialogs);
   ASSERT_TRUE(window.Initialize());
   window.move(0, 0);
   window.show();
