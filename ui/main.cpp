@@ -25,11 +25,11 @@ class Program {
 
 void Program::FixFolders() {
   std::error_code ec;
-  context_.ProgramFolder = ChooseProgramFolder(ResolveProgramFolder(), ResolveUserDataFolder());
-  std::filesystem::current_path(context_.ProgramFolder, ec);
-  context_.DataFolder = ResolveDataFolder();
+  context_.programFolder = ChooseProgramFolder(ResolveProgramFolder(), ResolveUserDataFolder());
+  std::filesystem::current_path(context_.programFolder, ec);
+  context_.dataFolder = ResolveDataFolder();
   // A folder that cannot be created leaves the defaults in force; later writes fail silently.
-  PrepareDataFolder(context_.DataFolder);
+  PrepareDataFolder(context_.dataFolder);
 }
 
 int Program::Run(int& argc, char** argv) {
@@ -41,11 +41,11 @@ int Program::Run(int& argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   FixFolders();
-  SingleInstance instance(context_.DataFolder);
+  SingleInstance instance(context_.dataFolder);
   if (!instance.Acquire()) return 0;  // the running program has been brought forward
   QObject::connect(&instance, &SingleInstance::activationRequested, &BringWindowsToFront);
 
-  ApplySettings(context_, ReadSettings(context_.DataFolder));
+  ApplySettings(context_, ReadSettings(context_.dataFolder));
 
   // The window asks for the connection method first; cancelling it ends the program here.
   MainWindow window(context_);

@@ -35,8 +35,8 @@ class ChartAndReportExportTest : public MainWindowTest {
     MainWindow& w = OpenWindow();
     w.ShowSample(1);
     dialogs.openAnswer = DataBase() / names[0];
-    ControlAs<QPushButton>(IDC_CHOOSE_COMPARE)->click();
-    ControlAs<QCheckBox>(IDC_SHOW_COMPARE)->click();
+    ControlAs<QPushButton>(WindowControl::ChooseCompare)->click();
+    ControlAs<QCheckBox>(WindowControl::ShowCompare)->click();
     return w;
   }
   std::vector<std::string> names;
@@ -149,7 +149,7 @@ TEST_F(ChartAndReportExportTest, WithTheCustomReferenceInUseTheReportShowsTheWin
   auto shown = [&](int row) {
     w.ShowSample(row);
     ShownValues v;
-    for (int id = IDC_X; id < IDC_X + 9; ++id) v.colour.push_back(ControlAs<QLineEdit>(id)->text().toStdString());
+    for (WindowControl id : kColourFields) v.colour.push_back(ControlAs<QLineEdit>(id)->text().toStdString());
     v.dE00 = w.differenceControls().values[6]->text().toStdString();
     return v;
   };
@@ -165,7 +165,7 @@ TEST_F(ChartAndReportExportTest, WithTheCustomReferenceInUseTheReportShowsTheWin
   const ShownValues own1 = shown(1), own2 = shown(2);
   const auto ownPages = report("own.pdf");
 
-  ControlAs<QCheckBox>(IDC_CUSTOM_REFERENCE)->click();
+  ControlAs<QCheckBox>(WindowControl::CustomReference)->click();
   ASSERT_TRUE(w.useCustomReference());
   const ShownValues custom1 = shown(1), custom2 = shown(2);
   ASSERT_NE(custom1.colour[0], own1.colour[0]);
