@@ -69,6 +69,18 @@ void Session::RequestEnd() {
   view_.ArmTimer(SessionTimer::Poll, std::chrono::milliseconds(10));
 }
 
+bool Session::RequestQuit() {
+  if (!ending_ && inFlight_ && awaitingIdle_) {
+    const RequestKind running = workspace_.placedRequest().kind;
+    const char* question = running == RequestKind::CopyAll   ? kQuitDuringCopyQuestion
+                           : running == RequestKind::MoveAll ? kQuitDuringMoveQuestion
+                                                             : nullptr;
+    if (question && prompt_.Ask(question, PromptButtons::YesNoDefaultNo) != PromptAnswer::Yes) return false;
+  }
+  RequestEnd();
+  return true;
+}
+
 bool Session::Allows(RequestKind kind) const {
   if (!connected_ || busy()) return false;
   if (kind == RequestKind::CopyAll || kind == RequestKind::MoveAll) return target_.connectionType == 0;

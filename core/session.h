@@ -27,6 +27,11 @@ namespace orvane {
 
 constexpr const char* kIntervalTooSmallText = "時間を1以上で指定してください。";
 constexpr std::chrono::milliseconds kPollInterval{800};
+// Asked when the program is to end while a copy or move of the instrument's memory runs.
+constexpr const char* kQuitDuringCopyQuestion =
+    "本体データのコピー中です。\n終了すると、受信済みのデータをBackUpに保存してから終了します。\n終了しますか？";
+constexpr const char* kQuitDuringMoveQuestion =
+    "本体データの移動中です。\n終了すると、受信済みのデータをBackUpに保存してから終了します。\n終了しますか？";
 
 enum class SessionTimer { Poll, AutoMeasure };
 enum class ProgressKind { Receiving, Storing };
@@ -80,6 +85,10 @@ class Session : private WorkspaceHost {
   void Connect(const LinkTarget& target);
   // Asks the worker to stop; the view hears Ended once it has.
   void RequestEnd();
+  // The operator's wish to end the program. While a copy or move of the instrument's memory
+  // runs the operator is asked first (No by default); ending anyway stores the records received
+  // so far into BackUp before the worker ends. False when the operator chose to stay.
+  bool RequestQuit();
   // Owner: the worker has ended (after RequestEnd, or not yet started).
   bool ended() const { return !workspace_.running(); }
 

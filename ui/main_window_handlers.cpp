@@ -216,8 +216,9 @@ void MainWindow::OnAutoMeasureClicked() {
   }
 }
 
-// The window closes once the worker has ended (within 100 ms); the session says when.
-void MainWindow::EndProgram() { session_->RequestEnd(); }
+// The window closes once the worker has ended (within 100 ms, or once the records of a
+// stopped copy are stored); the session says when.
+void MainWindow::EndProgram() { session_->RequestQuit(); }
 
 // --- custom reference and comparison sample -------------------------------------------------
 
