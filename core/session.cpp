@@ -5,6 +5,7 @@
 #include "device/connection_sequence.h"
 #include "foundation/text_io.h"
 #include "store/cgats_export.h"
+#include "store/sample_name.h"
 
 namespace orvane {
 
@@ -290,20 +291,51 @@ void Session::AfterRequest() {
 }
 
 void Session::OnSampleStored(int row) {
+  view_.SampleStored(row);
+  if (row < 0) return;
+  // Selecting the row would end the edit and take the operator's next keys away from it.
+  if (nameEditOpen_) {
+    heldStoredRow_ = row;
+    return;
+  }
+  SelectStored(row);
+}
+
+void Session::SelectStored(int row) {
   // The view selects the new row first (which shows it as selected rows are shown); a stored
   // sample is then always shown with its own white and dark.
-  view_.SampleStored(row);
-  if (row >= 0) ShowWith(row, false);
+  view_.StoredRowSelected(row);
+  ShowWith(row, false);
+}
+
+void Session::EndNameEdit() {
+  nameEditOpen_ = false;
+  if (!heldStoredRow_) return;
+  const int row = *heldStoredRow_;
+  heldStoredRow_.reset();
+  SelectStored(row);
 }
 
 // --- the sample library ---------------------------------------------------------------------
 
 void Session::Rename(int row, const std::string& editedText) {
-  if (workspace_.RenameSample(row, editedText, prompt_) == RenameOutcome::Renamed) view_.RowRenamed(row);
+  switch (workspace_.RenameSample(row, editedText, prompt_)) {
+    case RenameOutcome::Refused:
+      // The typed text stays for the operator to correct, with its look-alikes converted.
+      view_.NameEditResumed(row, CheckSampleName(editedText).name);
+      return;
+    case RenameOutcome::Renamed: view_.RowRenamed(row); break;
+    case RenameOutcome::Unchanged:
+    case RenameOutcome::Failed: break;
+  }
+  EndNameEdit();
 }
 
 void Session::DeleteChecked() {
   if (workspace_.DeleteCheckedSamples(prompt_) == 0) return;
+  // The list is read anew, an open editor with it; a held row's number no longer holds.
+  nameEditOpen_ = false;
+  heldStoredRow_.reset();
   view_.RowsDeleted();
   ClearShown();
 }

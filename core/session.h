@@ -47,9 +47,14 @@ class SessionView {
   virtual void CountChanged() {}
   // The shown sample, the references, the comparison or the difference changed.
   virtual void ShownChanged() {}
-  // A received record was stored: its DataBase row (shown now), or -1 for BackUp.
+  // A received record was stored: its DataBase row (the list adds it), or -1 for BackUp.
   virtual void SampleStored(int /*row*/) {}
+  // The newest stored row becomes the selected one and is shown; held back while a name is
+  // being edited, until the edit ends.
+  virtual void StoredRowSelected(int /*row*/) {}
   virtual void RowRenamed(int /*row*/) {}
+  // A name was refused (the operator has been told why): the edit goes on with this text.
+  virtual void NameEditResumed(int /*row*/, const std::string& /*text*/) {}
   virtual void RowsDeleted() {}
   // A request changed what the chart shows.
   virtual void RepaintRequested() {}
@@ -124,6 +129,12 @@ class Session : private WorkspaceHost {
   bool IsChecked(size_t row) const { return workspace_.IsChecked(row); }
   void SetChecked(size_t row, bool checked) { workspace_.SetChecked(row, checked); }
   void ToggleAllChecked() { workspace_.ToggleAllChecked(); }
+  // The list's name editor has opened; a record stored meanwhile is added to the list but
+  // neither selected nor shown until the edit ends.
+  void NameEditStarted() { nameEditOpen_ = true; }
+  // The editor was closed without a name (Escape).
+  void NameEditCancelled() { EndNameEdit(); }
+  // The edit's name: stored, or refused (the edit goes on with the text) or failed.
   void Rename(int row, const std::string& editedText);
   void DeleteChecked();
   // The export button's formats (ui: the format and file dialogs).
@@ -162,6 +173,8 @@ class Session : private WorkspaceHost {
   void OnMessage(DeviceMessage message);
   void OnSlotIdle();
   void OnSampleStored(int row);
+  void SelectStored(int row);
+  void EndNameEdit();
   void FinishSequenceAside();
   void OnSequenceFinished(bool finished);
   // The slot is idle after a request: the next waiting one, or the poll again.
@@ -192,6 +205,8 @@ class Session : private WorkspaceHost {
   std::optional<WavelengthCalibration> calibration_;  // what the sequence's first request read
   std::thread finisher_;  // writes the wavelength files at the sequence's end
   std::optional<int> count_;
+  bool nameEditOpen_ = false;
+  std::optional<int> heldStoredRow_;  // stored while a name was being edited
   int sequencesRun_ = 0;
   int lastUploadStep_ = -1;  // worker thread only
   int lastStoreStep_ = -1;   // worker thread only

@@ -131,15 +131,20 @@ void MainWindow::ShownChanged() {
 }
 
 void MainWindow::SampleStored(int row) {
-  if (row >= 0) {
-    list_->listModel()->Sync();
-    list_->SelectRow(row);
-    list_->scrollToBottom();
-  }
+  if (row >= 0) list_->listModel()->Sync();
   QApplication::beep();
 }
 
+void MainWindow::StoredRowSelected(int row) {
+  list_->SelectRow(row);
+  list_->scrollToBottom();
+}
+
 void MainWindow::RowRenamed(int row) { list_->listModel()->RowChanged(row); }
+
+void MainWindow::NameEditResumed(int row, const std::string& text) {
+  list_->ResumeNameEdit(row, QString::fromStdString(text));
+}
 
 void MainWindow::RowsDeleted() { list_->listModel()->Reload(); }
 

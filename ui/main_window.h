@@ -128,7 +128,9 @@ class MainWindow : public QDialog, private SessionView {
   void CountChanged() override;
   void ShownChanged() override;
   void SampleStored(int row) override;
+  void StoredRowSelected(int row) override;
   void RowRenamed(int row) override;
+  void NameEditResumed(int row, const std::string& text) override;
   void RowsDeleted() override;
   void RepaintRequested() override;
   void ProgressChanged(ProgressKind kind, size_t done, size_t total) override;

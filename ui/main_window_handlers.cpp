@@ -126,6 +126,8 @@ void MainWindow::ConnectHandlers() {
   connect(list_, &QWidget::customContextMenuRequested, this, &MainWindow::OnSampleListMenu);
   connect(difference_.tolerance, &QLineEdit::editingFinished, this, &MainWindow::OnToleranceEdited);
   connect(list_, &SampleList::renameRequested, this, &MainWindow::OnRenameRequested);
+  connect(list_, &SampleList::nameEditStarted, this, [this] { session_->NameEditStarted(); });
+  connect(list_, &SampleList::nameEditCancelled, this, [this] { session_->NameEditCancelled(); });
 }
 
 void MainWindow::OnPictureButton(PictureButtonId number) {
