@@ -54,6 +54,8 @@ void Session::LoadLibraryAndDisplay() {
 void Session::Connect(const LinkTarget& target) {
   target_ = target;
   connected_ = false;
+  lastConnectError_.store(0);
+  view_.StatusChanged();
   workspace_.Connect(target_);
 }
 
@@ -131,6 +133,11 @@ void Session::Tick(SessionTimer timer) {
       // While the link is down the ticks do nothing; measuring resumes when it is up again.
       if (connected_ && pending_.empty()) PlaceInBackground({RequestKind::Measure});
       break;
+    case SessionTimer::Notice:
+      view_.StopTimer(SessionTimer::Notice);
+      notice_.reset();
+      view_.StatusChanged();
+      break;
   }
 }
 
@@ -199,6 +206,40 @@ void Session::SampleStored(SampleFolder, const std::string&, int row, const Samp
   });
 }
 
+void Session::ConnectFailed(int error) {
+  if (lastConnectError_.exchange(error) == error) return;  // told already
+  std::weak_ptr<Session*> weak = self_;
+  queue_.Post([weak, error] {
+    if (auto alive = weak.lock()) (*alive)->OnConnectFailed(error);
+  });
+}
+
+void Session::OnConnectFailed(int error) {
+  if (ending_ || connected_) return;
+  SetLinkDown(LinkDown{ProblemOfOpenError(error), {}, error});
+}
+
+void Session::SetLinkDown(std::optional<LinkDown> down) {
+  linkDown_ = std::move(down);
+  view_.StatusChanged();
+}
+
+void Session::ShowNotice(StatusText notice) {
+  notice_ = std::move(notice);
+  view_.StatusChanged();
+  view_.ArmTimer(SessionTimer::Notice, kNoticeDuration);
+}
+
+std::string Session::TargetText() const {
+  return target_.connectionType == 0 ? target_.serialDevice : target_.address + ":" + std::to_string(target_.port);
+}
+
+StatusText Session::status() const {
+  if (notice_) return *notice_;
+  if (connected_ || !linkDown_) return {};
+  return {LinkDownBrief(*linkDown_), LinkDownDetail(*linkDown_, TargetText(), lastGoodExchange_)};
+}
+
 void Session::OnMessage(DeviceMessage message) {
   if (ending_) return;
   switch (message) {
@@ -212,9 +253,13 @@ void Session::OnMessage(DeviceMessage message) {
       sequenceRunning_ = true;
       calibration_.reset();
       lastUploadStep_ = lastStoreStep_ = -1;
+      lastGoodExchange_ = std::chrono::system_clock::now();
+      lastConnectError_.store(0);
+      SetLinkDown(std::nullopt);
       view_.LinkChanged();
       break;
-    case DeviceMessage::LinkLost:
+    case DeviceMessage::LinkLost: {
+      const DeviceResult lost = workspace_.lastResult();
       connected_ = false;
       awaitingIdle_ = inFlight_ = false;
       pending_.clear();
@@ -224,10 +269,13 @@ void Session::OnMessage(DeviceMessage message) {
       view_.CountChanged();
       view_.ProgressEnded();
       view_.LinkChanged();
+      SetLinkDown(LinkDown{ProblemOfFailure(lost.failure), lost.failedCommand, 0});
       // The poll timer keeps running; the new worker takes the slot over once it has connected.
+      lastConnectError_.store(0);
       workspace_.Connect(target_);
       view_.LinkSettled(false);
       break;
+    }
     case DeviceMessage::CommandDone:
       break;
   }
@@ -236,6 +284,7 @@ void Session::OnMessage(DeviceMessage message) {
 void Session::OnSlotIdle() {
   if (ending_) return;
   awaitingIdle_ = false;
+  lastGoodExchange_ = std::chrono::system_clock::now();
   if (sequenceRunning_) {
     if (workspace_.placedRequest().kind == RequestKind::ReadCalibration) {
       calibration_ = workspace_.lastResult().calibration;
@@ -272,6 +321,13 @@ void Session::OnSequenceFinished(bool finished) {
 }
 
 void Session::AfterRequest() {
+  if (inFlight_) {
+    const DeviceResult result = workspace_.lastResult();
+    const bool copyOrMove = result.kind == RequestKind::CopyAll || result.kind == RequestKind::MoveAll;
+    if (copyOrMove && !result.stored.empty()) {
+      ShowNotice(BackUpStoredNotice(result.stored.size(), SampleFolderPath(workspace_.programFolder(), SampleFolder::BackUp)));
+    }
+  }
   count_ = workspace_.device().deviceCount;
   view_.CountChanged();
   if (!pending_.empty()) {
@@ -350,7 +406,10 @@ ExportContext Session::exportContext() const {
 
 ExportOutcome Session::ExportChecked(ExportUi& ui) {
   if (!workspace_.AnyChecked()) return ExportOutcome::NothingToExport;
-  workspace_.ExportSamples(exportContext(), ui, prompt_);
+  const ExportWritten written = workspace_.ExportSamples(exportContext(), ui, prompt_);
+  if (written.files == 0) return ExportOutcome::Written;
+  ShowNotice(written.perSample ? FilesWrittenNotice(written.files, written.where)
+                               : WrittenNotice(WrittenKind::Export, written.where));
   return ExportOutcome::Written;
 }
 
@@ -362,7 +421,9 @@ ExportOutcome Session::ExportCgats(FileDialogs& dialogs, std::filesystem::path& 
   const std::optional<std::filesystem::path> path = dialogs.ChooseSaveFile(CgatsFileDialogOptions());
   if (!path) return ExportOutcome::Cancelled;
   written = *path;
-  return WriteCgats(checked, exportContext(), *path) == 0 ? ExportOutcome::Written : ExportOutcome::Failed;
+  if (WriteCgats(checked, exportContext(), *path) != 0) return ExportOutcome::Failed;
+  ShowNotice(WrittenNotice(WrittenKind::Export, *path));
+  return ExportOutcome::Written;
 }
 
 std::vector<std::shared_ptr<const SampleRecord>> Session::ReportSamples() {

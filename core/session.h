@@ -20,6 +20,7 @@
 #include "core/crossing_prompt.h"
 #include "core/owner_queue.h"
 #include "core/sample_display.h"
+#include "core/status_texts.h"
 #include "core/workspace.h"
 #include "device/device_link.h"
 
@@ -33,7 +34,7 @@ constexpr const char* kQuitDuringCopyQuestion =
 constexpr const char* kQuitDuringMoveQuestion =
     "本体データの移動中です。\n終了すると、受信済みのデータをBackUpに保存してから終了します。\n終了しますか？";
 
-enum class SessionTimer { Poll, AutoMeasure };
+enum class SessionTimer { Poll, AutoMeasure, Notice };
 enum class ProgressKind { Receiving, Storing };
 
 // What the session tells its view, on the owner's thread. The timers are the view's (it owns
@@ -62,6 +63,8 @@ class SessionView {
   virtual void ProgressEnded() {}
   // The link went down (false), or came up and its connection sequence ran to its end (true).
   virtual void LinkSettled(bool /*connected*/) {}
+  // The status area's text or tool tip changed (status(), memoryCountText()).
+  virtual void StatusChanged() {}
   // Every request the session places on the link (tests watch them).
   virtual void RequestPlaced(const DeviceRequest& /*request*/) {}
   // The worker has ended after RequestEnd.
@@ -110,6 +113,10 @@ class Session : private WorkspaceHost {
   // The instrument's record count of the last "dcnt"; nullopt while not known.
   std::optional<int> deviceCount() const;
   int connectionSequencesRun() const { return sequencesRun_; }
+  // The status area: for a few seconds what was last written where, otherwise why the link is
+  // down (nothing while it is up).
+  StatusText status() const;
+  std::string memoryCountText() const { return MemoryCountText(count_); }
 
   // --- the device ----------------------------------------------------------------------
   // Places the request now, or once the slot is idle (requests waiting for it keep their
@@ -144,6 +151,8 @@ class Session : private WorkspaceHost {
   // The samples a report shows: the checked ones, or the shown one when none is checked.
   std::vector<std::shared_ptr<const SampleRecord>> ReportSamples();
   ExportContext exportContext() const;
+  // A report or a chart the view wrote: the status area says so for a while.
+  void NoteWritten(WrittenKind kind, const std::filesystem::path& file) { ShowNotice(WrittenNotice(kind, file)); }
 
   // --- the shown sample and what it is shown with --------------------------------------
   // With the custom reference when it is on.
@@ -168,11 +177,16 @@ class Session : private WorkspaceHost {
   void StoreProgressed(size_t done, size_t total) override;
   void SampleStored(SampleFolder folder, const std::string& fileName, int row,
                     const SampleRecord& sample) override;
+  void ConnectFailed(int error) override;
 
   // Owner thread.
   void OnMessage(DeviceMessage message);
   void OnSlotIdle();
   void OnSampleStored(int row);
+  void OnConnectFailed(int error);
+  void SetLinkDown(std::optional<LinkDown> down);
+  void ShowNotice(StatusText notice);
+  std::string TargetText() const;
   void SelectStored(int row);
   void EndNameEdit();
   void FinishSequenceAside();
@@ -205,6 +219,10 @@ class Session : private WorkspaceHost {
   std::optional<WavelengthCalibration> calibration_;  // what the sequence's first request read
   std::thread finisher_;  // writes the wavelength files at the sequence's end
   std::optional<int> count_;
+  std::optional<LinkDown> linkDown_;
+  std::optional<std::chrono::system_clock::time_point> lastGoodExchange_;
+  std::optional<StatusText> notice_;
+  std::atomic<int> lastConnectError_{0};  // told to the owner already; 0 after a link came up
   bool nameEditOpen_ = false;
   std::optional<int> heldStoredRow_;  // stored while a name was being edited
   int sequencesRun_ = 0;

@@ -50,6 +50,8 @@ class WorkspaceHost : public DeviceNotifier {
   // A received record was stored as folder/fileName; row is its DataBase row, -1 for BackUp.
   virtual void SampleStored(SampleFolder folder, const std::string& fileName, int row,
                             const SampleRecord& sample);
+  // An attempt to open the link failed with this errno value (the worker tries again).
+  virtual void ConnectFailed(int error);
 };
 
 class Workspace : private DeviceWindowRequests {
@@ -124,7 +126,7 @@ class Workspace : private DeviceWindowRequests {
   // Offers the sample files a killed run left out of DataBase's index (one question); returns
   // how many were added at the end.
   size_t OfferUnlistedSamples(OperatorPrompt& prompt);
-  void ExportSamples(const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt);
+  ExportWritten ExportSamples(const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt);
 
  private:
   StoreReport StoreReceivedRecords(const std::vector<SampleRecord>& records,

@@ -101,6 +101,7 @@ class MainWindow : public QDialog, private SessionView {
   void SetChartSizeRunner(ChartSizeRunner runner) { runChartSizeDialog_ = std::move(runner); }
   const DifferenceControls& differenceControls() const { return difference_; }
   QLabel* memoryCountLabel() const { return memoryCountLabel_; }
+  QLabel* statusLine() const { return statusLine_; }
   QProgressBar* transferProgress() const { return transferProgress_; }
   // Called with every request the window's session places (tests).
   void SetRequestObserver(std::function<void(const DeviceRequest&)> observer) {
@@ -126,6 +127,7 @@ class MainWindow : public QDialog, private SessionView {
   // What the session reports (SessionView).
   void LinkChanged() override;
   void CountChanged() override;
+  void StatusChanged() override;
   void ShownChanged() override;
   void SampleStored(int row) override;
   void StoredRowSelected(int row) override;
@@ -202,6 +204,7 @@ class MainWindow : public QDialog, private SessionView {
   QLineEdit* darkPathEdit_ = nullptr;
   QLineEdit* comparePathEdit_ = nullptr;
   QLabel* memoryCountLabel_ = nullptr;
+  QLabel* statusLine_ = nullptr;  // why the link is down, or what was written; under the count
   QProgressBar* transferProgress_ = nullptr;
   DifferenceControls difference_;
 
