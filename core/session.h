@@ -111,7 +111,6 @@ class Session : private WorkspaceHost {
   // --- the sample library --------------------------------------------------------------
   size_t sampleCount() const { return workspace_.sampleCount(); }
   SampleLabel LabelOf(size_t row) { return workspace_.LabelOf(row); }
-  std::shared_ptr<const SampleRecord> SampleOf(size_t row) { return workspace_.SampleOf(row); }
   bool IsChecked(size_t row) const { return workspace_.IsChecked(row); }
   void SetChecked(size_t row, bool checked) { workspace_.SetChecked(row, checked); }
   void ToggleAllChecked() { workspace_.ToggleAllChecked(); }

@@ -158,11 +158,7 @@ StoreReport Workspace::StoreReceivedRecords(const std::vector<SampleRecord>& rec
     }
   }
   if (!report.unstored.empty() && !copyOrMove) {
-    std::string message = kSampleNotSavedText;
-    for (const UnstoredSample& sample : report.unstored) {
-      message += "\n" + sample.file.substr(std::string_view(FolderName(folder)).size() + 1);
-    }
-    prompt_.Ask(message, PromptButtons::Ok);
+    prompt_.Ask(UnstoredSamplesText(kSampleNotSavedText, report.unstored), PromptButtons::Ok);
   }
   return report;
 }
