@@ -4,6 +4,7 @@
 // copy into BackUp leaves the shown sample alone.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/crossing_prompt.h"
 #include "core/session.h"
 #include "device/command_engine.h"
 #include "tests/common/scripted_prompt.h"
@@ -137,6 +139,38 @@ TEST_F(SessionTest, ACopyIntoBackUpLeavesTheShownSampleAsItWas) {
   EXPECT_EQ(session->display().shownSample().name, shown.name);
   EXPECT_EQ(session->display().shownSample().dateTime, shown.dateTime);
   EXPECT_EQ(session->display().shownSample().vis.signal, shown.vis.signal);
+}
+
+// A question of the worker waits for the owner's answer, and a stop request ends the wait when
+// nobody will answer (the program is ending).
+TEST(CrossingPromptTest, TheWorkerWaitsForTheOwnersAnswerUntilAStop) {
+  TestQueue queue;
+  ScriptedPrompt owner;
+  owner.Script({PromptAnswer::Ok});
+  std::atomic<bool> stop{false};
+  CrossingPrompt crossing(queue, owner, stop);
+  std::atomic<int> answered{0};
+  PromptAnswer answer = PromptAnswer::Cancel;
+  std::thread worker([&] {
+    answer = crossing.Ask("question", PromptButtons::OkCancel);
+    answered = 1;
+  });
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(answered.load(), 0);  // nothing is answered until the owner's thread asks
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!answered && std::chrono::steady_clock::now() < deadline) {
+    queue.Drain();
+    std::this_thread::sleep_for(1ms);
+  }
+  worker.join();
+  EXPECT_EQ(answer, PromptAnswer::Ok);
+  EXPECT_EQ(owner.Texts(), std::vector<std::string>{"question"});
+
+  PromptAnswer unanswered = PromptAnswer::Yes;
+  std::thread ending([&] { unanswered = crossing.Ask("left", PromptButtons::YesNo); });
+  stop = true;
+  ending.join();  // within the stop check, without the queue drained
+  EXPECT_EQ(unanswered, PromptAnswer::No);
 }
 
 }  // namespace
