@@ -179,10 +179,11 @@ void Session::StoreProgressed(size_t done, size_t total) {
   });
 }
 
-void Session::SampleStored(SampleFolder, const std::string&, int row, const SampleRecord&) {
+void Session::SampleStored(SampleFolder folder, const std::string& fileName, int, const SampleRecord&) {
   std::weak_ptr<Session*> weak = self_;
-  queue_.Post([weak, row] {
-    if (auto alive = weak.lock()) (*alive)->OnSampleStored(row);
+  const std::string dataBaseFile = folder == SampleFolder::DataBase ? fileName : std::string();
+  queue_.Post([weak, dataBaseFile] {
+    if (auto alive = weak.lock()) (*alive)->OnSampleStored(dataBaseFile);
   });
 }
 
@@ -277,9 +278,11 @@ void Session::AfterRequest() {
   view_.ArmTimer(SessionTimer::Poll, kPollInterval);
 }
 
-void Session::OnSampleStored(int row) {
+void Session::OnSampleStored(const std::string& dataBaseFile) {
+  // The row is looked up now: a delete since the store may have moved it.
+  const int row = dataBaseFile.empty() ? -1 : workspace_.RowOf(dataBaseFile);
   // The view selects the new row first (which shows it as selected rows are shown); a stored
-  // sample is then always shown with its own white and dark.
+  // sample is then always shown with its own white and dark. One deleted meanwhile is not.
   view_.SampleStored(row);
   if (row >= 0) ShowWith(row, false);
 }

@@ -42,7 +42,8 @@ class SessionView {
   virtual void CountChanged() {}
   // The shown sample, the references, the comparison or the difference changed.
   virtual void ShownChanged() {}
-  // A received record was stored: its DataBase row (shown now), or -1 for BackUp.
+  // A received record was stored: its DataBase row (shown now), or -1 for BackUp (and for one
+  // deleted before it could be shown).
   virtual void SampleStored(int /*row*/) {}
   virtual void RowRenamed(int /*row*/) {}
   virtual void RowsDeleted() {}
@@ -151,7 +152,7 @@ class Session : private WorkspaceHost {
   // Owner thread.
   void OnMessage(DeviceMessage message);
   void OnSlotIdle();
-  void OnSampleStored(int row);
+  void OnSampleStored(const std::string& dataBaseFile);
   void FinishSequenceAside();
   void OnSequenceFinished(bool finished);
   // The slot is idle after a request: the next waiting one, or the poll again.
