@@ -9,6 +9,7 @@
 #include "ui/single_instance.h"
 #include "ui/artwork.h"
 #include "ui/main_window.h"
+#include "ui/qt_translations.h"
 
 namespace orvane {
 
@@ -39,6 +40,8 @@ int Program::Run(int& argc, char** argv) {
   // The window runs modally and its end is the program's end, also when the connection
   // dialog (the only window open at that moment) is cancelled.
   QApplication::setQuitOnLastWindowClosed(false);
+  // File dialogs, the chart-size dialog and every standard button speak the window's language.
+  const std::unique_ptr<QTranslator> qtTexts = InstallQtTranslations(QString::fromUtf8(kProgramLanguage));
 
   FixFolders();
   SingleInstance instance(context_.dataFolder);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/app_context.h"
 #include "foundation/operator_prompt.h"
 #include "foundation/text_io.h"
 #include "ui/main_window.h"
@@ -28,6 +29,7 @@ constexpr const char* kMoveQuestion =
     "本体メモリのデータを移動します\n本体メモリーのデータは消去されます\nよろしいですか？";
 constexpr const char* kClearQuestion = "本体メモリのデータをすべてクリアします\nよろしいですか？";
 constexpr const char* kCsvFilter = "CSV Files (*.csv)|*.csv||";
+constexpr const char* kSerialLinkOnlyTip = "本体データのコピーと移動はシリアル接続(COM)でのみ使えます。";
 
 // The width an edit has for its text: its contents rectangle less the text margins, the
 // edit's own fixed side margins of 2 pixels and the cursor.
@@ -167,6 +169,9 @@ void MainWindow::EnableDeviceControls() {
     if (!enabled && control->hasFocus()) setFocus(Qt::OtherFocusReason);
     control->setEnabled(enabled);
   }
+  // Over Wi-Fi the memory's copy and move stay off: their tooltip says why.
+  const QString serialOnly = app_.connectionType == 0 ? QString() : QString::fromUtf8(kSerialLinkOnlyTip);
+  for (WindowControl id : {WindowControl::CopyDeviceData, WindowControl::MoveDeviceData}) controls_.at(id)->setToolTip(serialOnly);
 }
 
 void MainWindow::OnZoom() {
@@ -198,7 +203,10 @@ void MainWindow::PlaceReferenceSaveAs(bool white) {
 }
 
 void MainWindow::PlaceConfirmed(const char* question, RequestKind kind) {
-  if (question && prompt_->Ask(question, PromptButtons::OkCancel) != PromptAnswer::Ok) return;
+  // A cleared memory cannot be restored: a stray Enter declines it.
+  const PromptButtons buttons =
+      kind == RequestKind::ClearMemory ? PromptButtons::OkCancelDefaultCancel : PromptButtons::OkCancel;
+  if (question && prompt_->Ask(question, buttons) != PromptAnswer::Ok) return;
   session_->Place({kind});
 }
 
