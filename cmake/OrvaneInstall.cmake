@@ -18,7 +18,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)  # the build keeps its debug information, the package does not
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # Debian's package names of what the executables load (the project's own libraries are static).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libsqlite3-0, libxml2")
 if(TARGET orvane)
   string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS
          ", libqt6core6, libqt6gui6, libqt6widgets6, libqt6network6, libqt6svg6, qt6-qpa-plugins")

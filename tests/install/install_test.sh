@@ -30,7 +30,7 @@ debs=("$work"/deb/*.deb)
 info=$(dpkg-deb --info "${debs[0]}")
 grep -q '^ Package: orvane$' <<<"$info" || fail "package name: $info"
 depends=$(grep '^ Depends:' <<<"$info") || fail "no Depends: $info"
-for package in libc6 libstdc++6 libqt6widgets6 libqt6network6 libqt6svg6 qt6-qpa-plugins; do
+for package in libc6 libstdc++6 libsqlite3-0 libxml2 libqt6widgets6 libqt6network6 libqt6svg6 qt6-qpa-plugins; do
   grep -qw -- "$package" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 contents=$(dpkg-deb --contents "${debs[0]}")
