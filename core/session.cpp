@@ -34,7 +34,8 @@ Session::Session(const std::filesystem::path& programFolder, const std::filesyst
       self_(std::make_shared<Session*>(this)),
       workerPrompt_(queue, prompt, stopForPrompt_),
       workspace_(programFolder, *this, workerPrompt_),
-      display_(programFolder, dataFolder) {}
+      display_(programFolder, dataFolder),
+      quality_(programFolder, prompt) {}
 
 Session::~Session() {
   self_.reset();
@@ -175,10 +176,13 @@ void Session::StoreProgressed(size_t done, size_t total) {
   });
 }
 
-void Session::SampleStored(SampleFolder, const std::string&, int row, const SampleRecord&) {
+void Session::SampleStored(SampleFolder folder, const std::string& fileName, int row, const SampleRecord& sample) {
   std::weak_ptr<Session*> weak = self_;
-  queue_.Post([weak, row] {
-    if (auto alive = weak.lock()) (*alive)->OnSampleStored(row);
+  // Only DataBase samples are judged: a copy is taken for the owner's thread.
+  std::shared_ptr<const SampleRecord> judged;
+  if (folder == SampleFolder::DataBase) judged = std::make_shared<const SampleRecord>(sample);
+  queue_.Post([weak, row, fileName, judged] {
+    if (auto alive = weak.lock()) (*alive)->OnSampleStored(row, fileName, judged);
   });
 }
 
@@ -250,7 +254,8 @@ void Session::OnSlotIdle() {
   view_.ArmTimer(SessionTimer::Poll, kPollInterval);
 }
 
-void Session::OnSampleStored(int row) {
+void Session::OnSampleStored(int row, const std::string& file, const std::shared_ptr<const SampleRecord>& sample) {
+  if (sample) quality_.SampleStored(file, *sample, std::nullopt);
   // The view selects the new row first (which shows it as selected rows are shown); a stored
   // sample is then always shown with its own white and dark.
   view_.SampleStored(row);
@@ -260,11 +265,18 @@ void Session::OnSampleStored(int row) {
 // --- the sample library ---------------------------------------------------------------------
 
 void Session::Rename(int row, const std::string& editedText) {
-  if (workspace_.RenameSample(row, editedText, prompt_) == RenameOutcome::Renamed) view_.RowRenamed(row);
+  const std::string before = row >= 0 ? workspace_.FileOf(static_cast<size_t>(row)) : std::string();
+  if (workspace_.RenameSample(row, editedText, prompt_) != RenameOutcome::Renamed) return;
+  const size_t renamed = static_cast<size_t>(row);
+  quality_.SampleRenamed(before, workspace_.FileOf(renamed), workspace_.LabelOf(renamed).name);
+  view_.RowRenamed(row);
 }
 
 void Session::DeleteChecked() {
+  // A delete removes every checked row or none.
+  const std::vector<std::string> checked = workspace_.CheckedFiles();
   if (workspace_.DeleteCheckedSamples(prompt_) == 0) return;
+  quality_.SamplesDeleted(checked);
   view_.RowsDeleted();
   ClearShown();
 }
@@ -294,6 +306,20 @@ ExportOutcome Session::ExportCgats(FileDialogs& dialogs, std::filesystem::path& 
   return WriteCgats(checked, exportContext(), *path) == 0 ? ExportOutcome::Written : ExportOutcome::Failed;
 }
 
+bool Session::EvaluateChosen(const std::string& standardName, std::vector<EvaluationRecord>& recorded) {
+  std::vector<std::string> files = workspace_.CheckedFiles();
+  std::vector<std::shared_ptr<const SampleRecord>> records = workspace_.CheckedSamples();
+  if (records.empty() && display_.sampleShown() && shownRow_ >= 0) {
+    files = {workspace_.FileOf(static_cast<size_t>(shownRow_))};
+    records = {workspace_.SampleOf(static_cast<size_t>(shownRow_))};
+    if (!records.front()) records.clear();
+  }
+  if (records.empty() || files.size() != records.size()) return false;
+  std::vector<const SampleRecord*> samples;
+  for (const auto& record : records) samples.push_back(record.get());
+  return quality_.EvaluateChosen(standardName, files, samples, recorded).ok();
+}
+
 std::vector<std::shared_ptr<const SampleRecord>> Session::ReportSamples() {
   std::vector<std::shared_ptr<const SampleRecord>> samples = workspace_.CheckedSamples();
   if (samples.empty() && display_.sampleShown()) {
@@ -308,11 +334,13 @@ void Session::ShowWith(int row, bool withCustomReference) {
   if (row < 0) return;
   const std::shared_ptr<const SampleRecord> record = workspace_.SampleOf(static_cast<size_t>(row));
   if (!record) return;
+  shownRow_ = row;
   display_.Show(*record, withCustomReference, spectral()->bandTables);
   view_.ShownChanged();
 }
 
 void Session::ClearShown() {
+  shownRow_ = -1;
   display_.Clear();
   view_.ShownChanged();
 }

@@ -19,6 +19,7 @@
 #include "core/crossing_prompt.h"
 #include "core/owner_queue.h"
 #include "core/sample_display.h"
+#include "core/session_quality.h"
 #include "core/workspace.h"
 #include "device/device_link.h"
 
@@ -85,6 +86,7 @@ class Session : private WorkspaceHost {
   // --- read-only views -----------------------------------------------------------------
   const Workspace& workspace() const { return workspace_; }
   const SampleDisplay& display() const { return display_; }
+  int shownRow() const { return shownRow_; }
   std::shared_ptr<const SpectralSetup> spectral() const { return workspace_.spectral(); }
   bool connected() const { return connected_; }
   // A request the operator placed is waiting or running (the connection sequence too).
@@ -115,6 +117,11 @@ class Session : private WorkspaceHost {
   void ToggleAllChecked() { workspace_.ToggleAllChecked(); }
   void Rename(int row, const std::string& editedText);
   void DeleteChecked();
+  // Quality control beside the library: the active standard, the recorded evaluations.
+  SessionQuality& quality() { return quality_; }
+  // The checked samples (or the shown one when none is checked) judged against a standard and
+  // recorded; false when nothing was chosen or the record failed (the operator was told).
+  bool EvaluateChosen(const std::string& standardName, std::vector<EvaluationRecord>& recorded);
   // The export button's formats (ui: the format and file dialogs).
   ExportOutcome ExportChecked(ExportUi& ui);
   // The checked samples as a CGATS .ti3 file.
@@ -150,7 +157,7 @@ class Session : private WorkspaceHost {
   // Owner thread.
   void OnMessage(DeviceMessage message);
   void OnSlotIdle();
-  void OnSampleStored(int row);
+  void OnSampleStored(int row, const std::string& file, const std::shared_ptr<const SampleRecord>& sample);
   void PlaceNow(const DeviceRequest& request);
 
   OwnerQueue& queue_;
@@ -162,6 +169,8 @@ class Session : private WorkspaceHost {
   CrossingPrompt workerPrompt_;
   Workspace workspace_;
   SampleDisplay display_;
+  SessionQuality quality_;
+  int shownRow_ = -1;  // the DataBase row of the shown sample
   LinkTarget target_;
   bool connected_ = false;
   bool awaitingIdle_ = false;  // a request (or the worker's own) runs: nothing may be placed

@@ -114,6 +114,9 @@ class Workspace : private DeviceWindowRequests {
   SampleLabel LabelOf(size_t row);
   // The record of a DataBase row; nullptr for no such row.
   std::shared_ptr<const SampleRecord> SampleOf(size_t row);
+  // The sample file name of a DataBase row; "" for no such row.
+  std::string FileOf(size_t row) const;
+  std::vector<std::string> CheckedFiles() const;
   bool IsChecked(size_t row) const;
   void SetChecked(size_t row, bool checked);
   void ToggleAllChecked();
