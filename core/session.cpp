@@ -80,6 +80,15 @@ std::optional<int> Session::deviceCount() const { return count_; }
 // --- the device ---------------------------------------------------------------------------
 
 void Session::Place(const DeviceRequest& request) {
+  if (request.kind == RequestKind::Measure && quality_.readingsPerSample() > 1) {
+    if (averaging_ || !connected_) return;
+    averaging_ = Averaging{};
+    averaging_->wanted = static_cast<size_t>(quality_.readingsPerSample());
+  }
+  PlaceRequest(request);
+}
+
+void Session::PlaceRequest(const DeviceRequest& request) {
   if (ending_) return;
   view_.StopTimer(SessionTimer::Poll);
   // While the link is down the request goes into the slot, where the next worker's own first
@@ -95,7 +104,14 @@ void Session::Place(const DeviceRequest& request) {
 
 void Session::PlaceNow(const DeviceRequest& request) {
   view_.RequestPlaced(request);
-  if (workspace_.Submit(request)) awaitingIdle_ = true;
+  const bool reading = averaging_ && request.kind == RequestKind::Measure;
+  workspace_.HoldNextReading(reading);
+  if (workspace_.Submit(request)) {
+    awaitingIdle_ = true;
+    if (reading) averaging_->awaitingReading = true;
+  } else {
+    workspace_.HoldNextReading(false);
+  }
 }
 
 void Session::Tick(SessionTimer timer) {
@@ -113,7 +129,7 @@ void Session::Tick(SessionTimer timer) {
       break;
     case SessionTimer::AutoMeasure:
       // While the link is down the ticks do nothing; measuring resumes when it is up again.
-      if (connected_) Place({RequestKind::Measure});
+      if (connected_ && !averaging_) Place({RequestKind::Measure});
       break;
   }
 }
@@ -186,6 +202,13 @@ void Session::SampleStored(SampleFolder folder, const std::string& fileName, int
   });
 }
 
+void Session::ReadingHeld() {
+  std::weak_ptr<Session*> weak = self_;
+  queue_.Post([weak] {
+    if (auto alive = weak.lock()) (*alive)->OnReadingHeld();
+  });
+}
+
 void Session::OnMessage(DeviceMessage message) {
   if (ending_) return;
   switch (message) {
@@ -203,6 +226,7 @@ void Session::OnMessage(DeviceMessage message) {
       break;
     case DeviceMessage::LinkLost:
       connected_ = false;
+      averaging_.reset();  // its readings are dropped: nothing is stored
       awaitingIdle_ = inFlight_ = false;
       pending_.reset();
       sequence_.clear();
@@ -236,6 +260,8 @@ void Session::OnSlotIdle() {
     sequenceRunning_ = false;
     if (workspace_.FinishConnectionSequence(calibration_) == 0) ++sequencesRun_;
   }
+  // A measurement of an averaged one that ended without a reading ends it: nothing is stored.
+  if (averaging_ && averaging_->awaitingReading) averaging_.reset();
   count_ = workspace_.device().deviceCount;
   view_.CountChanged();
   if (pending_) {
@@ -256,6 +282,10 @@ void Session::OnSlotIdle() {
 
 void Session::OnSampleStored(int row, const std::string& file, const std::shared_ptr<const SampleRecord>& sample) {
   if (sample) quality_.SampleStored(file, *sample, std::nullopt);
+  OnStoredRow(row);
+}
+
+void Session::OnStoredRow(int row) {
   // The view selects the new row first (which shows it as selected rows are shown); a stored
   // sample is then always shown with its own white and dark.
   view_.SampleStored(row);

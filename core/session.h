@@ -90,7 +90,7 @@ class Session : private WorkspaceHost {
   std::shared_ptr<const SpectralSetup> spectral() const { return workspace_.spectral(); }
   bool connected() const { return connected_; }
   // A request the operator placed is waiting or running (the connection sequence too).
-  bool busy() const { return inFlight_ || pending_.has_value() || sequenceRunning_; }
+  bool busy() const { return inFlight_ || pending_.has_value() || sequenceRunning_ || averaging_.has_value(); }
   // The operator may place a request of this kind now: connected, nothing of the operator's
   // in flight; copies and moves of the memory over the serial line only.
   bool Allows(RequestKind kind) const;
@@ -100,8 +100,14 @@ class Session : private WorkspaceHost {
 
   // --- the device ----------------------------------------------------------------------
   // Places the request now, or once the slot is idle; one waits at most (a later one takes
-  // its place). Not connected: nothing is placed.
+  // its place). Not connected: nothing is placed. With several readings per sample a
+  // measurement takes them all (asking the operator to move the sample between them) and
+  // stores their mean; a measurement placed meanwhile is dropped.
   void Place(const DeviceRequest& request);
+  // An averaged measurement is taking its readings.
+  bool averaging() const { return averaging_.has_value(); }
+  // The readings of the last averaged measurement stored: spread and outliers.
+  const std::optional<ReadingsAssessment>& lastReadings() const { return lastReadings_; }
   // The timer armed through the view has fired.
   void Tick(SessionTimer timer);
   // The automatic-measurement switch: on with the interval text (seconds). False when it was
@@ -158,7 +164,24 @@ class Session : private WorkspaceHost {
   void OnMessage(DeviceMessage message);
   void OnSlotIdle();
   void OnSampleStored(int row, const std::string& file, const std::shared_ptr<const SampleRecord>& sample);
+  void OnStoredRow(int row);
   void PlaceNow(const DeviceRequest& request);
+  void PlaceRequest(const DeviceRequest& request);
+  void ReadingHeld() override;  // worker thread
+  // session_averaging.cpp
+  void OnReadingHeld();
+  bool AskToMoveSample();
+  void StoreAveragedReadings();
+  bool ReplaceOutliers(const ReadingsAssessment& assessment);
+
+  struct Averaging {
+    std::vector<SampleRecord> readings;
+    size_t wanted = 0;
+    bool awaitingReading = false;  // a measurement of it is placed and its reading not yet held
+    bool replaced = false;         // outliers are replaced once
+  };
+  std::optional<Averaging> averaging_;
+  std::optional<ReadingsAssessment> lastReadings_;
 
   OwnerQueue& queue_;
   OperatorPrompt& prompt_;

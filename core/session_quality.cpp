@@ -1,9 +1,21 @@
 #include "core/session_quality.h"
 
+#include <algorithm>
+
 namespace orvane {
 
 SessionQuality::SessionQuality(std::filesystem::path programFolder, OperatorPrompt& prompt, QualityControl::Clock now)
     : programFolder_(std::move(programFolder)), prompt_(prompt), now_(std::move(now)) {}
+
+void SessionQuality::SetReadings(int perSample, bool withoutAsking) {
+  readingsPerSample_ = std::clamp(perSample, kMinReadingsPerSample, kMaxReadingsPerSample);
+  withoutAsking_ = withoutAsking;
+}
+
+ColourCondition SessionQuality::primary() const {
+  const Standard* standard = active();
+  return standard && !standard->tolerance.conditions.empty() ? standard->tolerance.conditions.front() : ColourCondition{};
+}
 
 QualityControl* SessionQuality::control() {
   if (control_) return control_.get();

@@ -12,12 +12,17 @@
 #include <vector>
 
 #include "foundation/operator_prompt.h"
+#include "quality/averaged_readings.h"
 #include "quality/quality_control.h"
 
 namespace orvane {
 
 constexpr const char* kQcOpenFailedText = "品質管理のデータベースを開けませんでした。";
 constexpr const char* kQcRecordFailedText = "評価を品質管理のデータベースに記録できませんでした。";
+// Between averaged readings ("%d": the reading to come, "%d": of how many).
+constexpr const char* kMoveSampleText = "試料を動かしてください。\n%d回目の測定を行います（全%d回）。";
+// An outlier among the readings ("%s": their numbers); Yes replaces each by one more reading.
+constexpr const char* kOutlierText = "外れた測定値があります（%s回目）。\n測り直しますか？";
 constexpr const char* kQcFollowFailedText = "品質管理のデータベースに試料の名前の変更・削除を反映できませんでした。";
 
 // Whoever shows the evaluations (the quality-control window) hears that they changed.
@@ -36,6 +41,14 @@ class SessionQuality {
   QualityControl* control();
   // The observer must outlive this object or be removed first.
   void SetObserver(QualityObserver* observer) { observer_ = observer; }
+
+  // Readings per sample (clamped to kMinReadingsPerSample..kMaxReadingsPerSample) and whether
+  // the operator is left unasked between them.
+  void SetReadings(int perSample, bool withoutAsking);
+  int readingsPerSample() const { return readingsPerSample_; }
+  bool withoutAsking() const { return withoutAsking_; }
+  // The condition readings are compared under: the active standard's primary, else D65/10.
+  ColourCondition primary() const;
 
   // NotFound or a database that cannot be opened leave none active.
   QcStatus Activate(const std::string& standardName);
@@ -64,6 +77,8 @@ class SessionQuality {
   QualityControl::Clock now_;
   std::unique_ptr<QualityControl> control_;
   QualityObserver* observer_ = nullptr;
+  int readingsPerSample_ = kDefaultReadingsPerSample;
+  bool withoutAsking_ = false;
 };
 
 }  // namespace orvane

@@ -1,5 +1,7 @@
 #include "core/workspace.h"
 
+#include <utility>
+
 #include "device/connection_sequence.h"
 #include "store/unlisted_samples.h"
 
@@ -10,6 +12,7 @@ void WorkspaceHost::RepaintRequested() {}
 void WorkspaceHost::SlotIdle() {}
 void WorkspaceHost::StoreProgressed(size_t, size_t) {}
 void WorkspaceHost::SampleStored(SampleFolder, const std::string&, int, const SampleRecord&) {}
+void WorkspaceHost::ReadingHeld() {}
 
 Workspace::Workspace(std::filesystem::path programFolder, WorkspaceHost& host,
                      OperatorPrompt& prompt)
@@ -150,9 +153,28 @@ void Workspace::ExportSamples(const ExportContext& context, ExportUi& ui, Operat
   orvane::ExportSamples(library_, context, ui, prompt);
 }
 
+std::vector<SampleRecord> Workspace::TakeHeldReadings() {
+  std::lock_guard lock(heldMutex_);
+  return std::exchange(held_, {});
+}
+
+StoredSample Workspace::StoreAveraged(SampleRecord mean) {
+  mean.dateTime = LocalDateTimeNow();
+  std::lock_guard lock(libraryMutex_);
+  return library_.Add(SampleFolder::DataBase, std::move(mean));
+}
+
 StoreReport Workspace::StoreReceivedRecords(const std::vector<SampleRecord>& records,
                                             SampleFolder folder, StoreBatch batch) {
   const std::shared_ptr<const SpectralSetup> setup = spectral_.get();
+  if (folder == SampleFolder::DataBase && !records.empty() && holdReading_.exchange(false, std::memory_order_acq_rel)) {
+    {
+      std::lock_guard lock(heldMutex_);
+      for (const SampleRecord& record : records) held_.push_back(CompleteSample(record, folder, *setup));
+    }
+    host_.ReadingHeld();
+    return {};
+  }
   const bool copyOrMove = folder == SampleFolder::BackUp;
   StoreReport report;
   for (size_t i = 0; i < records.size(); ++i) {

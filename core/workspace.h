@@ -50,6 +50,8 @@ class WorkspaceHost : public DeviceNotifier {
   // A received record was stored as folder/fileName; row is its DataBase row, -1 for BackUp.
   virtual void SampleStored(SampleFolder folder, const std::string& fileName, int row,
                             const SampleRecord& sample);
+  // A measurement was held as one of several readings (TakeHeldReadings), not stored.
+  virtual void ReadingHeld();
 };
 
 class Workspace : private DeviceWindowRequests {
@@ -129,6 +131,16 @@ class Workspace : private DeviceWindowRequests {
   size_t OfferUnlistedSamples(OperatorPrompt& prompt);
   void ExportSamples(const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt);
 
+  // --- averaged readings -----------------------------------------------------------------
+  // While set, the next measurement the worker receives for DataBase is held, completed with
+  // the set-up, as a reading (the host hears ReadingHeld) instead of being stored; holding one
+  // clears it. Set only while the slot is idle, before placing the measurement.
+  void HoldNextReading(bool hold) { holdReading_.store(hold, std::memory_order_release); }
+  std::vector<SampleRecord> TakeHeldReadings();
+  // The mean of several readings stored into DataBase as it is (its values are kept; only the
+  // time is now's).
+  StoredSample StoreAveraged(SampleRecord mean);
+
  private:
   StoreReport StoreReceivedRecords(const std::vector<SampleRecord>& records,
                                    SampleFolder folder, StoreBatch batch) override;
@@ -145,6 +157,9 @@ class Workspace : private DeviceWindowRequests {
   mutable std::recursive_mutex libraryMutex_;
   SampleLibrary library_;
   std::unique_ptr<DeviceLink> link_;
+  std::atomic<bool> holdReading_{false};
+  std::mutex heldMutex_;
+  std::vector<SampleRecord> held_;
 };
 
 }  // namespace orvane

@@ -62,14 +62,20 @@ class NotingView : public SessionView {
 class SessionRig : public ::testing::Test {
  protected:
   void SetUp() override {
-    sim_ = std::make_unique<SimProcess>(simFolder_.path(), std::vector<std::string>{});
-    ASSERT_TRUE(sim_->ready()) << sim_->failure();
+    StartSim();
     Start();
+  }
+  // A fresh simulator: the same readings again, in the same order.
+  void StartSim() {
+    sim_.reset();
+    sim_ = std::make_unique<SimProcess>(simFolder_.path(), std::vector<std::string>{"--seed", "7"});
+    ASSERT_TRUE(sim_->ready()) << sim_->failure();
   }
   void TearDown() override { Stop(); }
 
-  void Start() {
-    session_ = std::make_unique<Session>(folder_.path(), folder_.path(), queue_, prompt_, view_);
+  void Start() { Start(folder_.path()); }
+  void Start(const std::filesystem::path& folder) {
+    session_ = std::make_unique<Session>(folder, folder, queue_, prompt_, view_);
     session_->LoadSpectralSetup();
     session_->LoadLibraryAndDisplay();
     LinkTarget target;
