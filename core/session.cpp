@@ -39,6 +39,7 @@ Session::Session(const std::filesystem::path& programFolder, const std::filesyst
 
 Session::~Session() {
   self_.reset();
+  if (finisher_.joinable()) finisher_.join();
   stopForPrompt_.store(true, std::memory_order_release);
   workspace_.RequestStop();
   workspace_.Disconnect();
@@ -79,27 +80,33 @@ std::optional<int> Session::deviceCount() const { return count_; }
 
 // --- the device ---------------------------------------------------------------------------
 
+bool Session::BeginMeasurement(const DeviceRequest& request) {
+  if (request.kind != RequestKind::Measure || quality_.readingsPerSample() <= 1) return true;
+  if (averaging_ || !connected_) return false;
+  averaging_ = Averaging{};
+  averaging_->wanted = static_cast<size_t>(quality_.readingsPerSample());
+  return true;
+}
+
 void Session::Place(const DeviceRequest& request) {
-  if (request.kind == RequestKind::Measure && quality_.readingsPerSample() > 1) {
-    if (averaging_ || !connected_) return;
-    averaging_ = Averaging{};
-    averaging_->wanted = static_cast<size_t>(quality_.readingsPerSample());
-  }
-  PlaceRequest(request);
+  if (BeginMeasurement(request)) PlaceRequest(request);
 }
 
 void Session::PlaceRequest(const DeviceRequest& request) {
   if (ending_) return;
+  PlaceInBackground(request);
+  inFlight_ = true;
+  view_.LinkChanged();
+}
+
+void Session::PlaceInBackground(const DeviceRequest& request) {
+  if (ending_) return;
   view_.StopTimer(SessionTimer::Poll);
-  // While the link is down the request goes into the slot, where the next worker's own first
-  // request replaces it.
   if (connected_ && (awaitingIdle_ || sequenceRunning_)) {
-    pending_ = request;
+    pending_.push_back(request);
   } else {
     PlaceNow(request);
   }
-  inFlight_ = true;
-  view_.LinkChanged();
 }
 
 void Session::PlaceNow(const DeviceRequest& request) {
@@ -129,7 +136,9 @@ void Session::Tick(SessionTimer timer) {
       break;
     case SessionTimer::AutoMeasure:
       // While the link is down the ticks do nothing; measuring resumes when it is up again.
-      if (connected_ && !averaging_) Place({RequestKind::Measure});
+      if (connected_ && pending_.empty() && BeginMeasurement({RequestKind::Measure})) {
+        PlaceInBackground({RequestKind::Measure});
+      }
       break;
   }
 }
@@ -144,7 +153,7 @@ bool Session::SwitchAutoMeasure(bool on, const std::string& intervalText) {
     prompt_.Ask(kIntervalTooSmallText, PromptButtons::Ok);
     return false;
   }
-  Place({RequestKind::Measure});
+  PlaceInBackground({RequestKind::Measure});
   view_.ArmTimer(SessionTimer::AutoMeasure,
                  std::chrono::seconds(std::min(seconds, kLongestAutoInterval)));
   return true;
@@ -217,7 +226,7 @@ void Session::OnMessage(DeviceMessage message) {
       connected_ = true;
       awaitingIdle_ = true;
       inFlight_ = false;
-      pending_.reset();
+      pending_.clear();
       sequence_.assign(std::begin(kConnectionSequence), std::end(kConnectionSequence));
       sequenceRunning_ = true;
       calibration_.reset();
@@ -228,7 +237,7 @@ void Session::OnMessage(DeviceMessage message) {
       connected_ = false;
       averaging_.reset();  // its readings are dropped: nothing is stored
       awaitingIdle_ = inFlight_ = false;
-      pending_.reset();
+      pending_.clear();
       sequence_.clear();
       sequenceRunning_ = false;
       count_.reset();
@@ -257,16 +266,39 @@ void Session::OnSlotIdle() {
       PlaceNow({next});
       return;  // a worker that has ended posts LinkLost instead of its idle
     }
-    sequenceRunning_ = false;
-    if (workspace_.FinishConnectionSequence(calibration_) == 0) ++sequencesRun_;
+    FinishSequenceAside();
+    return;
   }
+  AfterRequest();
+}
+
+// The wavelength files are written (and synced) and read back beside the owner's thread, which
+// stays free meanwhile; the slot stays idle and nothing is placed until the set-up is in place.
+void Session::FinishSequenceAside() {
+  finisher_ = std::thread([this, weak = std::weak_ptr<Session*>(self_), calibration = calibration_] {
+    const bool finished = workspace_.FinishConnectionSequence(calibration) == 0;
+    queue_.Post([weak, finished] {
+      if (auto alive = weak.lock()) (*alive)->OnSequenceFinished(finished);
+    });
+  });
+}
+
+void Session::OnSequenceFinished(bool finished) {
+  if (finisher_.joinable()) finisher_.join();  // it has posted this and is ending
+  sequenceRunning_ = false;
+  if (ending_) return;
+  if (finished) ++sequencesRun_;
+  AfterRequest();
+}
+
+void Session::AfterRequest() {
   // A measurement of an averaged one that ended without a reading ends it: nothing is stored.
   if (averaging_ && averaging_->awaitingReading) averaging_.reset();
   count_ = workspace_.device().deviceCount;
   view_.CountChanged();
-  if (pending_) {
-    const DeviceRequest next = *pending_;
-    pending_.reset();
+  if (!pending_.empty()) {
+    const DeviceRequest next = pending_.front();
+    pending_.pop_front();
     PlaceNow(next);
     return;
   }
