@@ -72,7 +72,7 @@ void Measurement(benchmark::State& state, LinkKind kind, int delayMs) {
       break;
     }
   }
-  state.counters["samples"] = static_cast<double>(bench.workspace.library().dataBaseFiles.size());
+  state.counters["samples"] = static_cast<double>(bench.workspace.library().rowCount());
 }
 
 double ProcessCpuSeconds() {

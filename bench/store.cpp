@@ -38,7 +38,7 @@ double PeakRssMiB() {
 class LargeDataBase {
  public:
   LargeDataBase() {
-    std::filesystem::path db = SampleFolderPath(folder_.path(), kDataBaseFolder);
+    std::filesystem::path db = SampleFolderPath(folder_.path(), SampleFolder::DataBase);
     std::filesystem::create_directory(db);
     SampleRecord s = testing::MakeSample();
     std::vector<std::string> names;
@@ -50,7 +50,7 @@ class LargeDataBase {
       names.push_back(SampleFileName(s));
       std::ofstream(db / names.back(), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    WriteDataList(folder_.path(), kDataBaseFolder, names);
+    testing::WriteDataList(folder_.path(), SampleFolder::DataBase, names);
   }
   const std::filesystem::path& path() const { return folder_.path(); }
 
@@ -69,11 +69,10 @@ void BM_LoadDataBase10000(benchmark::State& state) {
   const double before = PeakRssMiB();
   size_t loaded = 0;
   for (auto _ : state) {
-    SampleLists lists;
-    LoadDataBaseNames(program, lists);
-    LoadBackUpNames(program, lists);
-    loaded = lists.dataBaseFiles.size();
-    benchmark::DoNotOptimize(lists.dataBaseFiles.data());
+    SampleLibrary lists(program);
+    lists.Load();
+    loaded = lists.rowCount();
+    benchmark::DoNotOptimize(lists.files(SampleFolder::DataBase).data());
   }
   if (loaded != kDataBaseSamples) state.SkipWithError("not every sample was loaded");
   state.counters["samples"] = static_cast<double>(loaded);
@@ -84,23 +83,21 @@ BENCHMARK(BM_LoadDataBase10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_StoreSampleInto10000(benchmark::State& state) {
   const std::filesystem::path program = SharedDataBase().path();
-  SampleLists lists;
-  LoadDataBaseNames(program, lists);
+  SampleLibrary lists(program);
+  lists.Load();
   const SpectralSetup setup = LoadSpectralSetup(program);
-  SampleRecord current;
-  StoreContext context{program, setup, lists, current};
   const SampleRecord received = testing::MakeSample("", "2024/06/01 00:00:00");
   for (auto _ : state) {
-    if (!StoreSample(received, kDataBaseFolder, context)) state.SkipWithError("store failed");
+    if (!StoreSample(received, SampleFolder::DataBase, setup, lists).stored()) state.SkipWithError("store failed");
   }
-  state.counters["samples_after"] = static_cast<double>(lists.dataBaseFiles.size());
+  state.counters["samples_after"] = static_cast<double>(lists.rowCount());
 }
 BENCHMARK(BM_StoreSampleInto10000)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // Numbering alone: one scan of the folder of 10,000 files.
 void BM_NextSampleNumber10000(benchmark::State& state) {
-  const std::filesystem::path db = SampleFolderPath(SharedDataBase().path(), kDataBaseFolder);
-  for (auto _ : state) benchmark::DoNotOptimize(NextSampleNumber(db));
+  const std::filesystem::path db = SampleFolderPath(SharedDataBase().path(), SampleFolder::DataBase);
+  for (auto _ : state) benchmark::DoNotOptimize(testing::FreshSampleNumber(db));
 }
 BENCHMARK(BM_NextSampleNumber10000)->Unit(benchmark::kMillisecond);
 
@@ -186,7 +183,7 @@ BENCHMARK(BM_CgatsExport10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 class HardLinkedDataBase {
  public:
   explicit HardLinkedDataBase(int n) {
-    const std::filesystem::path db = SampleFolderPath(folder_.path(), kDataBaseFolder);
+    const std::filesystem::path db = SampleFolderPath(folder_.path(), SampleFolder::DataBase);
     std::filesystem::create_directory(db);
     SampleRecord s = testing::MakeSample("Sample1", "2024/05/01 00:00:00");
     std::string bytes;
@@ -232,13 +229,12 @@ void BM_LibraryStart(benchmark::State& state) {
     state.PauseTiming();
     cold = DropCaches() && cold;
     state.ResumeTiming();
-    SampleLists lists;
-    LoadDataBaseNames(program, lists);
-    LoadBackUpNames(program, lists);
-    for (size_t row = lists.dataBaseFiles.size() - 20; row < lists.dataBaseFiles.size(); ++row)
-      benchmark::DoNotOptimize(LabelAt(lists, row).name.data());
-    benchmark::DoNotOptimize(SampleAt(lists, 0).get());
-    if (lists.dataBaseFiles.size() != static_cast<size_t>(n)) state.SkipWithError("samples missing");
+    SampleLibrary lists(program);
+    lists.Load();
+    for (size_t row = lists.rowCount() - 20; row < lists.rowCount(); ++row)
+      benchmark::DoNotOptimize(lists.LabelAt(row).name.data());
+    benchmark::DoNotOptimize(lists.SampleAt(0).get());
+    if (lists.rowCount() != static_cast<size_t>(n)) state.SkipWithError("samples missing");
   }
   state.counters["caches_dropped"] = cold;
   state.counters["peak_rss_MiB"] = PeakRssMiB();
@@ -246,12 +242,10 @@ void BM_LibraryStart(benchmark::State& state) {
 
 // Each operation on a library loaded once per size.
 struct LoadedLibrary {
-  explicit LoadedLibrary(int n) : program(HardLinked(n).path()) { LoadDataBaseNames(program, lists); }
+  explicit LoadedLibrary(int n) : program(HardLinked(n).path()), lists(program) { lists.Load(); }
   std::filesystem::path program;
-  SampleLists lists;
+  SampleLibrary lists;
   SpectralSetup setup = LoadSpectralSetup(program);
-  SampleRecord current;
-  StoreContext context{program, setup, lists, current, [] { return "2024/06/01 00:00:00"; }};
 };
 
 // Selecting a row not read yet: its whole file read and parsed (what the window then shows).
@@ -259,8 +253,8 @@ void BM_LibrarySelectRow(benchmark::State& state) {
   LoadedLibrary library(static_cast<int>(state.range(0)));
   size_t row = 0;
   for (auto _ : state) {
-    row = (row + 7919) % library.lists.dataBaseFiles.size();
-    benchmark::DoNotOptimize(SampleAt(library.lists, row)->x);
+    row = (row + 7919) % library.lists.rowCount();
+    benchmark::DoNotOptimize(library.lists.SampleAt(row)->x);
   }
 }
 
@@ -268,8 +262,10 @@ void BM_LibraryStore(benchmark::State& state) {
   LoadedLibrary library(static_cast<int>(state.range(0)));
   const SampleRecord received = testing::MakeSample("", "2024/06/01 00:00:00");
   for (auto _ : state)
-    if (!StoreSample(received, kDataBaseFolder, library.context)) state.SkipWithError("store failed");
-  state.counters["appends"] = library.lists.dataBaseIndex.matchesList;
+    if (!StoreSample(received, SampleFolder::DataBase, library.setup, library.lists, [] { return "2024/06/01 00:00:00"; })
+             .stored())
+      state.SkipWithError("store failed");
+  state.counters["appends"] = library.lists.index(SampleFolder::DataBase).matchesList;
 }
 
 // Renaming one sample and deleting one checked sample (each writes the index with its fsync);
@@ -280,24 +276,24 @@ void BM_LibraryRenameAndDelete(benchmark::State& state) {
   int i = 0;
   double renameMs = 0, deleteMs = 0;
   for (auto _ : state) {
-    const int row = static_cast<int>(library.lists.dataBaseFiles.size() / 2);
+    const int row = static_cast<int>(library.lists.rowCount() / 2);
     const auto start = std::chrono::steady_clock::now();
-    if (RenameSample(row, FormatC("Leaf%d", i++), library.lists, prompt) != RenameOutcome::Renamed)
+    if (library.lists.Rename(row, FormatC("Leaf%d", i++), prompt) != RenameOutcome::Renamed)
       state.SkipWithError("rename failed");
     const auto renamed = std::chrono::steady_clock::now();
-    library.lists.checked[static_cast<size_t>(row)] = true;
-    if (DeleteCheckedSamples(library.lists, prompt) != 1) state.SkipWithError("delete failed");
+    library.lists.SetChecked(static_cast<size_t>(row), true);
+    if (library.lists.DeleteChecked(prompt) != 1) state.SkipWithError("delete failed");
     renameMs += std::chrono::duration<double, std::milli>(renamed - start).count();
     deleteMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - renamed).count();
   }
   state.counters["rename_ms"] = renameMs / static_cast<double>(state.iterations());
   state.counters["delete_ms"] = deleteMs / static_cast<double>(state.iterations());
-  state.counters["spliced"] = library.lists.dataBaseIndex.matchesList;
+  state.counters["spliced"] = library.lists.index(SampleFolder::DataBase).matchesList;
 }
 
 void BM_LibrarySelectAll(benchmark::State& state) {
   LoadedLibrary library(static_cast<int>(state.range(0)));
-  for (auto _ : state) ToggleAllChecked(library.lists);
+  for (auto _ : state) library.lists.ToggleAllChecked();
 }
 
 #define LIBRARY_SIZES ->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)

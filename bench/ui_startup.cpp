@@ -23,6 +23,7 @@
 #include "store/sample_folders.h"
 #include "tests/common/sim_process.h"
 #include "tests/common/temp_folder.h"
+#include "tests/store/store_fixture.h"
 #include "ui/main_window.h"
 #include "ui/sample_list.h"
 #include "ui/window_dialogs.h"
@@ -89,7 +90,7 @@ SampleRecord MakeSample(int index) {
 const std::filesystem::path& TenThousandSamples() {
   static const std::filesystem::path folder = [] {
     std::filesystem::path program = MakeFolder("orvane-bench-startup");
-    std::filesystem::path dataBase = program / kDataBaseFolder;
+    std::filesystem::path dataBase = SampleFolderPath(program, SampleFolder::DataBase);
     std::filesystem::create_directories(dataBase);
     std::vector<std::string> names;
     for (int i = 0; i < kSampleCount; ++i) {
@@ -97,7 +98,7 @@ const std::filesystem::path& TenThousandSamples() {
       WriteSampleFile(sample, dataBase);
       names.push_back(SampleFileName(sample));
     }
-    WriteDataList(program, kDataBaseFolder, names);
+    testing::WriteDataList(program, SampleFolder::DataBase, names);
     return program;
   }();
   return folder;
@@ -114,9 +115,9 @@ AppContext WifiContext(const std::filesystem::path& program, int port) {
 }
 
 // The window created, initialised, shown and painted once.
-std::unique_ptr<CORVANEDlg> OpenPaintedWindow(AppContext& app, OperatorPrompt& prompt,
+std::unique_ptr<MainWindow> OpenPaintedWindow(AppContext& app, OperatorPrompt& prompt,
                                               WindowDialogs& dialogs) {
-  auto window = std::make_unique<CORVANEDlg>(app, &prompt, &dialogs);
+  auto window = std::make_unique<MainWindow>(app, &prompt, &dialogs);
   window->Initialize();
   window->show();
   window->repaint();
@@ -135,7 +136,7 @@ void BM_StartupWith10000Samples(benchmark::State& state) {
     clock.start();
     auto window = OpenPaintedWindow(app, prompt, dialogs);
     state.SetIterationTime(clock.nsecsElapsed() / 1e9);
-    if (window->sampleLists().dataBaseFiles.size() != kSampleCount) state.SkipWithError("samples missing");
+    if (window->session().sampleCount() != kSampleCount) state.SkipWithError("samples missing");
     state.PauseTiming();
     window.reset();
     state.ResumeTiming();
@@ -148,7 +149,7 @@ BENCHMARK(BM_StartupWith10000Samples)->UseManualTime()->Unit(benchmark::kMillise
 // under the other names (a file system allows only so many links to one file), all listed.
 std::filesystem::path HardLinkedSamples(int n) {
   std::filesystem::path program = MakeFolder("orvane-bench-library");
-  std::filesystem::path dataBase = program / kDataBaseFolder;
+  std::filesystem::path dataBase = SampleFolderPath(program, SampleFolder::DataBase);
   std::filesystem::create_directories(dataBase);
   std::string index;
   std::vector<std::string> real;
@@ -183,7 +184,7 @@ void BM_WindowWithMillionSamples(benchmark::State& state) {
   clock.start();
   auto window = OpenPaintedWindow(app, prompt, dialogs);
   state.counters["start_ms"] = MsSince(clock);
-  if (window->sampleLists().dataBaseFiles.size() != kSamples) state.SkipWithError("samples missing");
+  if (window->session().sampleCount() != kSamples) state.SkipWithError("samples missing");
   SampleList& list = *window->sampleList();
   double selectMs = 0, selectAllMs = 0;
   int row = 0;
@@ -240,7 +241,7 @@ void BM_IdleConnectedCpu(benchmark::State& state) {
   AcceptingPrompt prompt;
   BenchDialogs dialogs;
   AppContext app = WifiContext(program, sim.port());
-  CORVANEDlg window(app, &prompt, &dialogs);
+  MainWindow window(app, &prompt, &dialogs);
   window.Initialize();
   window.show();
   int polls = 0;

@@ -1,9 +1,11 @@
 // orvane-cli lab, metamerism and whiteness: the colour engine on sample files, computed from
 // each file's own joined spectrum (no wavelength file or instrument is involved).
 //
-// Files are read and checked one at a time and the result lines are kept until the last file
-// has been read, so a bad argument or file leaves nothing on standard output.
+// Files are read and checked one at a time (whole sample files whose joined spectrum covers
+// 380..780 nm) and the result lines are kept until the last file has been read, so a bad
+// argument or file leaves nothing on standard output.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 #include <optional>
@@ -89,8 +91,25 @@ bool NeedFiles(const char* command, const std::vector<std::string>& files, size_
   return false;
 }
 
+// A joined spectrum cut short (or missing) would give values that look like a result: the
+// resampling holds the last value or gives 0 where no point lies near.
+bool CoversEngineRange(const char* command, const std::string& file, const SampleRecord& sample) {
+  double lowest = HUGE_VAL, highest = -HUGE_VAL;
+  const size_t n = std::min(sample.joinedWavelength.size(), sample.joinedReflectance.size());
+  for (size_t i = 0; i < n; ++i) {
+    if (!std::isfinite(sample.joinedWavelength[i])) continue;
+    lowest = std::min<double>(lowest, sample.joinedWavelength[i]);
+    highest = std::max<double>(highest, sample.joinedWavelength[i]);
+  }
+  if (lowest <= kEngineFirstNm && highest >= kEngineLastNm) return true;
+  const std::string span = lowest <= highest ? FormatC("%.1f-%.1f nm", lowest, highest) : std::string("no points");
+  std::fprintf(stderr, "orvane-cli %s: %s: the joined spectrum does not cover %d-%d nm (%s)\n", command,
+               file.c_str(), kEngineFirstNm, kEngineLastNm, span.c_str());
+  return false;
+}
+
 bool SpectrumOfFile(const char* command, const std::string& file, SampleRecord& sample, EngineSpectrum& spectrum) {
-  if (!ReadSampleFileChecked(command, file, sample)) return false;
+  if (!ReadSampleFileChecked(command, file, sample) || !CoversEngineRange(command, file, sample)) return false;
   spectrum = EngineSpectrumOf(sample);
   return true;
 }

@@ -185,9 +185,9 @@ bool CheckWritableFolder(const std::filesystem::path& folder) {
 bool CheckFolders(const MeasureOptions& options) {
   const std::filesystem::path& program = options.target.programFolder;
   if (!CheckWritableFolder(program)) return false;
-  if (options.action == Action::Measure) return CheckWritableFolder(program / kDataBaseFolder);
+  if (options.action == Action::Measure) return CheckWritableFolder(SampleFolderPath(program, SampleFolder::DataBase));
   if (options.action == Action::Copy || options.action == Action::Move)
-    return CheckWritableFolder(program / kBackUpFolder);
+    return CheckWritableFolder(SampleFolderPath(program, SampleFolder::BackUp));
   return true;
 }
 

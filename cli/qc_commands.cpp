@@ -301,7 +301,7 @@ int StandardExport(const Args& args) {
 // program folder's DataBase (as the sample list names it), else the path as given.
 std::string RecordedSampleFile(const fs::path& programFolder, const std::string& file) {
   std::error_code ec;
-  const fs::path folder = fs::weakly_canonical(SampleFolderPath(programFolder, kDataBaseFolder), ec);
+  const fs::path folder = fs::weakly_canonical(SampleFolderPath(programFolder, SampleFolder::DataBase), ec);
   const fs::path path = fs::weakly_canonical(file, ec);
   if (!ec && path.parent_path() == folder) return path.filename().string();
   return fs::absolute(file, ec).lexically_normal().string();

@@ -44,16 +44,16 @@ int RunRepair(const Args& args) {
   if (!ParseProgramFolder(args, programFolder)) return kExitBadInput;
   const FolderLock lock(programFolder);
   if (!lock.Held("repair", programFolder)) return kExitBadInput;
-  SampleLists lists;
-  LoadDataBaseNames(programFolder, lists);
-  const std::vector<std::string> files = FindUnlistedSamples(lists);
-  if (int error = AddUnlistedSamples(lists, files); error != 0) {
+  SampleLibrary library(programFolder);
+  library.Load();
+  const std::vector<std::string> files = FindUnlistedSamples(library);
+  if (int error = AddUnlistedSamples(library, files); error != 0) {
     Fail(std::to_string(files.size()) + " unlisted sample file(s) not added: " + kDataListFileName +
          " could not be written: " + (error == kErrorNotCp932 ? "a name has no code page 932 form" : std::strerror(error)));
     return kExitBadInput;
   }
-  for (const std::string& file : files) std::printf("%s/%s\n", kDataBaseFolder, file.c_str());
-  std::fprintf(stderr, "orvane-cli repair: %zu sample file(s) added to %s/%s\n", files.size(), kDataBaseFolder,
+  for (const std::string& file : files) std::printf("%s/%s\n", FolderName(SampleFolder::DataBase), file.c_str());
+  std::fprintf(stderr, "orvane-cli repair: %zu sample file(s) added to %s/%s\n", files.size(), FolderName(SampleFolder::DataBase),
                kDataListFileName);
   return kExitOk;
 }

@@ -1,6 +1,6 @@
 // A workspace's owner without a window (orvane-cli, tests, benchmarks): the worker's
-// notifications are queued for the caller to wait on, and the worker stores received records
-// on its own thread while the caller waits for the slot.
+// notifications are queued for the caller to wait on; the worker stores received records and
+// calls the callbacks on its own thread while the caller waits for the slot.
 #pragma once
 
 #include <atomic>
@@ -20,11 +20,11 @@ class WindowlessHost : public WorkspaceHost {
     if (onUpload) onUpload(received, expected);
   }
   void RepaintRequested() override { ++repaints; }
-  void PollRearmed() override { ++pollRearms; }
+  void SlotIdle() override { ++pollRearms; }
   void StoreProgressed(size_t done, size_t total) override {
     if (onStoreProgress) onStoreProgress(done, total);
   }
-  void SampleStored(SampleFolder folder, const std::string& fileName,
+  void SampleStored(SampleFolder folder, const std::string& fileName, int,
                     const SampleRecord& sample) override {
     if (onStored) onStored(folder, fileName, sample);
   }

@@ -1,22 +1,22 @@
 #include "core/workspace.h"
 
 #include "device/connection_sequence.h"
-#include "store/sample_file.h"
+#include "store/unlisted_samples.h"
 
 namespace orvane {
 
-void WorkspaceHost::RunOnOwner(const std::function<void()>& task, bool) { task(); }
 void WorkspaceHost::UploadProgressed(size_t, size_t) {}
 void WorkspaceHost::RepaintRequested() {}
-void WorkspaceHost::PollRearmed() {}
+void WorkspaceHost::SlotIdle() {}
 void WorkspaceHost::StoreProgressed(size_t, size_t) {}
-void WorkspaceHost::SampleStored(SampleFolder, const std::string&, const SampleRecord&) {}
+void WorkspaceHost::SampleStored(SampleFolder, const std::string&, int, const SampleRecord&) {}
 
 Workspace::Workspace(std::filesystem::path programFolder, WorkspaceHost& host,
                      OperatorPrompt& prompt)
     : programFolder_(std::move(programFolder)),
       host_(host),
       prompt_(prompt),
+      library_(programFolder_),
       link_(std::make_unique<DeviceLink>(device_, spectral_, stop_, host,
                                          static_cast<DeviceWindowRequests&>(*this), prompt)) {
   link_->SetUploadProgress(
@@ -28,8 +28,8 @@ Workspace::~Workspace() { link_->Stop(); }
 void Workspace::LoadLibrary() {
   std::error_code ignored;
   std::filesystem::create_directories(programFolder_, ignored);
-  LoadDataBaseNames(programFolder_, library_);
-  LoadBackUpNames(programFolder_, library_);
+  std::lock_guard lock(libraryMutex_);
+  library_.Load();
 }
 
 void Workspace::LoadSpectralSetup() {
@@ -64,22 +64,94 @@ int Workspace::RunConnectionSequence(const std::function<bool()>& waitIdle) {
   return orvane::RunConnectionSequence(*link_, device_, programFolder_, spectral_, waitIdle);
 }
 
-StoreReport Workspace::StoreRecords(const std::vector<SampleRecord>& records,
-                                    SampleFolder folder, StoreBatch batch) {
+int Workspace::FinishConnectionSequence(const std::optional<WavelengthCalibration>& calibration) {
+  return orvane::FinishConnectionSequence(device_, programFolder_, spectral_, calibration);
+}
+
+size_t Workspace::sampleCount() const {
+  std::lock_guard lock(libraryMutex_);
+  return library_.rowCount();
+}
+
+size_t Workspace::backUpCount() const {
+  std::lock_guard lock(libraryMutex_);
+  return library_.files(SampleFolder::BackUp).size();
+}
+
+SampleLabel Workspace::LabelOf(size_t row) {
+  std::lock_guard lock(libraryMutex_);
+  if (row >= library_.rowCount()) return {};
+  return library_.LabelAt(row);
+}
+
+std::shared_ptr<const SampleRecord> Workspace::SampleOf(size_t row) {
+  std::lock_guard lock(libraryMutex_);
+  if (row >= library_.rowCount()) return nullptr;
+  return library_.SampleAt(row);
+}
+
+bool Workspace::IsChecked(size_t row) const {
+  std::lock_guard lock(libraryMutex_);
+  return library_.IsChecked(row);
+}
+
+void Workspace::SetChecked(size_t row, bool checked) {
+  std::lock_guard lock(libraryMutex_);
+  library_.SetChecked(row, checked);
+}
+
+void Workspace::ToggleAllChecked() {
+  std::lock_guard lock(libraryMutex_);
+  library_.ToggleAllChecked();
+}
+
+bool Workspace::AnyChecked() const {
+  std::lock_guard lock(libraryMutex_);
+  return library_.AnyChecked();
+}
+
+std::vector<std::shared_ptr<const SampleRecord>> Workspace::CheckedSamples() {
+  std::lock_guard lock(libraryMutex_);
+  return library_.CheckedSamples();
+}
+
+RenameOutcome Workspace::RenameSample(int row, const std::string& editedText, OperatorPrompt& prompt) {
+  std::lock_guard lock(libraryMutex_);
+  return library_.Rename(row, editedText, prompt);
+}
+
+int Workspace::DeleteCheckedSamples(OperatorPrompt& prompt) {
+  std::lock_guard lock(libraryMutex_);
+  return library_.DeleteChecked(prompt);
+}
+
+size_t Workspace::OfferUnlistedSamples(OperatorPrompt& prompt) {
+  std::lock_guard lock(libraryMutex_);
+  return orvane::OfferUnlistedSamples(library_, prompt);
+}
+
+void Workspace::ExportSamples(const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt) {
+  std::lock_guard lock(libraryMutex_);
+  orvane::ExportSamples(library_, context, ui, prompt);
+}
+
+StoreReport Workspace::StoreReceivedRecords(const std::vector<SampleRecord>& records,
+                                            SampleFolder folder, StoreBatch batch) {
   const std::shared_ptr<const SpectralSetup> setup = spectral_.get();
-  StoreContext store{programFolder_, *setup, library_, currentSample_};
-  StoreReport report;
-  const std::string folderName = FolderName(folder);
   const bool copyOrMove = folder == SampleFolder::BackUp;
-  const std::vector<std::string>& files =
-      copyOrMove ? library_.backUpFiles : library_.dataBaseFiles;
+  StoreReport report;
   for (size_t i = 0; i < records.size(); ++i) {
-    if (StoreSample(records[i], folderName, store)) {
-      report.stored.push_back(folderName + "/" + files.back());
-      host_.SampleStored(folder, files.back(), currentSample_);
+    StoredSample stored;
+    {
+      // One record at a time, so that the owner's reads wait for one store at most.
+      std::lock_guard lock(libraryMutex_);
+      stored = StoreSample(records[i], folder, *setup, library_);
+    }
+    if (stored.stored()) {
+      report.stored.push_back(stored.FolderFile());
+      host_.SampleStored(folder, stored.file, stored.row, *stored.record);
     } else {
-      report.unstored.push_back(
-          {folderName + "/" + SampleFileName(currentSample_), store.lastWriteError});
+      report.unstored.push_back({stored.FolderFile(), stored.error});
     }
     if (copyOrMove) {
       host_.StoreProgressed(batch.before + i + 1, batch.total ? batch.total : records.size());
@@ -88,24 +160,15 @@ StoreReport Workspace::StoreRecords(const std::vector<SampleRecord>& records,
   if (!report.unstored.empty() && !copyOrMove) {
     std::string message = kSampleNotSavedText;
     for (const UnstoredSample& sample : report.unstored) {
-      message += "\n" + sample.file.substr(folderName.size() + 1);
+      message += "\n" + sample.file.substr(std::string_view(FolderName(folder)).size() + 1);
     }
     prompt_.Ask(message, PromptButtons::Ok);
   }
   return report;
 }
 
-StoreReport Workspace::StoreReceivedRecords(const std::vector<SampleRecord>& records,
-                                            SampleFolder folder, StoreBatch batch) {
-  StoreReport report;
-  host_.RunOnOwner([&] { report = StoreRecords(records, folder, batch); }, true);
-  return report;
-}
-
 void Workspace::Invalidate() { host_.RepaintRequested(); }
 
-void Workspace::ArmPollTimer() {
-  host_.RunOnOwner([this] { host_.PollRearmed(); }, false);
-}
+void Workspace::ArmPollTimer() { host_.SlotIdle(); }
 
 }  // namespace orvane

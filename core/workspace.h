@@ -1,12 +1,13 @@
 // The working set of one program folder: the device link, the spectral set-up (wavelength
-// tables, joining indices, band pixels; the device reference in the device state; the custom
-// reference and the comparison sample) and the sample library. The window, orvane-cli, the tests
-// and the benchmarks create this one object and drive it with typed requests
-// (device/device_request.h); views observe it through its host.
+// tables, joining indices, band pixels; the device reference in the device state) and the
+// sample library. The window (through Session), orvane-cli, the tests and the benchmarks create
+// this one object and drive it with typed requests (device/device_request.h) and its library
+// operations; they read it through read-only views.
 //
-// Threads: the owner (the window's thread, or the caller's) uses the library and the set-up;
-// the worker stores received records through the host's RunOnOwner, so the library is never
-// used by two threads at once.
+// Threads: the worker stores received records itself, on its own thread, under the library's
+// lock; every library operation of the owner takes the same lock, so neither thread hands the
+// other its records or waits for it to store them. The set-up is changed only on the owner's
+// thread while the slot is idle, and replaced whole.
 #pragma once
 
 #include <atomic>
@@ -14,6 +15,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,41 +26,35 @@
 #include "device/device_state.h"
 #include "device/window_link.h"
 #include "foundation/operator_prompt.h"
-#include "spectral/reference_file.h"
 #include "spectral/sample_record.h"
 #include "spectral/spectral_setup.h"
-#include "store/compare_sample.h"
-#include "store/sample_folders.h"
+#include "store/export.h"
+#include "store/sample_library.h"
 #include "store/store_sample.h"
 
 namespace orvane {
 
-// What the workspace tells its owner, and how the worker's store requests reach the owner's
-// thread. Post (DeviceNotifier: the worker's notifications), RunOnOwner, UploadProgressed and
-// RepaintRequested are called on the worker's thread and must only queue or note; the others
-// run on the owner's thread.
+// What the workspace tells its owner. Every call comes from the worker's thread and must only
+// queue or note.
 class WorkspaceHost : public DeviceNotifier {
  public:
-  // Worker thread: runs task where the library may be used and returns when it has run.
-  // touchesSamples: it changes the library. Default: at once, on the calling thread (the owner
-  // waits for the worker meanwhile).
-  virtual void RunOnOwner(const std::function<void()>& task, bool touchesSamples);
-  // Worker thread: bytes of a copy or move received of the expected total; only notes them.
+  // Bytes of a copy or move received of the expected total.
   virtual void UploadProgressed(size_t received, size_t expected);
   // A request has changed what is shown (all but the count requests).
   virtual void RepaintRequested();
-  // A request has ended: the 800 ms poll starts again.
-  virtual void PollRearmed();
-  // One record of a copy or move stored, of the total.
+  // A request has ended and the slot is idle again: the owner places the next one or re-arms
+  // the 800 ms poll. Comes after the request's CommandDone.
+  virtual void SlotIdle();
+  // One record of a copy or move stored (or tried), of the total.
   virtual void StoreProgressed(size_t done, size_t total);
-  // A received record was stored as folder/fileName.
-  virtual void SampleStored(SampleFolder folder, const std::string& fileName,
+  // A received record was stored as folder/fileName; row is its DataBase row, -1 for BackUp.
+  virtual void SampleStored(SampleFolder folder, const std::string& fileName, int row,
                             const SampleRecord& sample);
 };
 
 class Workspace : private DeviceWindowRequests {
  public:
-  // prompt is asked on the worker's thread (GUI: one that reaches the window's thread).
+  // prompt is asked on the worker's thread (GUI: a CrossingPrompt).
   Workspace(std::filesystem::path programFolder, WorkspaceHost& host, OperatorPrompt& prompt);
   ~Workspace() override;  // stops the worker
   Workspace(const Workspace&) = delete;
@@ -77,6 +74,7 @@ class Workspace : private DeviceWindowRequests {
   // Asks the worker to stop (it ends within 100 ms).
   void RequestStop() { stop_.store(true, std::memory_order_release); }
   bool stopRequested() const { return stop_.load(std::memory_order_acquire); }
+  const std::atomic<bool>& stopFlag() const { return stop_; }
   // Stops the worker and waits for it.
   void Disconnect();
   bool running() const { return link_->running(); }
@@ -92,29 +90,41 @@ class Workspace : private DeviceWindowRequests {
   bool WaitIdle(std::chrono::milliseconds timeout = std::chrono::hours(24)) {
     return link_->WaitIdle(timeout);
   }
-  // The connection sequence once Connected was posted; then the spectral set-up follows the
-  // wavelength files it wrote. waitIdle must serve the worker's requests (GUI) or be
-  // WaitIdle. Returns 0, or -1 when the link was lost on the way.
+  // The whole connection sequence for a waiting owner; waitIdle is WaitIdle or a wait of its
+  // own. Returns 0, or -1 when the link was lost on the way.
   int RunConnectionSequence(const std::function<bool()>& waitIdle);
+  // The end of the sequence for an owner that placed its requests one by one, with the
+  // calibration its first request read: the wavelength files written and the new set-up in
+  // place. Only while the slot is idle; -1 without a calibration.
+  int FinishConnectionSequence(const std::optional<WavelengthCalibration>& calibration);
 
-  // --- what the workspace holds ----------------------------------------------------------
+  // --- read-only views -------------------------------------------------------------------
   // Written by the worker while a request runs; read while the slot is idle.
-  DeviceState& device() { return device_; }
   const DeviceState& device() const { return device_; }
   // The spectral set-up: read at start, replaced whole after every connection sequence. Keep
   // the pointer for as long as one computation or view uses it.
   std::shared_ptr<const SpectralSetup> spectral() const { return spectral_.get(); }
-  SampleLists& library() { return library_; }
-  const SampleLists& library() const { return library_; }
-  // The sample last stored or shown.
-  SampleRecord& currentSample() { return currentSample_; }
-  CustomReference& customReference() { return customReference_; }
-  CompareSampleState& compare() { return compare_; }
+  // The library as a whole, for owners that read it while no request runs (orvane-cli, tests,
+  // benchmarks); a window reads it through the calls below.
+  const SampleLibrary& library() const { return library_; }
 
-  // Stores received records into the folder on the owner's thread; the BackUp ones report
-  // their progress, DataBase ones that could not be written are named to the operator.
-  StoreReport StoreRecords(const std::vector<SampleRecord>& records, SampleFolder folder,
-                           StoreBatch batch = {});
+  // --- the sample library (any thread; each call takes the library's lock) ---------------
+  size_t sampleCount() const;
+  size_t backUpCount() const;
+  SampleLabel LabelOf(size_t row);
+  // The record of a DataBase row; nullptr for no such row.
+  std::shared_ptr<const SampleRecord> SampleOf(size_t row);
+  bool IsChecked(size_t row) const;
+  void SetChecked(size_t row, bool checked);
+  void ToggleAllChecked();
+  bool AnyChecked() const;
+  std::vector<std::shared_ptr<const SampleRecord>> CheckedSamples();
+  RenameOutcome RenameSample(int row, const std::string& editedText, OperatorPrompt& prompt);
+  int DeleteCheckedSamples(OperatorPrompt& prompt);
+  // Offers the sample files a killed run left out of DataBase's index (one question); returns
+  // how many were added at the end.
+  size_t OfferUnlistedSamples(OperatorPrompt& prompt);
+  void ExportSamples(const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt);
 
  private:
   StoreReport StoreReceivedRecords(const std::vector<SampleRecord>& records,
@@ -128,10 +138,9 @@ class Workspace : private DeviceWindowRequests {
   std::atomic<bool> stop_{false};
   DeviceState device_;
   SharedSpectralSetup spectral_;
-  SampleLists library_;
-  SampleRecord currentSample_;
-  CustomReference customReference_;
-  CompareSampleState compare_;
+  // Recursive: a rename or delete may ask the operator, whose message box repaints the list.
+  mutable std::recursive_mutex libraryMutex_;
+  SampleLibrary library_;
   std::unique_ptr<DeviceLink> link_;
 };
 

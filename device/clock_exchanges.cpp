@@ -28,17 +28,24 @@ LinkStatus HandleClockRead(CommandContext& context, const ExchangeResult&,
   if (context.transport.kind() == LinkKind::Tcp && reply.size() < kShortestClockReply) {
     return FailLink(context, FailureReason::ShortReply);
   }
-  std::string question = std::string(device_text::kSetClockQuestion).append(reply);
+  context.collected = reply;
+  return LinkStatus::Kept;
+}
+
+LinkStatus SetClockIfConfirmed(CommandContext& context) {
+  const std::string question = device_text::kSetClockQuestion + context.collected;
   if (context.prompt.Ask(question, PromptButtons::OkCancel) != PromptAnswer::Ok) {
     return LinkStatus::Kept;
   }
+  // Sent once; its reply is handled whenever one was awaited, so that the operator hears of a
+  // failed setting before the link is rebuilt.
   const std::string line = ClockSettingForNow();
   context.exchanging = line;
   ExchangeResult result =
       ExchangeCounted(context.transport, line, context.state.deviceCount, context.stop, {},
                       context.timing);
   if (!WasReplyAwaited(result.status)) return ExchangeFailure(context, result);
-  return HandleClockSet(context, result, result.reply);
+  return HandleReply(context, line, result);
 }
 
 LinkStatus HandleClockSet(CommandContext& context, const ExchangeResult& result,
@@ -57,7 +64,7 @@ LinkStatus HandleClockSet(CommandContext& context, const ExchangeResult& result,
 
 LinkStatus HandleCalibrationBytes(CommandContext& context, const ExchangeResult&,
                                   std::string_view reply) {
-  context.calibrationText += RemoveOkMarkers(reply);
+  context.collected += RemoveOkMarkers(reply);
   return LinkStatus::Kept;
 }
 
@@ -71,7 +78,7 @@ LinkStatus ReadRemainingCalibration(CommandContext& context) {
   }
   // Every address answered: a text of another length than 192 digits gives the defaults.
   WavelengthCalibration& calibration = context.outcome.calibration.emplace();
-  DecodeWavelengthCalibration(context.calibrationText, calibration.nir, calibration.vis);
+  DecodeWavelengthCalibration(context.collected, calibration.nir, calibration.vis);
   return LinkStatus::Kept;
 }
 

@@ -232,7 +232,7 @@ void BeginRequest(CommandContext& context, const DeviceRequest& request) {
   context.outcome.kind = request.kind;
   context.received.clear();
   context.recordsReceived = false;
-  context.calibrationText.clear();
+  context.collected.clear();
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ struct CommandContext {
   std::vector<SampleRecord> received{};
   RecordSpool uploaded{};
   bool recordsReceived = false;  // the records the plan expects came whole
-  std::string calibrationText{};  // the calibration bytes read so far
+  std::string collected{};  // text the replies gather for a later step: calibration bytes, the
+                            // clock's time
 
   DecodeContext decode() const { return {*setup, state.reference}; }
 };
@@ -71,7 +72,8 @@ constexpr const char* kClockSetFailed = "時刻の設定に失敗しました\n�
 }  // namespace device_text
 
 // Runs one command line and handles its reply by the command table, for context.request.
-// Ended when the exchange or a check failed (context.outcome says why) or a stop was seen.
+// Ended when the exchange (a stop during it included) or a check of its reply failed;
+// context.outcome says why.
 LinkStatus RunDeviceCommand(CommandContext& context, std::string_view text);
 
 // The steps of context.request by its plan: the first command, then the plan's step. Nothing

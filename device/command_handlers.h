@@ -55,19 +55,19 @@ LinkStatus HandleStoredDark(CommandContext& context, const ExchangeResult& resul
                             std::string_view reply);
 LinkStatus HandleNewestRecord(CommandContext& context, const ExchangeResult& result,
                               std::string_view reply);
-// The end of a copy or move (its records were spooled as they came), and the count after it.
+// The end of a copy or move: every record was spooled as it came, none is left in the reply.
 LinkStatus HandleMemoryUpload(CommandContext& context, const ExchangeResult& result,
                               std::string_view reply);
 LinkStatus HandleMemoryClear(CommandContext& context, const ExchangeResult& result,
                              std::string_view reply);
-// The clock's time, the operator's question and, confirmed, the setting.
+// The clock's time, kept for the operator's question.
 LinkStatus HandleClockRead(CommandContext& context, const ExchangeResult& result,
                            std::string_view reply);
 LinkStatus HandleClockSet(CommandContext& context, const ExchangeResult& result,
                           std::string_view reply);
 LinkStatus HandleIdentity(CommandContext& context, const ExchangeResult& result,
                           std::string_view reply);
-// One address's calibration bytes, collected.
+// One address's calibration bytes, added to the collected text.
 LinkStatus HandleCalibrationBytes(CommandContext& context, const ExchangeResult& result,
                                   std::string_view reply);
 
@@ -79,5 +79,6 @@ LinkStatus MeasureWhiteReference(CommandContext& context); // MeasureWhite
 LinkStatus MeasureDarkReference(CommandContext& context);  // MeasureDark
 LinkStatus CountAfterClear(CommandContext& context);       // ClearMemory
 LinkStatus ReadRemainingCalibration(CommandContext& context);  // ReadCalibration
+LinkStatus SetClockIfConfirmed(CommandContext& context);   // SetClock
 
 }  // namespace orvane::detail

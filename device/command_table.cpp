@@ -1,5 +1,7 @@
 #include "device/command_table.h"
 
+#include <algorithm>
+
 #include "device/command_handlers.h"
 #include "device/reply_shape.h"
 #include "foundation/text_io.h"
@@ -58,6 +60,15 @@ std::string CalibrationAddressCommand(int address) { return FormatC("fram 1 %x",
 
 std::string MemoryUploadCommand(int32_t records, bool removeFromInstrument) {
   return FormatC("upld %d %d", records, removeFromInstrument ? 1 : 0);
+}
+
+long MemoryUploadRecords(std::string_view text) {
+  constexpr size_t kNumberAt = 5;  // behind "upld "
+  if (text.size() < kNumberAt) return 0;
+  const std::string_view rest = text.substr(kNumberAt);
+  const size_t space = rest.find(' ');
+  if (space == std::string_view::npos) return 0;
+  return std::max(0L, ParseLongPrefix(rest.substr(0, space)));
 }
 
 std::string ClockSettingCommand(int year, int month, int day, int hour, int minute, int second) {

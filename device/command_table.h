@@ -72,6 +72,9 @@ constexpr std::string_view kClockRead = "rtc";
 std::string CalibrationAddressCommand(int address);
 // "upld N 0" (copy) or "upld N 1" (move): the whole memory of N records.
 std::string MemoryUploadCommand(int32_t records, bool removeFromInstrument);
+// N of such a command: the number after the command word up to the next space; 0 when no
+// further space follows.
+long MemoryUploadRecords(std::string_view text);
 // "rtc YY MM DD hh mm ss" for the given local time.
 std::string ClockSettingCommand(int year, int month, int day, int hour, int minute, int second);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "spectral/sample_record.h"
+#include "store/store_sample.h"
 
 namespace orvane {
 
@@ -58,13 +59,6 @@ enum class FailureReason {
 
 // A short English phrase for messages ("timed out", "connection closed", ...).
 std::string_view FailureReasonText(FailureReason reason);
-
-// A sample file the store could not write: its folder-relative name and the errno value or
-// kErrorNotCp932.
-struct UnstoredSample {
-  std::string file;  // e.g. "DataBase/Sample12.csv"
-  int error = 0;
-};
 
 // What a request left of the link.
 enum class LinkStatus {

@@ -97,7 +97,6 @@ LinkStatus RunMemoryUpload(CommandContext& context, const std::string& text) {
   }
   SpoolingSink spooling(context);
   if (RunNestedExchange(context, text, result, onBytes, &spooling) != LinkStatus::Kept) {
-    context.uploaded.Close();
     return LinkStatus::Ended;
   }
   if (onBytes) onBytes(total);
@@ -152,7 +151,15 @@ LinkStatus UploadWholeMemory(CommandContext& context) {
                        PromptButtons::Ok);
     return LinkStatus::Kept;
   }
-  return RunMemoryUpload(context, upload);
+  // The count after the upload becomes the known one; the records wait to be stored.
+  if (RunMemoryUpload(context, upload) != LinkStatus::Kept ||
+      RunNestedCommand(context, command::kCount) != LinkStatus::Kept) {
+    context.uploaded.Close();
+    return LinkStatus::Ended;
+  }
+  context.state.knownCount = context.outcome.count.value_or(0);
+  context.recordsReceived = true;
+  return LinkStatus::Kept;
 }
 
 LinkStatus HandleStoredWhite(CommandContext& context, const ExchangeResult& result,
@@ -183,18 +190,10 @@ LinkStatus HandleMemoryUpload(CommandContext& context, const ExchangeResult&,
                               std::string_view reply) {
   // Every record was checked and kept as it came (the shape check held their number to the
   // instrument's count); the reply holds none of them.
-  if (!reply.empty() ||
-      context.uploaded.size() != static_cast<size_t>(std::max(0, context.state.deviceCount))) {
-    context.uploaded.Close();
-    return FailLink(context);
-  }
-  if (RunNestedCommand(context, command::kCount) != LinkStatus::Kept) {
-    context.uploaded.Close();
-    return LinkStatus::Ended;
-  }
-  context.state.knownCount = context.outcome.count.value_or(0);
-  context.recordsReceived = true;
-  return LinkStatus::Kept;
+  const bool whole =
+      reply.empty() &&
+      context.uploaded.size() == static_cast<size_t>(std::max(0, context.state.deviceCount));
+  return whole ? LinkStatus::Kept : FailLink(context);
 }
 
 LinkStatus HandleMemoryClear(CommandContext& context, const ExchangeResult& result,

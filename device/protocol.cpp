@@ -7,19 +7,6 @@
 #include "foundation/text_io.h"
 
 namespace orvane {
-namespace {
-
-// Record count of a whole-memory upload "upld N M": the number after the command word up to the
-// next space; 0 when no further space follows.
-long UploadRecordCount(std::string_view text) {
-  if (text.size() < 5) return 0;
-  std::string_view rest = text.substr(5);
-  size_t space = rest.find(' ');
-  if (space == std::string_view::npos) return 0;
-  return std::max(0L, ParseLongPrefix(rest.substr(0, space)));
-}
-
-}  // namespace
 
 std::string BuildCommandLine(std::string_view text) {
   std::string line(text);
@@ -77,7 +64,7 @@ int CountOk(std::string_view text) {
 int ExpectedOkCount(std::string_view text) {
   const CommandEntry& entry = CommandEntryFor(text);
   if (entry.sizing == ReplySizing::Fixed) return entry.markers;
-  return static_cast<int>(std::min(UploadRecordCount(text), long{kMostUploadRecords}) *
+  return static_cast<int>(std::min(MemoryUploadRecords(text), long{kMostUploadRecords}) *
                           kMarkersPerUploadRecord);
 }
 

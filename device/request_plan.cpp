@@ -34,7 +34,7 @@ constexpr RequestPlan kPlans[] = {
      .recordsInto = SampleFolder::BackUp, .doneText = device_text::kMoveDone,
      .removesRecords = true, .repaints = false},
     {.kind = RequestKind::ClearMemory, .command = command::kClearMemory, .then = CountAfterClear},
-    {.kind = RequestKind::SetClock, .command = command::kClockRead},
+    {.kind = RequestKind::SetClock, .command = command::kClockRead, .then = SetClockIfConfirmed},
 };
 
 constexpr bool PlansInKindOrder() {

@@ -22,7 +22,7 @@ struct RequestPlan {
   RequestStep then = nullptr;         // nullptr: the first command is the whole request
   // Records the request may bring back and the folder they are stored into: DataBase takes
   // the one decoded record, BackUp the spooled records of the whole memory.
-  std::optional<SampleFolder> recordsInto;
+  std::optional<SampleFolder> recordsInto{};
   std::string_view doneText{};        // told once the records are stored (copy and move)
   bool removesRecords = false;        // the upload empties the instrument's memory (move)
   bool repaints = true;               // the window repaints after the request

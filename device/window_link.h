@@ -9,6 +9,7 @@
 
 #include "device/device_request.h"
 #include "spectral/sample_record.h"
+#include "store/store_sample.h"
 
 namespace orvane {
 
@@ -24,25 +25,6 @@ class DeviceNotifier {
   // Called on the worker thread. Must only queue the message (never block, never call back into
   // DeviceLink): the window handles it later on its own thread, in posting order.
   virtual void Post(DeviceMessage message) = 0;
-};
-
-enum class SampleFolder { DataBase, BackUp };
-constexpr const char* FolderName(SampleFolder folder) {
-  return folder == SampleFolder::DataBase ? "DataBase" : "BackUp";
-}
-
-// What became of received records: the files stored ("DataBase/Sample3.csv") and those that
-// could not be.
-struct StoreReport {
-  std::vector<std::string> stored;
-  std::vector<UnstoredSample> unstored;
-};
-
-// Where a batch stands in a longer run of records: a copy or move is stored in batches, so that
-// memory holds one batch whatever the instrument's count. total 0: the batch is the whole run.
-struct StoreBatch {
-  size_t before = 0;  // records of the run stored (or tried) before this batch
-  size_t total = 0;
 };
 
 class DeviceWindowRequests {

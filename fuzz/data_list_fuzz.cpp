@@ -18,7 +18,7 @@ const std::filesystem::path& ProgramFolder() {
     SampleRecord sample;
     sample.dateTime = "2024/05/01 09:08:07";
     sample.name = "Sample1";
-    for (const char* name : {kDataBaseFolder, kBackUpFolder}) {
+    for (SampleFolder name : {SampleFolder::DataBase, SampleFolder::BackUp}) {
       if (WriteSampleFile(sample, SampleFolderPath(folder.path(), name)) != 0) std::abort();
     }
     return true;
@@ -36,18 +36,16 @@ bool IsPlainName(std::string_view name) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::filesystem::path& program = ProgramFolder();
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  for (const char* name : {kDataBaseFolder, kBackUpFolder}) {
+  for (SampleFolder name : {SampleFolder::DataBase, SampleFolder::BackUp}) {
     fuzz::WriteInputFile(SampleFolderPath(program, name) / kDataListFileName, bytes);
   }
-  SampleLists lists;
-  LoadDataBaseNames(program, lists);
-  LoadBackUpNames(program, lists);
-  if (lists.checked.size() != lists.dataBaseFiles.size()) std::abort();
-  for (size_t row = 0; row < lists.dataBaseFiles.size() && row < 4; ++row) {
-    if (!SampleAt(lists, row)) std::abort();
-    LabelAt(lists, row);
+  SampleLibrary lists(program);
+  lists.Load();
+  for (size_t row = 0; row < lists.rowCount() && row < 4; ++row) {
+    if (!lists.SampleAt(row)) std::abort();
+    lists.LabelAt(row);
   }
-  for (const auto* names : {&lists.dataBaseFiles, &lists.backUpFiles}) {
+  for (const auto* names : {&lists.files(SampleFolder::DataBase), &lists.files(SampleFolder::BackUp)}) {
     for (const std::string& name : *names) {
       if (!IsPlainName(name)) std::abort();
     }

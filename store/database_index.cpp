@@ -10,7 +10,7 @@
 #include "foundation/text_io.h"
 #include "store/sample_file.h"
 #include "store/sample_folders.h"
-#include "store/sample_library.h"
+#include "store/file_time.h"
 
 namespace orvane {
 namespace {
@@ -18,36 +18,6 @@ namespace {
 // Beyond this many runs of kept lines (a delete of rows scattered over the list) one system
 // call per run costs more than formatting the whole file.
 constexpr size_t kMostCopiedRanges = 4096;
-
-int64_t TimeNs(const struct stat& st) {
-  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
-}
-
-// One folder's index: its list and what is known of its file.
-struct FolderIndex {
-  std::filesystem::path folder;
-  const std::vector<std::string>& files;
-  IndexFileState& known;
-  std::filesystem::path file() const { return folder / kDataListFileName; }
-};
-
-FolderIndex IndexOf(SampleLists& lists, std::string_view folderName) {
-  const bool dataBase = folderName == kDataBaseFolder;
-  return {SampleFolderPath(lists.programFolder, folderName),
-          dataBase ? lists.dataBaseFiles : lists.backUpFiles,
-          dataBase ? lists.dataBaseIndex : lists.backUpIndex};
-}
-
-// Remembers the index file as exactly the list, its entries' lines ending at lineEnds.
-void NoteMatches(const FolderIndex& index, std::vector<uint64_t> lineEnds) {
-  struct stat st;
-  IndexFileState& known = index.known;
-  known.matchesList = ::stat(index.file().c_str(), &st) == 0;
-  known.size = st.st_size;
-  known.timeNs = TimeNs(st);
-  known.inode = st.st_ino;
-  known.lineEnds = std::move(lineEnds);
-}
 
 // The old index opened for copying from, when it is still exactly what was last written or read
 // (another program may have changed it since).
@@ -58,7 +28,7 @@ class KnownIndex {
     if (!known.matchesList || known.lineEnds.size() != entries) return;
     fd_ = ::open(index.file().c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st;
-    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || st.st_size != known.size || TimeNs(st) != known.timeNs ||
+    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || st.st_size != known.size || ModificationTimeNs(st) != known.timeNs ||
                      st.st_ino != known.inode)) {
       ::close(fd_);
       fd_ = -1;
@@ -100,7 +70,7 @@ int RewriteWhole(const FolderIndex& index, const std::vector<bool>& doomed, bool
     if (ec) return ec.value();
   }
   if (int error = WriteFileAtomic(index.file(), bytes); error != 0) return error;
-  NoteMatches(index, std::move(lineEnds));
+  NoteIndexMatchesList(index, std::move(lineEnds));
   return 0;
 }
 
@@ -122,16 +92,21 @@ int AppendBytes(const std::filesystem::path& path, int64_t expectedSize, std::st
 
 }  // namespace
 
-void NoteIndexMatchesList(SampleLists& lists, std::string_view folderName, std::vector<uint64_t> lineEnds) {
-  NoteMatches(IndexOf(lists, folderName), std::move(lineEnds));
+std::filesystem::path FolderIndex::file() const { return folder / kDataListFileName; }
+
+void NoteIndexMatchesList(const FolderIndex& index, std::vector<uint64_t> lineEnds) {
+  struct stat st;
+  IndexFileState& known = index.known;
+  known.matchesList = ::stat(index.file().c_str(), &st) == 0;
+  known.size = st.st_size;
+  known.timeNs = ModificationTimeNs(st);
+  known.inode = st.st_ino;
+  known.lineEnds = std::move(lineEnds);
 }
 
-int WriteIndexAfterStore(SampleLists& lists, std::string_view folderName) {
-  return WriteIndexAfterAdding(lists, folderName, 1);
-}
+int WriteIndexAfterStore(const FolderIndex& index) { return WriteIndexAfterAdding(index, 1); }
 
-int WriteIndexAfterAdding(SampleLists& lists, std::string_view folderName, size_t added) {
-  const FolderIndex index = IndexOf(lists, folderName);
+int WriteIndexAfterAdding(const FolderIndex& index, size_t added) {
   const std::vector<std::string>& files = index.files;
   IndexFileState& known = index.known;
   const size_t before = files.size() - added;
@@ -149,37 +124,35 @@ int WriteIndexAfterAdding(SampleLists& lists, std::string_view folderName, size_
     }
     std::vector<uint64_t> lineEnds = std::move(known.lineEnds);
     lineEnds.insert(lineEnds.end(), addedEnds.begin(), addedEnds.end());
-    NoteMatches(index, std::move(lineEnds));
+    NoteIndexMatchesList(index, std::move(lineEnds));
     return 0;
   }
   return RewriteWhole(index, {}, true);
 }
 
-int WriteDataBaseIndexAfterRename(SampleLists& lists, size_t row) {
-  const FolderIndex dataBase = IndexOf(lists, kDataBaseFolder);
-  const KnownIndex index(dataBase, lists.dataBaseFiles.size());
-  if (!index.usable()) return RewriteWhole(dataBase, {}, true);
+int WriteIndexAfterRename(const FolderIndex& index, size_t row) {
+  const KnownIndex old(index, index.files.size());
+  if (!old.usable()) return RewriteWhole(index, {}, true);
   std::string line;
-  if (!FormatDataList({lists.dataBaseFiles[row]}, line)) return kErrorNotCp932;
-  const std::vector<uint64_t>& ends = lists.dataBaseIndex.lineEnds;
+  if (!FormatDataList({index.files[row]}, line)) return kErrorNotCp932;
+  const std::vector<uint64_t>& ends = index.known.lineEnds;
   const int64_t start = row == 0 ? 0 : static_cast<int64_t>(ends[row - 1]);
   const int64_t end = static_cast<int64_t>(ends[row]);
-  const int64_t size = lists.dataBaseIndex.size;
+  const int64_t size = index.known.size;
   const std::vector<FilePiece> pieces{{0, start, {}}, {-1, 0, line}, {end, size - end, {}}};
-  if (int error = WriteFileAtomicSpliced(dataBase.file(), index.fd(), pieces); error != 0) return error;
-  std::vector<uint64_t> lineEnds = std::move(lists.dataBaseIndex.lineEnds);
+  if (int error = WriteFileAtomicSpliced(index.file(), old.fd(), pieces); error != 0) return error;
+  std::vector<uint64_t> lineEnds = std::move(index.known.lineEnds);
   const int64_t shift = start + static_cast<int64_t>(line.size()) - end;
   for (size_t r = row; r < lineEnds.size(); ++r) lineEnds[r] = static_cast<uint64_t>(static_cast<int64_t>(lineEnds[r]) + shift);
-  NoteMatches(dataBase, std::move(lineEnds));
+  NoteIndexMatchesList(index, std::move(lineEnds));
   return 0;
 }
 
-int WriteDataBaseIndexWithout(SampleLists& lists, const std::vector<bool>& doomed) {
-  const FolderIndex dataBase = IndexOf(lists, kDataBaseFolder);
-  const KnownIndex index(dataBase, lists.dataBaseFiles.size());
-  if (!index.usable()) return RewriteWhole(dataBase, doomed, false);
+int WriteIndexWithout(const FolderIndex& index, const std::vector<bool>& doomed) {
+  const KnownIndex old(index, index.files.size());
+  if (!old.usable()) return RewriteWhole(index, doomed, false);
   // One piece per run of kept rows; the kept lines' ends move up by what was cut before them.
-  const std::vector<uint64_t>& ends = lists.dataBaseIndex.lineEnds;
+  const std::vector<uint64_t>& ends = index.known.lineEnds;
   std::vector<FilePiece> pieces;
   std::vector<uint64_t> lineEnds;
   lineEnds.reserve(ends.size());
@@ -196,9 +169,9 @@ int WriteDataBaseIndexWithout(SampleLists& lists, const std::vector<bool>& doome
       pieces.push_back({static_cast<int64_t>(start), static_cast<int64_t>(ends[row] - start), {}});
     lineEnds.push_back(ends[row] - cut);
   }
-  if (pieces.size() > kMostCopiedRanges) return RewriteWhole(dataBase, doomed, false);
-  if (int error = WriteFileAtomicSpliced(dataBase.file(), index.fd(), pieces); error != 0) return error;
-  NoteMatches(dataBase, std::move(lineEnds));
+  if (pieces.size() > kMostCopiedRanges) return RewriteWhole(index, doomed, false);
+  if (int error = WriteFileAtomicSpliced(index.file(), old.fd(), pieces); error != 0) return error;
+  NoteIndexMatchesList(index, std::move(lineEnds));
   return 0;
 }
 

@@ -6,12 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace orvane {
-
-struct SampleLists;
 
 // What is known of a DataList.csv whose bytes are exactly FormatDataList of its list.
 struct IndexFileState {
@@ -22,22 +21,30 @@ struct IndexFileState {
   std::vector<uint64_t> lineEnds;  // where each entry's line ends (after its CR LF), in list order
 };
 
+// One folder's index: the folder, its list of file names and what is known of its file.
+struct FolderIndex {
+  std::filesystem::path folder;
+  const std::vector<std::string>& files;
+  IndexFileState& known;
+  std::filesystem::path file() const;
+};
+
 // A store appends its index line instead of rewriting the file from this many entries on.
 constexpr size_t kAppendIndexFromEntries = 1000;
 
-// After a store added the last entry of the folder's list (kDataBaseFolder or kBackUpFolder):
-// one appended line when the file is known to hold exactly the list before it (and is large
-// enough to be worth it), else a whole rewrite that creates the folder when missing. A failed
-// append cuts the file back. Returns 0, kErrorNotCp932 or an errno value.
-int WriteIndexAfterStore(SampleLists& lists, std::string_view folderName);
+// Every write returns 0, kErrorNotCp932 or an errno value.
+// After a store added the last entry of the list: one appended line when the file is known to
+// hold exactly the list before it (and is large enough to be worth it), else a whole rewrite
+// that creates the folder when missing. A failed append cuts the file back.
+int WriteIndexAfterStore(const FolderIndex& index);
 // The same after the last `added` entries were added at once (appended in one write).
-int WriteIndexAfterAdding(SampleLists& lists, std::string_view folderName, size_t added);
-// After lists.dataBaseFiles[row] was given a new name (creates DataBase when missing).
-int WriteDataBaseIndexAfterRename(SampleLists& lists, size_t row);
+int WriteIndexAfterAdding(const FolderIndex& index, size_t added);
+// After files[row] was given a new name (creates the folder when missing).
+int WriteIndexAfterRename(const FolderIndex& index, size_t row);
 // The index without the rows doomed marks (none when empty), before the caller removes them from
-// the lists; a missing DataBase is an error. Each is atomic: a failure leaves the old file.
-int WriteDataBaseIndexWithout(SampleLists& lists, const std::vector<bool>& doomed);
-// Remembers the folder's index file as exactly its list, its entries' lines ending at lineEnds.
-void NoteIndexMatchesList(SampleLists& lists, std::string_view folderName, std::vector<uint64_t> lineEnds);
+// the list; a missing folder is an error. Each is atomic: a failure leaves the old file.
+int WriteIndexWithout(const FolderIndex& index, const std::vector<bool>& doomed);
+// Remembers the index file as exactly the list, its entries' lines ending at lineEnds.
+void NoteIndexMatchesList(const FolderIndex& index, std::vector<uint64_t> lineEnds);
 
 }  // namespace orvane

@@ -241,8 +241,8 @@ int WriteLabList(const std::vector<const SampleRecord*>& samples, const ExportCo
   return WriteBytes(path, ok, bytes);
 }
 
-void ExportSamples(SampleLists& lists, const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt) {
-  if (!AnyChecked(lists)) {
+void ExportSamples(const SampleLibrary& library, const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt) {
+  if (!library.AnyChecked()) {
     prompt.Ask(kNoExportDataText, PromptButtons::Ok);
     return;
   }
@@ -252,7 +252,7 @@ void ExportSamples(SampleLists& lists, const ExportContext& context, ExportUi& u
   std::error_code ec;
   std::filesystem::create_directory(folder, ec);
 
-  const std::vector<std::shared_ptr<const SampleRecord>> records = CheckedSamples(lists);
+  const std::vector<std::shared_ptr<const SampleRecord>> records = library.CheckedSamples();
   std::vector<const SampleRecord*> checked;
   for (const auto& record : records) checked.push_back(record.get());
   if (settings->format == ExportFormat::RawPerSample) {

@@ -15,7 +15,7 @@
 #include "spectral/sample_record.h"
 #include "spectral/spectral_setup.h"
 #include "store/file_dialogs.h"
-#include "store/sample_folders.h"
+#include "store/sample_library.h"
 
 namespace orvane {
 
@@ -93,6 +93,6 @@ class ExportUi {
 // The export button: the checked rows of the list, in list order, in the chosen format.
 // A file that cannot be written is reported with its name and ends the export.
 // The records are read as needed (SampleAt).
-void ExportSamples(SampleLists& lists, const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt);
+void ExportSamples(const SampleLibrary& library, const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt);
 
 }  // namespace orvane

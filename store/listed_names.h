@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "store/sample_library.h"
+#include "store/folder_numbers.h"
 
 namespace orvane {
 

@@ -5,53 +5,21 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <dirent.h>
+#include <system_error>
+#include <unordered_set>
 
 #include "foundation/text_io.h"
+#include "spectral/wavelength_tables.h"
+#include "store/listed_names.h"
 #include "store/sample_file.h"
-#include "store/sample_folders.h"
 
 namespace orvane {
 namespace {
 
 // Enough for the label lines of every sample file the program writes.
 constexpr size_t kLabelHeadBytes = 4096;
-// Numbers above this are never reached by numbering (it stops at entries + 1).
-constexpr long kLargestTrackedNumber = 10'000'000;
-
-int64_t TimeNs(const struct stat& st) {
-  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
-}
-
-void CountNumber(FolderNumbers& numbers, long n, int delta) {
-  if (n <= 0 || n > kLargestTrackedNumber) return;
-  const size_t i = static_cast<size_t>(n);
-  if (i >= numbers.blocking.size()) {
-    if (delta < 0) return;
-    numbers.blocking.resize(i + 1, 0);
-  }
-  uint16_t& count = numbers.blocking[i];
-  if (delta > 0 && count < UINT16_MAX) ++count;
-  if (delta < 0 && count > 0) --count;
-}
-
-void Count(FolderNumbers& numbers, std::string_view fileName, int delta) {
-  CountNumber(numbers, SampleNumberOfFileName(fileName), delta);
-}
-
-void ScanNumbers(const std::filesystem::path& folder, FolderNumbers& numbers) {
-  numbers.blocking.assign(1, 1);
-  numbers.folderTimeNs = FolderTimeNs(folder);
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-  if (!dir) return;
-  while (const dirent* entry = readdir(dir.get())) Count(numbers, entry->d_name, +1);
-}
 
 SampleLabel LabelOf(const SampleRecord& record) { return {record.name, record.dateTime}; }
-
-std::filesystem::path DataBasePath(const SampleLists& lists) {
-  return SampleFolderPath(lists.programFolder, kDataBaseFolder);
-}
 
 }  // namespace
 
@@ -71,7 +39,7 @@ SampleLabel ReadSampleLabel(const std::filesystem::path& path) {
   for (size_t line = 0, from = 0; line < kSampleFileLabelLines; ++line, from = end + 1)
     if ((end = head.find('\n', from)) == std::string::npos) break;
   if (end == std::string::npos && static_cast<size_t>(n) < static_cast<size_t>(st.st_size)) {
-    SampleRecord whole;  // label lines longer than the head: read as the list always did
+    SampleRecord whole;  // label lines longer than the head: the whole file answers
     ReadSampleFile(whole, path);
     return LabelOf(whole);
   }
@@ -80,84 +48,132 @@ SampleLabel ReadSampleLabel(const std::filesystem::path& path) {
   return LabelOf(record);
 }
 
-std::shared_ptr<const SampleRecord> SampleAt(SampleLists& lists, size_t row) {
-  const std::string& file = lists.dataBaseFiles.at(row);
-  if (const auto* cached = lists.records.Find(file)) return *cached;
+SampleLibrary::SampleLibrary(std::filesystem::path programFolder) : programFolder_(std::move(programFolder)) {}
+
+void SampleLibrary::AddObserver(SampleLibraryObserver& observer) { observers_.push_back(&observer); }
+
+void SampleLibrary::RemoveObserver(SampleLibraryObserver& observer) {
+  observers_.erase(std::remove(observers_.begin(), observers_.end(), &observer), observers_.end());
+}
+
+void SampleLibrary::Load() {
+  dataBase_ = {};
+  backUp_ = {};
+  checked_.clear();
+  unlisted_.clear();
+  records_.Clear();
+  labels_.Clear();
+  // DataBase's own listing removes those of DataBase.
+  RemoveLeftTemporaryFiles(programFolder_);
+  RemoveLeftTemporaryFiles(FolderPath(SampleFolder::BackUp));
+  RemoveLeftTemporaryFiles(WavelengthFilePath(programFolder_, kVisChannelName).parent_path());
+  std::error_code ec;
+  if (!std::filesystem::is_directory(FolderPath(SampleFolder::DataBase), ec))
+    std::filesystem::create_directory(FolderPath(SampleFolder::DataBase), ec);
+  else
+    LoadFolder(SampleFolder::DataBase);
+  checked_.assign(dataBase_.files.size(), false);
+  LoadFolder(SampleFolder::BackUp);
+}
+
+void SampleLibrary::LoadFolder(SampleFolder folder) {
+  const bool dataBase = folder == SampleFolder::DataBase;
+  Folder& own = Of(folder);
+  std::vector<uint64_t> lineEnds;
+  const ListingChores chores{dataBase ? &own.numbers : nullptr, dataBase, dataBase ? &unlisted_ : nullptr};
+  if (KeepListedNames(FolderPath(folder), chores, own.files, &lineEnds))
+    NoteIndexMatchesList(IndexOf(folder), std::move(lineEnds));
+}
+
+std::shared_ptr<const SampleRecord> SampleLibrary::SampleAt(size_t row) const {
+  const std::string& file = dataBase_.files.at(row);
+  if (const auto* cached = records_.Find(file)) return *cached;
   auto record = std::make_shared<SampleRecord>();
-  ReadSampleFile(*record, DataBasePath(lists) / file);
-  lists.labels.Put(file, LabelOf(*record));
-  return lists.records.Put(file, std::move(record));
+  ReadSampleFile(*record, FolderPath(SampleFolder::DataBase) / file);
+  labels_.Put(file, LabelOf(*record));
+  return records_.Put(file, std::move(record));
 }
 
-const SampleLabel& LabelAt(SampleLists& lists, size_t row) {
-  const std::string& file = lists.dataBaseFiles.at(row);
-  if (const SampleLabel* cached = lists.labels.Find(file)) return *cached;
-  if (const auto* record = lists.records.Find(file)) return lists.labels.Put(file, LabelOf(**record));
-  return lists.labels.Put(file, ReadSampleLabel(DataBasePath(lists) / file));
+const SampleLabel& SampleLibrary::LabelAt(size_t row) const {
+  const std::string& file = dataBase_.files.at(row);
+  if (const SampleLabel* cached = labels_.Find(file)) return *cached;
+  if (const auto* record = records_.Find(file)) return labels_.Put(file, LabelOf(**record));
+  return labels_.Put(file, ReadSampleLabel(FolderPath(SampleFolder::DataBase) / file));
 }
 
-void RememberSample(SampleLists& lists, const std::string& fileName, SampleRecord record) {
-  lists.labels.Put(fileName, LabelOf(record));
-  lists.records.Put(fileName, std::make_shared<const SampleRecord>(std::move(record)));
-}
+bool SampleLibrary::AnyChecked() const { return std::find(checked_.begin(), checked_.end(), true) != checked_.end(); }
 
-void ForgetSample(SampleLists& lists, const std::string& fileName) {
-  lists.labels.Erase(fileName);
-  lists.records.Erase(fileName);
-}
-
-std::vector<std::shared_ptr<const SampleRecord>> CheckedSamples(SampleLists& lists) {
+std::vector<std::shared_ptr<const SampleRecord>> SampleLibrary::CheckedSamples() const {
   std::vector<std::shared_ptr<const SampleRecord>> checked;
-  for (size_t row = 0; row < lists.checked.size() && row < lists.dataBaseFiles.size(); ++row)
-    if (lists.checked[row]) checked.push_back(SampleAt(lists, row));
+  for (size_t row = 0; row < checked_.size(); ++row)
+    if (checked_[row]) checked.push_back(SampleAt(row));
   return checked;
 }
 
-bool AnyChecked(const SampleLists& lists) {
-  return std::find(lists.checked.begin(), lists.checked.end(), true) != lists.checked.end();
-}
-
-void ToggleAllChecked(SampleLists& lists) {
-  const bool anyUnchecked = std::find(lists.checked.begin(), lists.checked.end(), false) != lists.checked.end();
-  lists.checked.assign(lists.checked.size(), anyUnchecked);
-}
-
-int NextSampleNumber(const std::filesystem::path& folder, FolderNumbers& numbers) {
-  const int64_t time = FolderTimeNs(folder);
-  if (time < 0) return 1;
-  if (time != numbers.folderTimeNs || numbers.blocking.empty()) ScanNumbers(folder, numbers);
-  for (size_t n = 1; n < numbers.blocking.size(); ++n)
-    if (numbers.blocking[n] == 0) return static_cast<int>(n);
-  return static_cast<int>(numbers.blocking.size());
-}
-
-int64_t FolderTimeNs(const std::filesystem::path& folder) {
-  struct stat st;
-  return ::stat(folder.c_str(), &st) == 0 ? TimeNs(st) : -1;
-}
-
-void CountBlockedNumbers(FolderNumbers& numbers, const std::string_view* fileNames, size_t count) {
-  // The counts lie far apart in a large folder, so all are fetched before any is changed.
-  constexpr size_t kAtOnce = 16;
-  for (size_t first = 0; first < count; first += kAtOnce) {
-    long n[kAtOnce];
-    const size_t group = std::min(kAtOnce, count - first);
-    for (size_t k = 0; k < group; ++k) {
-      n[k] = SampleNumberOfFileName(fileNames[first + k]);
-      if (n[k] > 0 && static_cast<size_t>(n[k]) < numbers.blocking.size()) __builtin_prefetch(&numbers.blocking[n[k]]);
-    }
-    for (size_t k = 0; k < group; ++k) CountNumber(numbers, n[k], +1);
+int SampleLibrary::AddListedAtEnd(const std::vector<std::string>& files) {
+  if (files.empty()) return 0;
+  std::vector<std::string>& rows = dataBase_.files;
+  const size_t first = rows.size();
+  rows.insert(rows.end(), files.begin(), files.end());
+  if (int error = WriteIndexAfterAdding(IndexOf(SampleFolder::DataBase), files.size()); error != 0) {
+    rows.resize(first);
+    return error;
   }
+  checked_.resize(rows.size(), false);
+  const std::unordered_set<std::string> added(files.begin(), files.end());
+  std::erase_if(unlisted_, [&](const std::string& name) { return added.count(name) != 0; });
+  TellObservers([&](SampleLibraryObserver& o) { o.SamplesAdded(static_cast<int>(first), static_cast<int>(files.size())); });
+  return 0;
 }
 
-void NoteFileAdded(const std::filesystem::path& folder, FolderNumbers& numbers, std::string_view fileName) {
-  Count(numbers, fileName, +1);
-  numbers.folderTimeNs = FolderTimeNs(folder);
+void SampleLibrary::SetChecked(size_t row, bool checked) {
+  if (row >= checked_.size()) return;
+  checked_[row] = checked;
+  TellObservers([row](SampleLibraryObserver& o) { o.ChecksChanged(static_cast<int>(row)); });
 }
 
-void NoteFileRemoved(const std::filesystem::path& folder, FolderNumbers& numbers, std::string_view fileName) {
-  Count(numbers, fileName, -1);
-  numbers.folderTimeNs = FolderTimeNs(folder);
+void SampleLibrary::ToggleAllChecked() {
+  const bool anyUnchecked = std::find(checked_.begin(), checked_.end(), false) != checked_.end();
+  checked_.assign(checked_.size(), anyUnchecked);
+  TellObservers([](SampleLibraryObserver& o) { o.ChecksChanged(-1); });
+}
+
+int SampleLibrary::NextSampleNumber(SampleFolder folder) {
+  return orvane::NextSampleNumber(FolderPath(folder), Of(folder).numbers);
+}
+
+StoredSample SampleLibrary::Add(SampleFolder folder, SampleRecord sample) {
+  Folder& own = Of(folder);
+  const std::filesystem::path path = FolderPath(folder);
+  sample.name = FormatC("Sample%d", NextSampleNumber(folder));
+  sample.modeText = kNormalModeText;
+  StoredSample stored{folder, SampleFileName(sample), -1, std::make_shared<const SampleRecord>(std::move(sample))};
+  // The file first: an index line must never name a file that was not written.
+  if ((stored.error = WriteSampleFile(*stored.record, path)) != 0) return stored;
+  own.files.push_back(stored.file);
+  stored.error = WriteIndexAfterStore(IndexOf(folder));
+  NoteFileAdded(path, own.numbers, stored.file);
+  if (stored.error != 0) {
+    own.files.pop_back();
+    return stored;
+  }
+  if (folder == SampleFolder::DataBase) {
+    stored.row = static_cast<int>(own.files.size()) - 1;
+    checked_.push_back(false);
+    Remember(stored.file, stored.record);
+  }
+  TellObservers([&stored](SampleLibraryObserver& o) { o.SampleStored(stored.folder, stored.row); });
+  return stored;
+}
+
+void SampleLibrary::Remember(const std::string& file, std::shared_ptr<const SampleRecord> record) const {
+  labels_.Put(file, LabelOf(*record));
+  records_.Put(file, std::move(record));
+}
+
+void SampleLibrary::Forget(const std::string& file) const {
+  labels_.Erase(file);
+  records_.Erase(file);
 }
 
 }  // namespace orvane

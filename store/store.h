@@ -2,12 +2,14 @@
 #pragma once
 
 #include "store/sample_file.h"       // the sample file: SampleFileName, WriteSampleFile, ReadSampleFile
-#include "store/sample_folders.h"    // DataBase, BackUp, DataList.csv, start-up loaders, numbering
-#include "store/sample_library.h"    // SampleLists read lazily, the store's observers, numbering
-#include "store/database_index.h"    // DataList.csv of DataBase kept in step: append, splice
-#include "store/store_sample.h"      // StoreSample: a received record becomes a stored sample
+#include "store/sample_folders.h"    // SampleFolder (DataBase, BackUp), DataList.csv's format
+#include "store/sample_library.h"    // SampleLibrary: rows, check marks, load, add, rename, delete; its observer
+#include "store/folder_numbers.h"    // the numbering of new samples
+#include "store/recent_cache.h"      // the recently used records and labels
+#include "store/database_index.h"    // DataList.csv kept in step: append, splice
+#include "store/store_sample.h"      // StoreSample: a received record becomes a stored sample; StoreReport
 #include "store/sample_name.h"       // typed names: look-alikes converted, the refused character named
-#include "store/sample_edit.h"       // RenameSample, DeleteCheckedSamples
+#include "store/sample_edit.h"       // the rename and delete messages
 #include "store/unlisted_samples.h"  // sample files DataList.csv lost, found and added back
 #include "store/file_dialogs.h"      // the operator's file choice
 #include "store/export.h"            // raw, reflectance-list and L*a*b*-list export

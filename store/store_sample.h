@@ -1,42 +1,49 @@
-// Storing one record received from the instrument: completing it with wavelengths,
-// reflectances, band and colour values, naming it, writing its sample file and the folder's
-// index, adding it to the lists and telling the library's observers.
+// Storing records received from the instrument: completing each with wavelengths, reflectances,
+// band and colour values, and adding it to the library (SampleLibrary::Add names it and writes
+// its sample file and the folder's index); what became of a run of them.
 #pragma once
 
-#include <filesystem>
+#include <cstddef>
 #include <functional>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "spectral/sample_record.h"
 #include "spectral/spectral_setup.h"
-#include "store/sample_folders.h"
+#include "store/sample_library.h"
 
 namespace orvane {
 
-// For the caller's message when StoreSample returns false.
+// For the caller's message when a sample could not be stored.
 constexpr const char* kSampleNotSavedText = "測定データをファイルに保存できませんでした。";
 
-// What StoreSample reads and changes. Not locked: the caller runs it where the lists and the
-// current sample are used (the GUI thread, or the command-line tool directly).
-struct StoreContext {
-  std::filesystem::path programFolder;
-  const SpectralSetup& setup;         // wavelength tables, band pixels and band tables
-  SampleLists& lists;
-  SampleRecord& currentSample;        // left holding the stored sample
-  std::function<std::string()> now = LocalDateTimeNow;  // "%04d/%02d/%02d %02d:%02d:%02d"
-  // Why the last StoreSample that returned false failed: kErrorNotCp932 or an errno value.
-  int lastWriteError = 0;
-
-  static std::string LocalDateTimeNow();
+// A sample file the store could not write: its folder-relative name and the errno value or
+// kErrorNotCp932.
+struct UnstoredSample {
+  std::string file;  // e.g. "DataBase/Sample12.csv"
+  int error = 0;
 };
 
-// Completes incoming into context.currentSample and stores it into folderName (kDataBaseFolder
-// or kBackUpFolder). DataBase samples get the local time, BackUp samples keep the
-// instrument's time stamp. The sample file is written before the index line that names it.
-// Observers hear of every stored sample (SampleStored). Returns false when either could not be
-// written: nothing is added to the lists or the index then and no observer is told, and a sample file already written stays on disk (SampleFileName of
-// context.currentSample names it, measured data is never deleted).
-bool StoreSample(const SampleRecord& incoming, std::string_view folderName, StoreContext& context);
+// What became of received records: the files stored ("DataBase/Sample3.csv") and those that
+// could not be.
+struct StoreReport {
+  std::vector<std::string> stored;
+  std::vector<UnstoredSample> unstored;
+};
+
+// Where a batch stands in a longer run of records: a copy or move is stored in batches, so that
+// memory holds one batch whatever the instrument's count. total 0: the batch is the whole run.
+struct StoreBatch {
+  size_t before = 0;  // records of the run stored (or tried) before this batch
+  size_t total = 0;
+};
+
+// The local time as a DataBase sample gets it: "%04d/%02d/%02d %02d:%02d:%02d".
+std::string LocalDateTimeNow();
+
+// Completes incoming with the set-up and adds it to the library's folder. DataBase samples get
+// the time now gives, BackUp samples keep the instrument's time stamp.
+StoredSample StoreSample(const SampleRecord& incoming, SampleFolder folder, const SpectralSetup& setup,
+                         SampleLibrary& library, const std::function<std::string()>& now = LocalDateTimeNow);
 
 }  // namespace orvane

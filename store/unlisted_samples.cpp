@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <tuple>
-#include <unordered_set>
 
 #include "foundation/text_io.h"
-#include "store/database_index.h"
 #include "store/sample_file.h"
 #include "store/sample_folders.h"
 #include "store/write_failure.h"
@@ -18,16 +16,16 @@ std::string UnlistedSamplesQuestion(size_t count) {
                  count);
 }
 
-std::vector<std::string> FindUnlistedSamples(SampleLists& lists) {
-  // Since the load, the lists gained only files the listing had not seen (a store takes a number
-  // no file blocks, a rename refuses a name a file has), so no noted name has become listed.
-  const std::filesystem::path folder = SampleFolderPath(lists.programFolder, kDataBaseFolder);
+std::vector<std::string> FindUnlistedSamples(const SampleLibrary& library) {
+  // Since the load, the library gained only files the listing had not seen (a store takes a
+  // number no file blocks, a rename refuses a name a file has), so no noted name has become listed.
+  const std::filesystem::path folder = library.FolderPath(SampleFolder::DataBase);
   struct Found {
     std::string dateTime;
     std::string file;
   };
   std::vector<Found> found;
-  for (const std::string& name : lists.unlistedDataBaseNames) {
+  for (const std::string& name : library.unlistedFiles()) {
     SampleLabel label = ReadSampleLabel(folder / name);
     if (!label.dateTime.empty() && SampleFileName(label.dateTime, label.name) == name)
       found.push_back({std::move(label.dateTime), name});
@@ -40,28 +38,15 @@ std::vector<std::string> FindUnlistedSamples(SampleLists& lists) {
   return files;
 }
 
-int AddUnlistedSamples(SampleLists& lists, const std::vector<std::string>& files) {
-  if (files.empty()) return 0;
-  std::vector<std::string>& rows = lists.dataBaseFiles;
-  const size_t first = rows.size();
-  rows.insert(rows.end(), files.begin(), files.end());
-  if (int error = WriteIndexAfterAdding(lists, kDataBaseFolder, files.size()); error != 0) {
-    rows.resize(first);
-    return error;
-  }
-  lists.checked.resize(rows.size(), false);
-  const std::unordered_set<std::string> added(files.begin(), files.end());
-  std::erase_if(lists.unlistedDataBaseNames, [&](const std::string& name) { return added.count(name) != 0; });
-  for (SampleLibraryObserver* observer : lists.observers)
-    observer->SamplesAdded(static_cast<int>(first), static_cast<int>(files.size()));
-  return 0;
+int AddUnlistedSamples(SampleLibrary& library, const std::vector<std::string>& files) {
+  return library.AddListedAtEnd(files);
 }
 
-size_t OfferUnlistedSamples(SampleLists& lists, OperatorPrompt& prompt) {
-  const std::vector<std::string> files = FindUnlistedSamples(lists);
+size_t OfferUnlistedSamples(SampleLibrary& library, OperatorPrompt& prompt) {
+  const std::vector<std::string> files = FindUnlistedSamples(library);
   if (files.empty() || prompt.Ask(UnlistedSamplesQuestion(files.size()), PromptButtons::YesNo) != PromptAnswer::Yes)
     return 0;
-  if (int error = AddUnlistedSamples(lists, files); error != 0) {
+  if (int error = AddUnlistedSamples(library, files); error != 0) {
     prompt.Ask(std::string(kUnlistedSamplesNotAddedText) + "\n" + WriteFailureReason(error), PromptButtons::Ok);
     return 0;
   }

@@ -17,20 +17,18 @@ constexpr const char* kUnlistedSamplesNotAddedText =
 // "DataBaseフォルダに、一覧にないデータがN件あります。..." with Yes (add them) and No.
 std::string UnlistedSamplesQuestion(size_t count);
 
-// The file names of lists.unlistedDataBaseNames (noted by LoadDataBaseNames) that are sample
-// files, in date-time order (then by name): files whose date-time and name lines give exactly
-// their file name. Reads the head of each such file only.
-std::vector<std::string> FindUnlistedSamples(SampleLists& lists);
+// The library's unlisted files (noted by its start-up listing) that are sample files, in
+// date-time order (then by name): files whose date-time and name lines give exactly their file
+// name. Reads the head of each such file only.
+std::vector<std::string> FindUnlistedSamples(const SampleLibrary& library);
 
-// Adds the files (FindUnlistedSamples) as the last rows, unchecked, in the order given, and
-// their lines at the end of DataBase/DataList.csv (appended in one write to a long index that is
-// known to be unchanged, else rewritten through a temporary file). Observers hear SamplesAdded.
-// Returns 0, or kErrorNotCp932 or an errno value when the index could not be written: the lists
-// are then as before.
-int AddUnlistedSamples(SampleLists& lists, const std::vector<std::string>& files);
+// Adds the files (FindUnlistedSamples) as the last rows (SampleLibrary::AddListedAtEnd).
+// Returns 0, or kErrorNotCp932 or an errno value when the index could not be written: the
+// library is then as before.
+int AddUnlistedSamples(SampleLibrary& library, const std::vector<std::string>& files);
 
 // The start-up's offer: when unlisted samples exist, asks once how many and adds them on Yes
 // (a failure is told with its reason). Returns how many were added.
-size_t OfferUnlistedSamples(SampleLists& lists, OperatorPrompt& prompt);
+size_t OfferUnlistedSamples(SampleLibrary& library, OperatorPrompt& prompt);
 
 }  // namespace orvane

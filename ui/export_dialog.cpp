@@ -19,7 +19,7 @@ constexpr int kHeightUnits = 124;
 
 }  // namespace
 
-CSaveDlg::CSaveDlg(bool useCustomReference, OperatorPrompt& prompt, QWidget* parent)
+ExportDialog::ExportDialog(bool useCustomReference, OperatorPrompt& prompt, QWidget* parent)
     : QDialog(parent), useCustomReference_(useCustomReference), prompt_(prompt) {
   setWindowTitle(QStringLiteral("出力形式選択"));
   setFixedSize(DialogUnitsToPixelsX(kWidthUnits), DialogUnitsToPixelsY(kHeightUnits));
@@ -38,7 +38,7 @@ CSaveDlg::CSaveDlg(bool useCustomReference, OperatorPrompt& prompt, QWidget* par
   auto* formats = new QButtonGroup(this);
   for (QRadioButton* button : {raw_, reflectance_, lab_}) {
     formats->addButton(button);
-    connect(button, &QRadioButton::clicked, this, &CSaveDlg::OnFormatClicked);
+    connect(button, &QRadioButton::clicked, this, &ExportDialog::OnFormatClicked);
   }
 
   equalInterval_ = new QCheckBox(QStringLiteral("波長を等間隔にして出力"), this);
@@ -54,8 +54,8 @@ CSaveDlg::CSaveDlg(bool useCustomReference, OperatorPrompt& prompt, QWidget* par
   auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
   cancel->setObjectName(QStringLiteral("2"));
   cancel->setGeometry(DialogRect(98, 102, 50, 14));
-  connect(ok, &QPushButton::clicked, this, &CSaveDlg::accept);
-  connect(cancel, &QPushButton::clicked, this, &CSaveDlg::reject);
+  connect(ok, &QPushButton::clicked, this, &ExportDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &ExportDialog::reject);
 
   // Every opening starts from format 0 with the option off and available.
   raw_->setChecked(true);
@@ -63,12 +63,12 @@ CSaveDlg::CSaveDlg(bool useCustomReference, OperatorPrompt& prompt, QWidget* par
   equalInterval_->setEnabled(true);
 }
 
-void CSaveDlg::OnFormatClicked() {
+void ExportDialog::OnFormatClicked() {
   // The option applies to spectra only; its check mark is kept while it is unavailable.
   equalInterval_->setEnabled(!lab_->isChecked());
 }
 
-void CSaveDlg::accept() {
+void ExportDialog::accept() {
   settings_.format = lab_->isChecked()           ? ExportFormat::LabList
                      : reflectance_->isChecked() ? ExportFormat::ReflectanceList
                                                  : ExportFormat::RawPerSample;

@@ -1,11 +1,11 @@
-// CSaveDlg, the dialog "出力形式選択" of the export: the format (raw data per sample,
+// ExportDialog, the dialog "出力形式選択" of the export: the format (raw data per sample,
 // reflectance list, L*a*b* list) and the equal-interval option, confirmed with a question
 // that repeats the chosen options.
 #pragma once
 
 #include <QDialog>
 
-#include "store/export.h"
+#include "core/view_types.h"
 
 class QCheckBox;
 class QRadioButton;
@@ -19,11 +19,11 @@ constexpr int IDC_EXPORT_REFLECTANCE = 1060;
 constexpr int IDC_EXPORT_LAB = 1085;
 constexpr int IDC_EXPORT_EQUAL_INTERVAL = 1091;
 
-class CSaveDlg : public QDialog {
+class ExportDialog : public QDialog {
   Q_OBJECT
  public:
   // useCustomReference: whether the custom reference is switched on (for the question).
-  CSaveDlg(bool useCustomReference, OperatorPrompt& prompt, QWidget* parent = nullptr);
+  ExportDialog(bool useCustomReference, OperatorPrompt& prompt, QWidget* parent = nullptr);
 
   // Valid after OK.
   const ExportSettings& settings() const { return settings_; }

@@ -13,7 +13,7 @@
 namespace orvane {
 
 // The application object: owns what the window and the worker share for the whole run.
-class CORVANEApp {
+class Program {
  public:
   int Run(int& argc, char** argv);
 
@@ -23,7 +23,7 @@ class CORVANEApp {
   AppContext context_;
 };
 
-void CORVANEApp::FixFolders() {
+void Program::FixFolders() {
   std::error_code ec;
   context_.ProgramFolder = ChooseProgramFolder(ResolveProgramFolder(), ResolveUserDataFolder());
   std::filesystem::current_path(context_.ProgramFolder, ec);
@@ -32,7 +32,7 @@ void CORVANEApp::FixFolders() {
   PrepareDataFolder(context_.DataFolder);
 }
 
-int CORVANEApp::Run(int& argc, char** argv) {
+int Program::Run(int& argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ORVANE"));
   QApplication::setWindowIcon(ApplicationIcon());
@@ -48,7 +48,7 @@ int CORVANEApp::Run(int& argc, char** argv) {
   ApplySettings(context_, ReadSettings(context_.DataFolder));
 
   // The window asks for the connection method first; cancelling it ends the program here.
-  CORVANEDlg window(context_);
+  MainWindow window(context_);
   window.setWindowIcon(ApplicationIcon());
   window.exec();
   return 0;
@@ -57,6 +57,6 @@ int CORVANEApp::Run(int& argc, char** argv) {
 }  // namespace orvane
 
 int main(int argc, char** argv) {
-  orvane::CORVANEApp application;
+  orvane::Program application;
   return application.Run(argc, argv);
 }

@@ -1,22 +1,26 @@
-// The main window: construction, initialisation, painting, keys and dragging.
+// The main window: construction, initialisation, what the session reports, painting, keys and
+// dragging.
 #include "ui/main_window.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 
 #include "core/app_context.h"
 #include "foundation/text_io.h"
-#include "spectral/reflectance.h"
-#include "device/connection_sequence.h"
 #include "ui/artwork.h"
-#include "ui/device_bridge.h"
 #include "ui/export_dialog.h"
+#include "ui/picture_button.h"
 #include "ui/qpainter_canvas.h"
 #include "ui/qt_operator_prompt.h"
 #include "ui/sample_list.h"
-#include "ui/window_library_observer.h"
+#include "ui/session_bridge.h"
 
 namespace orvane {
 
@@ -24,107 +28,173 @@ namespace {
 
 // A press in this many top pixels (outside the close and minimise pictures) drags the window.
 constexpr int kDragBandPixels = 25;
+constexpr const char* kMemoryCountFormat = "本体メモリ: %d件";
+constexpr const char* kReceivingProgressFormat = "受信 %1 / %2 バイト";
+constexpr const char* kStoringProgressFormat = "保存 %1 / %2 件";
 
 }  // namespace
 
-CORVANEDlg::CORVANEDlg(AppContext& app, OperatorPrompt* prompt, WindowDialogs* dialogs,
-                       QWidget* parent)
-    : QDialog(parent),
-      m_app(app),
-      m_bridge(std::make_unique<DeviceBridge>(*this)),
-      m_workspace(std::make_unique<Workspace>(app.ProgramFolder, *m_bridge, *m_bridge)),
-      m_currentSample(m_workspace->currentSample()),
-      m_compare(m_workspace->compare()),
-      m_lists(m_workspace->library()),
-      m_customReference(m_workspace->customReference()) {
+MainWindow::MainWindow(AppContext& app, OperatorPrompt* prompt, WindowDialogs* dialogs, QWidget* parent)
+    : QDialog(parent), app_(app) {
   if (!prompt) {
-    m_ownPrompt = std::make_unique<QtOperatorPrompt>(this);
-    prompt = m_ownPrompt.get();
+    ownPrompt_ = std::make_unique<QtOperatorPrompt>(this);
+    prompt = ownPrompt_.get();
   }
   if (!dialogs) {
-    m_ownDialogs = std::make_unique<QtWindowDialogs>(this);
-    dialogs = m_ownDialogs.get();
+    ownDialogs_ = std::make_unique<QtWindowDialogs>(this);
+    dialogs = ownDialogs_.get();
   }
-  m_prompt = prompt;
-  m_dialogs = dialogs;
-  m_runExportDialog = [this](bool useCustomReference) {
-    return RunExportDialog(useCustomReference);
-  };
-  m_libraryObserver = std::make_unique<WindowLibraryObserver>(*this);
-  m_lists.observers.push_back(m_libraryObserver.get());
+  prompt_ = prompt;
+  dialogs_ = dialogs;
+  bridge_ = std::make_unique<SessionBridge>();
+  session_ = std::make_unique<Session>(app.ProgramFolder, app.DataFolder, *bridge_, *prompt_,
+                                       static_cast<SessionView&>(*this));
+  bridge_->SetSession(session_.get());
+  runExportDialog_ = [this](bool useCustomReference) { return RunExportDialog(useCustomReference); };
 
   BuildControls();
   FillAxisCombos();
   ConnectHandlers();
-  m_pollTimer.setInterval(800);
-  m_pollTimer.setTimerType(Qt::CoarseTimer);
-  connect(&m_pollTimer, &QTimer::timeout, this, &CORVANEDlg::OnPollTick);
-  connect(&m_autoTimer, &QTimer::timeout, this, &CORVANEDlg::OnAutoTick);
 }
 
-CORVANEDlg::~CORVANEDlg() {
-  // The worker may still be connecting (the platform close does not wait for it); it must
-  // not outlive the window whose requests it makes.
-  m_bridge->StopWorker(*m_workspace);
-  // The controls outlive this part of the window while QWidget deletes them.
+MainWindow::~MainWindow() {
+  // The widgets go first (the list reads the session until it is gone), then the session, which
+  // stops the worker; news the worker posted meanwhile is dropped with the bridge.
   for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+  qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+  bridge_->SetSession(nullptr);
+  session_.reset();
+  bridge_.reset();
 }
 
-bool CORVANEDlg::Initialize() {
-  if (m_initialized) return m_initOk;
-  m_initialized = true;
+bool MainWindow::Initialize() {
+  if (initialized_) return *initialized_;
+  initialized_ = false;
 
-  const QIcon icon = ApplicationIcon();
-  setWindowIcon(icon);
+  setWindowIcon(ApplicationIcon());
   ApplyRoundedOutline();
   setWindowTitle(QStringLiteral("KELTIS@ORVANE"));
-  m_currentSample.bandReflectance = {};
 
-  m_workspace->LoadSpectralSetup();
+  session_->LoadSpectralSetup();
+  if (!dialogs_->ChooseConnection(app_, this)) return false;
+  session_->Connect(LinkTargetOf(app_));
 
-  if (!m_dialogs->ChooseConnection(m_app, this)) return false;
-
-  StartWorker();
-
-  m_tolerance = ReadTolerance(m_app.DataFolder);
-  m_difference.tolerance->setText(QString::fromStdString(FormatC("%.2f", m_tolerance)));
-  LoadSampleFolders();
-  RestoreCustomReference();
-  RestoreCompareSample();
+  session_->LoadLibraryAndDisplay();
+  ReloadSampleList();
+  ShowReferencesAndComparison();
+  difference_.tolerance->setText(QString::fromStdString(session_->display().toleranceText()));
   FillAxisCombos();
-  EnableDeviceControls(false);
-  m_initOk = true;
+  EnableDeviceControls();
+  initialized_ = true;
   return true;
 }
 
-int CORVANEDlg::exec() {
+int MainWindow::exec() {
   if (!Initialize()) return QDialog::Rejected;
   return QDialog::exec();
 }
 
-QWidget* CORVANEDlg::Control(int id) const {
-  auto found = m_controls.find(id);
-  return found == m_controls.end() ? nullptr : found->second;
+QWidget* MainWindow::Control(int id) const {
+  auto found = controls_.find(id);
+  return found == controls_.end() ? nullptr : found->second;
 }
 
-GraphInput CORVANEDlg::ChartInput(std::vector<float>& currentCustom, std::vector<float>& compareCustom) const {
-  const CustomReference* reference = m_useCustomReference ? &m_customReference : nullptr;
+bool MainWindow::pollTimerActive() const { return bridge_->active(SessionTimer::Poll); }
+bool MainWindow::autoTimerActive() const { return bridge_->active(SessionTimer::AutoMeasure); }
+
+// --- what the session reports --------------------------------------------------------------
+
+void MainWindow::LinkChanged() {
+  statusPicture_->setPixmap(DrawPicture(session_->connected() ? kPicStatusConnected : kPicStatusDisconnected,
+                                        statusPicture_->size()));
+  EnableDeviceControls();
+}
+
+void MainWindow::CountChanged() {
+  const std::optional<int> count = session_->deviceCount();
+  if (!count) {
+    memoryCountLabel_->clear();
+    return;
+  }
+  memoryCountLabel_->setText(QString::fromStdString(FormatC(kMemoryCountFormat, *count)));
+}
+
+void MainWindow::ShownChanged() {
+  const SampleDisplay& display = session_->display();
+  if (display.sampleShown()) {
+    ShowResultTexts(resultFields_, FormatResultTexts(display.shownSample()));
+  } else {
+    ClearResultTexts(resultFields_);
+  }
+  ShowDifference(difference_, session_->Difference(), display.tolerance());
+  update();
+}
+
+void MainWindow::SampleStored(int row) {
+  if (row >= 0) {
+    list_->listModel()->Sync();
+    list_->SelectRow(row);
+    list_->scrollToBottom();
+  }
+  QApplication::beep();
+}
+
+void MainWindow::RowRenamed(int row) { list_->listModel()->RowChanged(row); }
+
+void MainWindow::RowsDeleted() { list_->listModel()->Reload(); }
+
+void MainWindow::RepaintRequested() { update(); }
+
+void MainWindow::ProgressChanged(ProgressKind kind, size_t done, size_t total) {
+  ShowProgress(kind == ProgressKind::Receiving ? kReceivingProgressFormat : kStoringProgressFormat, done, total);
+}
+
+void MainWindow::ProgressEnded() { HideProgress(); }
+
+void MainWindow::LinkSettled(bool connected) {
+  if (linkObserver_) linkObserver_(connected);
+}
+
+void MainWindow::RequestPlaced(const DeviceRequest& request) {
+  if (requestObserver_) requestObserver_(request);
+}
+
+void MainWindow::Ended() { reject(); }
+
+void MainWindow::ArmTimer(SessionTimer timer, std::chrono::milliseconds interval) { bridge_->Arm(timer, interval); }
+
+void MainWindow::StopTimer(SessionTimer timer) { bridge_->Stop(timer); }
+
+// --- painting, keys, dragging ---------------------------------------------------------------
+
+GraphInput MainWindow::ChartInput(std::vector<float>& currentCustom, std::vector<float>& compareCustom) const {
+  const SampleDisplay& display = session_->display();
+  const CustomReference* reference = display.activeReference();
   GraphInput input;
-  input.range = {m_vertMax, m_vertMin, static_cast<double>(m_waveMax),
-                 static_cast<double>(m_waveMin)};
-  input.current = ShownCurveOf(m_currentSample, reference, currentCustom);
-  input.compare = ShownCurveOf(m_compare.sample, reference, compareCustom);
-  input.showCompare = m_compare.showCompare;
+  input.range = range_;
+  input.current = ShownCurveOf(display.shownSample(), reference, currentCustom);
+  input.compare = ShownCurveOf(display.comparison().sample, reference, compareCustom);
+  input.showCompare = display.comparison().showCompare;
   return input;
 }
 
-void CORVANEDlg::paintEvent(QPaintEvent*) {
+void MainWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   std::vector<float> currentCustom, compareCustom;
   PaintSpectrumGraph(painter, size(), ChartInput(currentCustom, compareCustom));
 }
 
-void CORVANEDlg::keyPressEvent(QKeyEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // The close box ends the program as the exit picture does, once the worker has ended.
+  if (!session_->ended()) {
+    event->ignore();
+    EndProgram();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Escape:  // the window does not close on Escape
     case Qt::Key_Return:  // and Enter has no default action
@@ -136,30 +206,30 @@ void CORVANEDlg::keyPressEvent(QKeyEvent* event) {
   }
 }
 
-void CORVANEDlg::mousePressEvent(QMouseEvent* event) {
+void MainWindow::mousePressEvent(QMouseEvent* event) {
   // The close and minimise pictures take their own presses, so whatever arrives here in the
   // top band lies on the title bar.
   if (event->button() == Qt::LeftButton && event->position().y() < kDragBandPixels) {
-    m_dragging = true;
-    m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    dragging_ = true;
+    dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
     event->accept();
     return;
   }
   QDialog::mousePressEvent(event);
 }
 
-void CORVANEDlg::mouseMoveEvent(QMouseEvent* event) {
-  if (m_dragging && (event->buttons() & Qt::LeftButton)) {
-    move(event->globalPosition().toPoint() - m_dragOffset);
+void MainWindow::mouseMoveEvent(QMouseEvent* event) {
+  if (dragging_ && (event->buttons() & Qt::LeftButton)) {
+    move(event->globalPosition().toPoint() - dragOffset_);
     event->accept();
     return;
   }
   QDialog::mouseMoveEvent(event);
 }
 
-void CORVANEDlg::mouseReleaseEvent(QMouseEvent* event) {
-  if (m_dragging && event->button() == Qt::LeftButton) {
-    m_dragging = false;
+void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
+  if (dragging_ && event->button() == Qt::LeftButton) {
+    dragging_ = false;
     event->accept();
     return;
   }

@@ -1,8 +1,7 @@
-// CORVANEDlg, the program's one main window: a fixed-size frameless window with its own title
-// bar, picture buttons, the spectrum chart, the sample list and the result fields. It owns the
-// command slot, the sample lists, the shown and comparison samples, the custom reference and
-// the display state; it starts and restarts the communication worker and talks to it only
-// through the command slot and the worker's notifications.
+// MainWindow, the program's one main window: a fixed-size frameless window with its own title
+// bar, picture buttons, the spectrum chart, the sample list and the result fields. It holds the
+// widgets, the chart's axis ranges and the forwarding of input to its Session (core/), and
+// shows what the session holds whenever the session reports a change.
 //
 // Use: construct it from the application context and call exec(): the initialisation runs
 // first (the connection dialog among it; cancelling it returns QDialog::Rejected without
@@ -11,28 +10,18 @@
 
 #include <QDialog>
 #include <QPoint>
-#include <QTimer>
-#include <deque>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "core/workspace.h"
-#include "foundation/settings.h"
-#include "device/window_link.h"
-#include "spectral/reference_file.h"
-#include "spectral/sample_record.h"
-#include "spectral/spectral_setup.h"
-#include "store/compare_sample.h"
-#include "store/cgats_export.h"
-#include "store/export.h"
-#include "store/sample_folders.h"
-#include "ui/main_window_ids.h"
+#include "core/session.h"
+#include "core/view_types.h"
 #include "ui/difference_display.h"
+#include "ui/main_window_ids.h"
 #include "ui/result_display.h"
 #include "ui/spectrum_graph.h"
 #include "ui/window_dialogs.h"
@@ -56,27 +45,26 @@ struct AppContext;
 class OperatorPrompt;
 class SampleList;
 class PictureButton;
-class WindowLibraryObserver;
-class DeviceBridge;
+class SessionBridge;
 
-class CORVANEDlg : public QDialog {
+class MainWindow : public QDialog, private SessionView {
   Q_OBJECT
  public:
   // prompt and dialogs default to the on-screen ones; tests pass recording ones.
-  explicit CORVANEDlg(AppContext& app, OperatorPrompt* prompt = nullptr,
+  explicit MainWindow(AppContext& app, OperatorPrompt* prompt = nullptr,
                       WindowDialogs* dialogs = nullptr, QWidget* parent = nullptr);
-  ~CORVANEDlg() override;
+  ~MainWindow() override;
 
   // Runs the initialisation; false when the connection dialog was cancelled.
   bool Initialize();
   // Initialize, then the modal run. Rejected when the connection dialog was cancelled.
   int exec() override;
 
-  // --- what the handlers do (public so tests drive them as the controls do) -------------
-  void OnZoom();                       // 1067
-  void OnSelectAll();                  // picture button 5
-  void DeleteCheckedSamples();         // picture button 3
-  void ExportSamples();                // picture button 4
+  // --- what the controls do (public so tests drive them as the controls do) -------------
+  void OnZoom();
+  void OnSelectAll();
+  void DeleteCheckedSamples();
+  void ExportSamples();
   void ExportCgats();                  // the sample list's context menu
   void ExportReport();                 // the sample list's context menu: PDF of the checked
                                        // samples, or of the shown one when none is checked
@@ -85,50 +73,47 @@ class CORVANEDlg : public QDialog {
   void ShowSample(int row);            // with the stored or the custom reference
   void ShowSampleWith(int row, bool customReference);
   void ClearResultDisplay();
-  void OnMeasure();                    // picture button 8
-  void OnWhiteMeasure();               // picture button 7
-  void OnDarkMeasure();                // picture button 6
-  void OnAutoMeasureClicked();         // 1056
+  void OnMeasure();
+  void OnWhiteMeasure();
+  void OnDarkMeasure();
+  void OnAutoMeasureClicked();
   void EndProgram();                   // close and exit picture buttons
 
-  // --- state for tests and the benchmark ------------------------------------------------
+  // --- what tests and the benchmarks look at --------------------------------------------
   QWidget* Control(int id) const;
-  SampleList* sampleList() const { return m_list; }
-  SampleLists& sampleLists() { return m_lists; }
-  const SampleRecord& currentSample() const { return m_currentSample; }
-  bool connected() const { return m_connected; }
-  double vertMax() const { return m_vertMax; }
-  double vertMin() const { return m_vertMin; }
-  int waveMax() const { return m_waveMax; }
-  int waveMin() const { return m_waveMin; }
-  bool pollTimerActive() const { return m_pollTimer.isActive(); }
-  bool autoTimerActive() const { return m_autoTimer.isActive(); }
+  SampleList* sampleList() const { return list_; }
+  const Session& session() const { return *session_; }
+  const SampleRecord& currentSample() const { return session_->display().shownSample(); }
+  bool connected() const { return session_->connected(); }
+  bool busy() const { return session_->busy(); }
+  bool useCustomReference() const { return session_->display().customReferenceOn(); }
+  // The stored record of a list row (nullptr for none).
+  std::shared_ptr<const SampleRecord> StoredSample(int row) const { return session_->SampleOf(static_cast<size_t>(row)); }
+  const GraphRange& range() const { return range_; }
+  bool pollTimerActive() const;
+  bool autoTimerActive() const;
   // The export dialog is replaced in tests; nullopt for Cancel.
   using ExportDialogRunner = std::function<std::optional<ExportSettings>(bool useCustomReference)>;
-  void SetExportDialogRunner(ExportDialogRunner runner) { m_runExportDialog = std::move(runner); }
+  void SetExportDialogRunner(ExportDialogRunner runner) { runExportDialog_ = std::move(runner); }
   // The chart's size for saving is asked for by a dialog, replaced in tests; nullopt for Cancel.
   using ChartSizeRunner = std::function<std::optional<std::pair<int, int>>()>;
-  void SetChartSizeRunner(ChartSizeRunner runner) { m_runChartSizeDialog = std::move(runner); }
-  const CompareSampleState& compareState() const { return m_compare; }
-  const DifferenceControls& differenceControls() const { return m_difference; }
-  QLabel* memoryCountLabel() const { return m_memoryCountLabel; }
-  QProgressBar* transferProgress() const { return m_transferProgress; }
-  bool useCustomReference() const { return m_useCustomReference; }
-  // Called with every request the window places (tests).
+  void SetChartSizeRunner(ChartSizeRunner runner) { runChartSizeDialog_ = std::move(runner); }
+  const DifferenceControls& differenceControls() const { return difference_; }
+  QLabel* memoryCountLabel() const { return memoryCountLabel_; }
+  QProgressBar* transferProgress() const { return transferProgress_; }
+  // Called with every request the window's session places (tests).
   void SetRequestObserver(std::function<void(const DeviceRequest&)> observer) {
-    m_requestObserver = std::move(observer);
+    requestObserver_ = std::move(observer);
   }
-  // Called after the window has handled a lost link (false) or a connection (true) (tests).
-  void SetLinkObserver(std::function<void(bool connected)> observer) {
-    m_linkObserver = std::move(observer);
-  }
-  // Connection sequences that ran to their end.
-  int connectionSequencesRun() const { return m_connectionSequences; }
-  Workspace& workspace() { return *m_workspace; }
+  // Called after the window has shown a lost link (false) or a link whose connection sequence
+  // has run (true) (tests).
+  void SetLinkObserver(std::function<void(bool connected)> observer) { linkObserver_ = std::move(observer); }
+  int connectionSequencesRun() const { return session_->connectionSequencesRun(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   // The chart as the window draws it; the custom curves are computed into the two lists.
   GraphInput ChartInput(std::vector<float>& currentCustom, std::vector<float>& compareCustom) const;
   void keyPressEvent(QKeyEvent* event) override;
@@ -137,8 +122,21 @@ class CORVANEDlg : public QDialog {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  friend class WindowLibraryObserver;
-  friend class DeviceBridge;
+  // What the session reports (SessionView).
+  void LinkChanged() override;
+  void CountChanged() override;
+  void ShownChanged() override;
+  void SampleStored(int row) override;
+  void RowRenamed(int row) override;
+  void RowsDeleted() override;
+  void RepaintRequested() override;
+  void ProgressChanged(ProgressKind kind, size_t done, size_t total) override;
+  void ProgressEnded() override;
+  void LinkSettled(bool connected) override;
+  void RequestPlaced(const DeviceRequest& request) override;
+  void Ended() override;
+  void ArmTimer(SessionTimer timer, std::chrono::milliseconds interval) override;
+  void StopTimer(SessionTimer timer) override;
 
   // Layout (main_window_layout.cpp).
   void BuildControls();
@@ -147,153 +145,68 @@ class CORVANEDlg : public QDialog {
   void FillAxisCombos();
   void ConnectHandlers();
 
-  // Handlers of buttons and references (main_window_handlers.cpp).
-  void OnCopyDeviceData();
-  void OnMoveDeviceData();
-  void OnClearDeviceMemory();
-  void OnSetClock();
-  void OnWhiteSaveAs();
-  void OnDarkSaveAs();
+  // Forwarding of the controls (main_window_handlers.cpp).
+  void OnPictureButton(int number);
+  bool PictureButtonActive(int number) const;
+  void PlaceConfirmed(const char* question, RequestKind kind);
+  void PlaceReferenceSaveAs(bool white);
   void OnChooseReference(bool white);
   void OnResetReferences();
   void OnCustomReferenceClicked();
   void OnChooseCompare();
   void OnShowCompareClicked();
   void OnToleranceEdited();
-  void UpdateColourDifference();
-  void ShowMemoryCount(bool known);
+  void ShowReferencesAndComparison();
+  void EnableDeviceControls();
   // The progress bar of a copy or move (bytes received, then records stored) and of a long
   // export; hidden otherwise (main_window_progress.cpp).
   void ShowProgress(const char* format, size_t done, size_t total);
   void HideProgress();
-  void RestoreCustomReference();
-  void RestoreCompareSample();
-  void OnPictureButton(int number);
-  bool PictureButtonActive(int number) const;
-
-  // Device link (main_window_device.cpp).
-  class BlockScope {
-   public:
-    explicit BlockScope(CORVANEDlg& window);
-    ~BlockScope();
-   private:
-    CORVANEDlg& window_;
-  };
-  // Held around every operation on the sample data that the operator started: the worker's
-  // store requests wait until it ends.
-  class SampleDataScope {
-   public:
-    explicit SampleDataScope(CORVANEDlg& window);
-    ~SampleDataScope();
-   private:
-    CORVANEDlg& window_;
-    BlockScope block_;
-  };
-  void RunWhenFree(std::function<void()> action);
-  void ScheduleDrain();
-  void Drain();
-  void ServeWorkerRequest(std::function<void()> request, bool touchesSamples);
-  void OnDeviceMessage(DeviceMessage message);
-  void WaitFor(const std::function<bool()>& done);
-  void SetStatusPicture(bool connected);
-  void PlaceMeasurement(RequestKind kind);
-  void HandlePollTick();
-  void HandleAutoTick();
-  void StartWorker();
-  void EnableDeviceControls(bool on);
-  bool WaitIdleStopPoll();
-  // Waits until the slot is idle or the worker has ended, serving the worker's requests.
-  // True when the slot is idle (a command may be placed).
-  bool WaitWhileBusy();
-  void Submit(const DeviceRequest& request);
-  void OnLinkLost();
-  void OnCommandDone();
-  void OnConnected();
-  void OnPollTick();
-  void OnAutoTick();
 
   // Samples (main_window_samples.cpp).
-  void LoadSampleFolders();
+  void ReloadSampleList();
   void OnRenameRequested(int row, const QString& text);
   std::optional<ExportSettings> RunExportDialog(bool useCustomReference);
   void OnSampleListMenu(const QPoint& position);
-  ExportContext MakeExportContext() const;
 
-  AppContext& m_app;
-  // The workspace of the program folder and the bridge that hosts it on this window's thread;
-  // the data members below that refer into the workspace are views of it.
-  std::unique_ptr<DeviceBridge> m_bridge;
-  std::unique_ptr<Workspace> m_workspace;
-  std::unique_ptr<OperatorPrompt> m_ownPrompt;
-  std::unique_ptr<WindowDialogs> m_ownDialogs;
-  OperatorPrompt* m_prompt;
-  WindowDialogs* m_dialogs;
-  ExportDialogRunner m_runExportDialog;
-  ChartSizeRunner m_runChartSizeDialog;
+  AppContext& app_;
+  std::unique_ptr<OperatorPrompt> ownPrompt_;
+  std::unique_ptr<WindowDialogs> ownDialogs_;
+  OperatorPrompt* prompt_;
+  WindowDialogs* dialogs_;
+  std::unique_ptr<SessionBridge> bridge_;
+  std::unique_ptr<Session> session_;
+  ExportDialogRunner runExportDialog_;
+  ChartSizeRunner runChartSizeDialog_;
+  std::function<void(const DeviceRequest&)> requestObserver_;
+  std::function<void(bool)> linkObserver_;
 
-  std::map<int, QWidget*> m_controls;
-  std::map<int, PictureButton*> m_pictureButtons;  // by button number 1..9
-  QLabel* m_statusPicture = nullptr;
-  SampleList* m_list = nullptr;
-  ResultFields m_resultFields{};
-  QComboBox* m_waveMinCombo = nullptr;
-  QComboBox* m_waveMaxCombo = nullptr;
-  QComboBox* m_vertMinCombo = nullptr;
-  QComboBox* m_vertMaxCombo = nullptr;
-  QCheckBox* m_customReferenceCheck = nullptr;
-  QCheckBox* m_showCompareCheck = nullptr;
-  QPushButton* m_autoMeasureCheck = nullptr;
-  QLineEdit* m_intervalEdit = nullptr;
-  QLineEdit* m_whitePathEdit = nullptr;
-  QLineEdit* m_darkPathEdit = nullptr;
-  QLineEdit* m_comparePathEdit = nullptr;
-  QLabel* m_memoryCountLabel = nullptr;
-  QProgressBar* m_transferProgress = nullptr;
-  DifferenceControls m_difference;
+  // Widgets.
+  std::map<int, QWidget*> controls_;
+  std::map<int, PictureButton*> pictureButtons_;  // by button number 1..9
+  QLabel* statusPicture_ = nullptr;
+  SampleList* list_ = nullptr;
+  ResultFields resultFields_{};
+  QComboBox* waveMinCombo_ = nullptr;
+  QComboBox* waveMaxCombo_ = nullptr;
+  QComboBox* vertMinCombo_ = nullptr;
+  QComboBox* vertMaxCombo_ = nullptr;
+  QCheckBox* customReferenceCheck_ = nullptr;
+  QCheckBox* showCompareCheck_ = nullptr;
+  QPushButton* autoMeasureButton_ = nullptr;
+  QLineEdit* intervalEdit_ = nullptr;
+  QLineEdit* whitePathEdit_ = nullptr;
+  QLineEdit* darkPathEdit_ = nullptr;
+  QLineEdit* comparePathEdit_ = nullptr;
+  QLabel* memoryCountLabel_ = nullptr;
+  QProgressBar* transferProgress_ = nullptr;
+  DifferenceControls difference_;
 
-  // Display state.
-  double m_vertMax = 1.0;
-  double m_vertMin = 0.0;
-  int m_waveMax = 1100;
-  int m_waveMin = 300;
-  SampleRecord& m_currentSample;
-  bool m_sampleShown = false;         // the result fields show m_currentSample
-  bool m_shownWithCustom = false;     // ... computed against the custom reference
-  double m_tolerance = kDefaultTolerance;  // on ΔE00, [View] Tolerance of settings.ini
-  CompareSampleState& m_compare;
-  SampleLists& m_lists;
-  std::unique_ptr<WindowLibraryObserver> m_libraryObserver;
-
-  // References and comparison.
-  std::string m_whitePath, m_darkPath;
-  CustomReference& m_customReference;
-  bool m_useCustomReference = false;
-
-  // Device link.
-  bool m_connected = false;
-  QTimer m_pollTimer;
-  QTimer m_autoTimer;
-  std::function<void(const DeviceRequest&)> m_requestObserver;
-  std::function<void(bool)> m_linkObserver;
-  int m_connectionSequences = 0;
-
-  // Held-back work (see main_window_device.cpp).
-  int m_blockDepth = 0;        // waits, worker requests and sample-data operations in progress
-  int m_sampleDataUse = 0;     // rename, delete or export in progress
-  bool m_draining = false;
-  bool m_drainScheduled = false;
-  bool m_pollTickPending = false;
-  bool m_autoTickPending = false;
-  bool m_ending = false;  // EndProgram is running
-  std::deque<std::function<void()>> m_deferred;
-  std::deque<std::function<void()>> m_deferredRequests;
-
-  // Dragging the window by its top 25 pixels.
-  bool m_dragging = false;
-  QPoint m_dragOffset;
-
-  bool m_initialized = false;
-  bool m_initOk = false;
+  // View settings: the chart's axes, and dragging the window by its top 25 pixels.
+  GraphRange range_;
+  bool dragging_ = false;
+  QPoint dragOffset_;
+  std::optional<bool> initialized_;  // the initialisation's outcome once it has run
 };
 
 }  // namespace orvane

@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kChartSaveCaption = "グラフ保存エラー";
 }
 
-void CORVANEDlg::contextMenuEvent(QContextMenuEvent* event) {
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
   const QRect chart(kChartArea.left, kChartArea.top, kChartArea.right - kChartArea.left,
                     kChartArea.bottom - kChartArea.top);
   if (!chart.contains(event->pos()) || childAt(event->pos())) {
@@ -27,19 +27,19 @@ void CORVANEDlg::contextMenuEvent(QContextMenuEvent* event) {
   if (chosen == png || chosen == svg) SaveChartAs(chosen == svg);
 }
 
-void CORVANEDlg::SaveChartAs(bool svg) {
+void MainWindow::SaveChartAs(bool svg) {
   const std::optional<std::pair<int, int>> size =
-      m_runChartSizeDialog ? m_runChartSizeDialog() : RunChartSizeDialog(this);
+      runChartSizeDialog_ ? runChartSizeDialog_() : RunChartSizeDialog(this);
   if (!size) return;
   FileDialogOptions options;
   options.defaultExtension = svg ? "svg" : "png";
   options.filter = svg ? "SVG (*.svg)|*.svg||" : "PNG (*.png)|*.png||";
-  const std::optional<std::filesystem::path> path = m_dialogs->ChooseSaveFile(options);
+  const std::optional<std::filesystem::path> path = dialogs_->ChooseSaveFile(options);
   if (!path) return;
   std::vector<float> currentCustom, compareCustom;
   const int error = SaveChart(*path, svg ? ChartFormat::Svg : ChartFormat::Png, QSize(size->first, size->second),
                               ChartInput(currentCustom, compareCustom));
-  if (error != 0) m_dialogs->ShowError(kExportFileFailedText + path->string(), kChartSaveCaption);
+  if (error != 0) dialogs_->ShowError(kExportFileFailedText + path->string(), kChartSaveCaption);
 }
 
 }  // namespace orvane

@@ -1,5 +1,5 @@
-// Handlers of the main window's buttons, picture buttons, axis ranges, references and the
-// comparison sample.
+// The main window's controls forwarded to its session: buttons, picture buttons, the axis
+// ranges, the references and the comparison sample.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
@@ -9,10 +9,8 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <algorithm>
-#include <filesystem>
 #include <limits>
 
-#include "core/app_context.h"
 #include "foundation/operator_prompt.h"
 #include "foundation/text_io.h"
 #include "ui/main_window.h"
@@ -29,8 +27,6 @@ constexpr const char* kCopyQuestion = "本体メモリのデータをコピー�
 constexpr const char* kMoveQuestion =
     "本体メモリのデータを移動します\n本体メモリーのデータは消去されます\nよろしいですか？";
 constexpr const char* kClearQuestion = "本体メモリのデータをすべてクリアします\nよろしいですか？";
-constexpr const char* kWhiteMissingText = "リファレンスの参照先が存在しません";
-constexpr const char* kDarkMissingText = "ダークの参照先が存在しません";
 constexpr const char* kCsvFilter = "CSV Files (*.csv)|*.csv||";
 
 // The width an edit has for its text: its contents rectangle less the text margins, the
@@ -78,11 +74,6 @@ int ParseWavelength(const std::string& text) {
                                            std::numeric_limits<int>::max()));
 }
 
-bool FileExists(const std::string& path) {
-  std::error_code error;
-  return !path.empty() && std::filesystem::is_regular_file(std::filesystem::path(path), error);
-}
-
 FileDialogOptions ReferenceOpenOptions(bool white) {
   FileDialogOptions options;
   options.title = white ? "リファレンスを選択" : "ダークを選択";
@@ -104,41 +95,38 @@ FileDialogOptions ReferenceSaveAsOptions(bool white) {
 
 }  // namespace
 
-void CORVANEDlg::ConnectHandlers() {
-  for (auto& [number, button] : m_pictureButtons) {
+void MainWindow::ConnectHandlers() {
+  for (auto& [number, button] : pictureButtons_) {
     const int buttonNumber = number;
     button->SetActiveCondition([this, buttonNumber] { return PictureButtonActive(buttonNumber); });
-    connect(button, &PictureButton::clicked, this,
-            [this, buttonNumber] { OnPictureButton(buttonNumber); });
+    connect(button, &PictureButton::clicked, this, [this, buttonNumber] { OnPictureButton(buttonNumber); });
   }
-  auto onClick = [this](int id, void (CORVANEDlg::*handler)()) {
-    auto* button = qobject_cast<QAbstractButton*>(m_controls.at(id));
-    connect(button, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+  auto onClick = [this](int id, std::function<void()> handler) {
+    auto* button = qobject_cast<QAbstractButton*>(controls_.at(id));
+    connect(button, &QAbstractButton::clicked, this, [handler = std::move(handler)] { handler(); });
   };
-  onClick(IDC_ZOOM, &CORVANEDlg::OnZoom);
-  onClick(IDC_WHITE_SAVE_AS, &CORVANEDlg::OnWhiteSaveAs);
-  onClick(IDC_DARK_SAVE_AS, &CORVANEDlg::OnDarkSaveAs);
-  onClick(IDC_COPY_DEVICE_DATA, &CORVANEDlg::OnCopyDeviceData);
-  onClick(IDC_MOVE_DEVICE_DATA, &CORVANEDlg::OnMoveDeviceData);
-  onClick(IDC_CLEAR_DEVICE_MEMORY, &CORVANEDlg::OnClearDeviceMemory);
-  onClick(IDC_SET_CLOCK, &CORVANEDlg::OnSetClock);
-  onClick(IDC_RESET_REFERENCES, &CORVANEDlg::OnResetReferences);
-  onClick(IDC_CUSTOM_REFERENCE, &CORVANEDlg::OnCustomReferenceClicked);
-  onClick(IDC_CHOOSE_COMPARE, &CORVANEDlg::OnChooseCompare);
-  onClick(IDC_SHOW_COMPARE, &CORVANEDlg::OnShowCompareClicked);
-  onClick(IDC_AUTO_MEASURE, &CORVANEDlg::OnAutoMeasureClicked);
-  connect(qobject_cast<QAbstractButton*>(m_controls.at(IDC_CHOOSE_WHITE)),
-          &QAbstractButton::clicked, this, [this] { OnChooseReference(true); });
-  connect(qobject_cast<QAbstractButton*>(m_controls.at(IDC_CHOOSE_DARK)),
-          &QAbstractButton::clicked, this, [this] { OnChooseReference(false); });
-  connect(m_list, &SampleList::rowShown, this, &CORVANEDlg::ShowSample);
-  m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(m_list, &QWidget::customContextMenuRequested, this, &CORVANEDlg::OnSampleListMenu);
-  connect(m_difference.tolerance, &QLineEdit::editingFinished, this, &CORVANEDlg::OnToleranceEdited);
-  connect(m_list, &SampleList::renameRequested, this, &CORVANEDlg::OnRenameRequested);
+  onClick(IDC_ZOOM, [this] { OnZoom(); });
+  onClick(IDC_WHITE_SAVE_AS, [this] { PlaceReferenceSaveAs(true); });
+  onClick(IDC_DARK_SAVE_AS, [this] { PlaceReferenceSaveAs(false); });
+  onClick(IDC_COPY_DEVICE_DATA, [this] { PlaceConfirmed(kCopyQuestion, RequestKind::CopyAll); });
+  onClick(IDC_MOVE_DEVICE_DATA, [this] { PlaceConfirmed(kMoveQuestion, RequestKind::MoveAll); });
+  onClick(IDC_CLEAR_DEVICE_MEMORY, [this] { PlaceConfirmed(kClearQuestion, RequestKind::ClearMemory); });
+  onClick(IDC_SET_CLOCK, [this] { PlaceConfirmed(nullptr, RequestKind::SetClock); });
+  onClick(IDC_RESET_REFERENCES, [this] { OnResetReferences(); });
+  onClick(IDC_CUSTOM_REFERENCE, [this] { OnCustomReferenceClicked(); });
+  onClick(IDC_CHOOSE_COMPARE, [this] { OnChooseCompare(); });
+  onClick(IDC_SHOW_COMPARE, [this] { OnShowCompareClicked(); });
+  onClick(IDC_AUTO_MEASURE, [this] { OnAutoMeasureClicked(); });
+  onClick(IDC_CHOOSE_WHITE, [this] { OnChooseReference(true); });
+  onClick(IDC_CHOOSE_DARK, [this] { OnChooseReference(false); });
+  connect(list_, &SampleList::rowShown, this, &MainWindow::ShowSample);
+  list_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(list_, &QWidget::customContextMenuRequested, this, &MainWindow::OnSampleListMenu);
+  connect(difference_.tolerance, &QLineEdit::editingFinished, this, &MainWindow::OnToleranceEdited);
+  connect(list_, &SampleList::renameRequested, this, &MainWindow::OnRenameRequested);
 }
 
-void CORVANEDlg::OnPictureButton(int number) {
+void MainWindow::OnPictureButton(int number) {
   switch (number) {
     case kCloseButton:
     case kExitButton: EndProgram(); break;
@@ -153,148 +141,113 @@ void CORVANEDlg::OnPictureButton(int number) {
   }
 }
 
-void CORVANEDlg::OnZoom() {
-  const double vertMax = ParseDoublePrefix(m_vertMaxCombo->currentText().toStdString());
-  const double vertMin = ParseDoublePrefix(m_vertMinCombo->currentText().toStdString());
-  const int waveMin = ParseWavelength(m_waveMinCombo->currentText().toStdString());
-  const int waveMax = ParseWavelength(m_waveMaxCombo->currentText().toStdString());
+bool MainWindow::PictureButtonActive(int number) const {
+  switch (number) {
+    case kDarkButton: return session_->Allows(RequestKind::MeasureDark);
+    case kWhiteButton: return session_->Allows(RequestKind::MeasureWhite);
+    case kMeasureButton: return session_->Allows(RequestKind::Measure);
+    default: return true;
+  }
+}
+
+void MainWindow::EnableDeviceControls() {
+  const bool on = session_->Allows(RequestKind::Measure);
+  for (int number : {kWhiteButton, kDarkButton, kMeasureButton}) pictureButtons_[number]->ShowDisabledPicture(!on);
+  const std::pair<int, RequestKind> kDeviceControls[] = {
+      {IDC_WHITE_SAVE_AS, RequestKind::MeasureWhite}, {IDC_DARK_SAVE_AS, RequestKind::MeasureDark},
+      {IDC_AUTO_MEASURE, RequestKind::Measure},       {IDC_CLEAR_DEVICE_MEMORY, RequestKind::ClearMemory},
+      {IDC_SET_CLOCK, RequestKind::SetClock},         {IDC_COPY_DEVICE_DATA, RequestKind::CopyAll},
+      {IDC_MOVE_DEVICE_DATA, RequestKind::MoveAll}};
+  for (const auto& [id, kind] : kDeviceControls) {
+    QWidget* control = controls_.at(id);
+    const bool enabled = session_->Allows(kind);
+    // A control that loses its focus by being disabled would hand it on to the next one in the
+    // tab order, often a read-only result field, which then shows its value selected: the
+    // window keeps the focus instead.
+    if (!enabled && control->hasFocus()) setFocus(Qt::OtherFocusReason);
+    control->setEnabled(enabled);
+  }
+}
+
+void MainWindow::OnZoom() {
+  const double vertMax = ParseDoublePrefix(vertMaxCombo_->currentText().toStdString());
+  const double vertMin = ParseDoublePrefix(vertMinCombo_->currentText().toStdString());
+  const int waveMin = ParseWavelength(waveMinCombo_->currentText().toStdString());
+  const int waveMax = ParseWavelength(waveMaxCombo_->currentText().toStdString());
   // Written as "not below" so that a range with a NaN end is refused too.
   if (!(vertMin < vertMax)) {
-    m_prompt->Ask(kVerticalRangeText, PromptButtons::Ok);
+    prompt_->Ask(kVerticalRangeText, PromptButtons::Ok);
     return;
   }
   if (!(waveMax > waveMin)) {
-    m_prompt->Ask(kWavelengthRangeText, PromptButtons::Ok);
+    prompt_->Ask(kWavelengthRangeText, PromptButtons::Ok);
     return;
   }
-  m_vertMax = vertMax;
-  m_vertMin = vertMin;
-  m_waveMin = waveMin;
-  m_waveMax = waveMax;
+  range_ = {vertMax, vertMin, static_cast<double>(waveMax), static_cast<double>(waveMin)};
   update();
 }
 
-void CORVANEDlg::OnWhiteSaveAs() {
-  const auto path = m_dialogs->ChooseSaveFile(ReferenceSaveAsOptions(true));
+void MainWindow::OnMeasure() { session_->Place({RequestKind::Measure}); }
+void MainWindow::OnWhiteMeasure() { session_->Place({RequestKind::MeasureWhite}); }
+void MainWindow::OnDarkMeasure() { session_->Place({RequestKind::MeasureDark}); }
+
+void MainWindow::PlaceReferenceSaveAs(bool white) {
+  const auto path = dialogs_->ChooseSaveFile(ReferenceSaveAsOptions(white));
   if (!path) return;
-  if (!WaitIdleStopPoll()) return;
-  Submit({RequestKind::MeasureWhite, *path});
+  session_->Place({white ? RequestKind::MeasureWhite : RequestKind::MeasureDark, *path});
 }
 
-void CORVANEDlg::OnDarkSaveAs() {
-  const auto path = m_dialogs->ChooseSaveFile(ReferenceSaveAsOptions(false));
-  if (!path) return;
-  if (!WaitIdleStopPoll()) return;
-  Submit({RequestKind::MeasureDark, *path});
+void MainWindow::PlaceConfirmed(const char* question, RequestKind kind) {
+  if (question && prompt_->Ask(question, PromptButtons::OkCancel) != PromptAnswer::Ok) return;
+  session_->Place({kind});
 }
 
-void CORVANEDlg::OnCopyDeviceData() {
-  if (m_prompt->Ask(kCopyQuestion, PromptButtons::OkCancel) != PromptAnswer::Ok) return;
-  if (!WaitIdleStopPoll()) return;
-  Submit({RequestKind::CopyAll});
-}
-
-void CORVANEDlg::OnMoveDeviceData() {
-  if (m_prompt->Ask(kMoveQuestion, PromptButtons::OkCancel) != PromptAnswer::Ok) return;
-  if (!WaitIdleStopPoll()) return;
-  Submit({RequestKind::MoveAll});
-}
-
-void CORVANEDlg::OnClearDeviceMemory() {
-  if (m_prompt->Ask(kClearQuestion, PromptButtons::OkCancel) != PromptAnswer::Ok) return;
-  if (!WaitIdleStopPoll()) return;
-  Submit({RequestKind::ClearMemory});
-}
-
-void CORVANEDlg::OnSetClock() {
-  if (!WaitIdleStopPoll()) return;
-  Submit({RequestKind::SetClock});
-}
-
-// --- custom reference -----------------------------------------------------------------
-
-void CORVANEDlg::RestoreCustomReference() {
-  const ReferencePaths paths = ReadReferencePaths(m_app.ProgramFolder);
-  m_whitePath = paths.white;
-  m_darkPath = paths.dark;
-  ShowFromStart(m_whitePathEdit, m_whitePath);
-  ShowFromStart(m_darkPathEdit, m_darkPath);
-  m_customReference = CustomReference{};
-  m_useCustomReference = false;
-  if (ReferenceFilesExist(paths)) {
-    m_customReferenceCheck->setEnabled(true);
-    m_customReference = LoadCustomReference(m_whitePath, m_darkPath);
+void MainWindow::OnAutoMeasureClicked() {
+  if (!session_->SwitchAutoMeasure(autoMeasureButton_->isChecked(), intervalEdit_->text().toStdString())) {
+    autoMeasureButton_->setChecked(false);
   }
 }
 
-void CORVANEDlg::OnChooseReference(bool white) {
-  const auto chosen = m_dialogs->ChooseOpenFile(ReferenceOpenOptions(white));
+// The window closes once the worker has ended (within 100 ms); the session says when.
+void MainWindow::EndProgram() { session_->RequestEnd(); }
+
+// --- custom reference and comparison sample -------------------------------------------------
+
+void MainWindow::ShowReferencesAndComparison() {
+  const SampleDisplay& display = session_->display();
+  ShowFromStart(whitePathEdit_, display.whitePath());
+  ShowFromStart(darkPathEdit_, display.darkPath());
+  customReferenceCheck_->setEnabled(display.customReferenceOffered());
+  if (!display.customReferenceOffered()) customReferenceCheck_->setChecked(false);
+  ShowFromStart(comparePathEdit_, display.comparison().pathText);
+  showCompareCheck_->setEnabled(display.comparison().showEnabled);
+  showCompareCheck_->setChecked(display.comparison().showCompare);
+}
+
+void MainWindow::OnChooseReference(bool white) {
+  const auto chosen = dialogs_->ChooseOpenFile(ReferenceOpenOptions(white));
   if (!chosen) return;
-  if (white) {
-    m_whitePath = chosen->string();
-    ShowFromStart(m_whitePathEdit, m_whitePath);
-  } else {
-    m_darkPath = chosen->string();
-    ShowFromStart(m_darkPathEdit, m_darkPath);
-  }
-  SaveReferencePaths(m_app.ProgramFolder, m_whitePath, m_darkPath);
-  if (ReferenceFilesExist({m_whitePath, m_darkPath})) m_customReferenceCheck->setEnabled(true);
-  m_customReference = LoadCustomReference(m_whitePath, m_darkPath);
+  session_->ChooseReference(white, *chosen);
+  ShowReferencesAndComparison();
 }
 
-void CORVANEDlg::OnResetReferences() {
-  m_whitePath.clear();
-  m_darkPath.clear();
-  m_whitePathEdit->clear();
-  m_darkPathEdit->clear();
-  SaveReferencePaths(m_app.ProgramFolder, "", "");
-  m_customReferenceCheck->setChecked(false);
-  m_customReferenceCheck->setEnabled(false);
-  m_useCustomReference = false;
+void MainWindow::OnResetReferences() {
+  session_->ResetReferences();
+  ShowReferencesAndComparison();
 }
 
-void CORVANEDlg::OnCustomReferenceClicked() {
-  if (m_customReferenceCheck->isChecked()) {
-    // The check mark stays as the operator set it; only the switch is refused.
-    if (!FileExists(m_whitePath)) {
-      m_prompt->Ask(kWhiteMissingText, PromptButtons::Ok);
-      m_useCustomReference = false;
-      return;
-    }
-    if (!FileExists(m_darkPath)) {
-      m_prompt->Ask(kDarkMissingText, PromptButtons::Ok);
-      m_useCustomReference = false;
-      return;
-    }
-    m_useCustomReference = true;
-  } else {
-    m_useCustomReference = false;
-  }
-  update();
+void MainWindow::OnCustomReferenceClicked() { session_->SwitchCustomReference(customReferenceCheck_->isChecked()); }
+
+void MainWindow::OnChooseCompare() {
+  if (session_->ChooseComparison(*dialogs_)) ShowReferencesAndComparison();
 }
 
-// --- comparison sample ----------------------------------------------------------------
+void MainWindow::OnShowCompareClicked() { session_->ShowComparison(showCompareCheck_->isChecked()); }
 
-void CORVANEDlg::RestoreCompareSample() {
-  orvane::RestoreCompareSample(m_app.ProgramFolder, m_compare);
-  ShowFromStart(m_comparePathEdit, m_compare.pathText);
-  m_showCompareCheck->setEnabled(m_compare.showEnabled);
-  m_showCompareCheck->setChecked(false);
-  UpdateColourDifference();
-}
-
-void CORVANEDlg::OnChooseCompare() {
-  if (!ChooseCompareSample(*m_dialogs, m_app.ProgramFolder, m_compare)) return;
-  ShowFromStart(m_comparePathEdit, m_compare.pathText);
-  m_showCompareCheck->setEnabled(m_compare.showEnabled);
-  UpdateColourDifference();
-  update();
-}
-
-void CORVANEDlg::OnShowCompareClicked() {
-  m_compare.showCompare = m_showCompareCheck->isChecked();
-  UpdateColourDifference();
-  update();
+// The edit takes digits and a point only; an empty text keeps the tolerance in force.
+void MainWindow::OnToleranceEdited() {
+  session_->EditTolerance(difference_.tolerance->text().toStdString());
+  difference_.tolerance->setText(QString::fromStdString(session_->display().toleranceText()));
 }
 
 }  // namespace orvane

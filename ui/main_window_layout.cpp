@@ -1,4 +1,4 @@
-// The controls of the main window at their template positions.
+// The controls of the main window at their places in dialog units.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
@@ -12,6 +12,7 @@
 #include <QRegion>
 #include <QRegularExpressionValidator>
 
+#include "foundation/settings.h"
 #include "foundation/text_io.h"
 #include "ui/dialog_units.h"
 #include "ui/main_window.h"
@@ -27,7 +28,7 @@ namespace {
 constexpr int kWindowWidthUnits = 537;
 constexpr int kWindowHeightUnits = 431;
 constexpr int kCornerDiameter = 10;
-// An editable combo box shows only its edit field; the template height is its drop-down.
+// An editable combo box shows only its edit field; this is its height.
 constexpr int kComboHeightUnits = 13;
 
 QFont DialogFont() {
@@ -61,7 +62,7 @@ QFont ResultFont(const QFont& base) {
 
 }  // namespace
 
-void CORVANEDlg::BuildControls() {
+void MainWindow::BuildControls() {
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint);
   setWindowTitle(QStringLiteral("KELTIS@ORVANE"));
@@ -73,7 +74,7 @@ void CORVANEDlg::BuildControls() {
     widget->setGeometry(DialogRect(x, y, w, h));
     if (id > 0) {
       widget->setObjectName(QString::number(id));
-      m_controls[id] = widget;
+      controls_[id] = widget;
     }
     return widget;
   };
@@ -126,7 +127,7 @@ void CORVANEDlg::BuildControls() {
   auto pictureButton = [&](int number, int id, int x, int y, int w, int h) {
     auto* widget = new PictureButton(static_cast<PictureButtonId>(number), DialogRect(x, y, w, h).size(), this);
     place(widget, id, x, y, w, h);
-    m_pictureButtons[number] = widget;
+    pictureButtons_[number] = widget;
     return widget;
   };
 
@@ -137,27 +138,27 @@ void CORVANEDlg::BuildControls() {
   group("自動測定", 394, 24, 69, 37);
 
   // Title bar, borders and bottom bar.
-  picture(-1, 162, 0, 0, 537, 17);
-  picture(-1, 157, 0, 17, 2, 387);
-  picture(-1, 157, 535, 17, 2, 387);
-  picture(-1, 161, 0, 403, 537, 27);
+  picture(-1, kPicTitleBar, 0, 0, 537, 17);
+  picture(-1, kPicBorderSide, 0, 17, 2, 387);
+  picture(-1, kPicBorderSide, 535, 17, 2, 387);
+  picture(-1, kPicBottomBar, 0, 403, 537, 27);
   pictureButton(kCloseButton, IDC_CLOSE_PICTURE, 511, 0, 22, 9);
   pictureButton(kMinimiseButton, IDC_MINIMISE_PICTURE, 500, 0, 11, 9);
-  m_statusPicture = picture(IDC_STATUS_PICTURE, 136, 6, 36, 41, 15);
+  statusPicture_ = picture(IDC_STATUS_PICTURE, kPicStatusDisconnected, 6, 36, 41, 15);
 
   pictureButton(kWhiteButton, IDC_WHITE_PICTURE, 137, 28, 51, 33);
   pictureButton(kDarkButton, IDC_DARK_PICTURE, 202, 28, 51, 33);
   pictureButton(kMeasureButton, IDC_MEASURE_PICTURE, 263, 28, 51, 33);
   pictureButton(kExitButton, IDC_EXIT_PICTURE, 472, 27, 51, 33);
 
-  m_intervalEdit = edit(IDC_INTERVAL, 399, 44, 20, 13, false);
+  intervalEdit_ = edit(IDC_INTERVAL, 399, 44, 20, 13, false);
   // Digits only: a number validator would also let a sign and group separators in ("1,500"),
   // which the leading-digits reading of the interval would take as 1.
-  m_intervalEdit->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_intervalEdit));
+  intervalEdit_->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), intervalEdit_));
   label("秒毎", 421, 46, 14, 8);
-  m_autoMeasureCheck = button(IDC_AUTO_MEASURE, "測定", 437, 35, 23, 22);
-  m_autoMeasureCheck->setCheckable(true);
+  autoMeasureButton_ = button(IDC_AUTO_MEASURE, "測定", 437, 35, 23, 22);
+  autoMeasureButton_->setCheckable(true);
 
   label("温度(℃)", 7, 67, 26, 8);
   QLineEdit* temperature = edit(IDC_TEMPERATURE, 35, 64, 24, 14, true);
@@ -166,9 +167,9 @@ void CORVANEDlg::BuildControls() {
   button(IDC_WHITE_SAVE_AS, "リファレンス別名保存", 133, 64, 60, 14);
   button(IDC_DARK_SAVE_AS, "ダーク別名保存", 199, 64, 58, 14);
 
-  picture(-1, 158, 398, 67, 51, 11);
-  m_list = new SampleList(m_lists, this);
-  place(m_list, IDC_SAMPLE_LIST, 397, 80, 125, 233);
+  picture(-1, kPicListLabel, 398, 67, 51, 11);
+  list_ = new SampleList(*session_, this);
+  place(list_, IDC_SAMPLE_LIST, 397, 80, 125, 233);
   pictureButton(kSelectAllButton, IDC_SELECT_ALL_PICTURE, 420, 317, 81, 13);
   pictureButton(kExportButton, IDC_EXPORT_PICTURE, 399, 335, 51, 18);
   pictureButton(kDeleteButton, IDC_DELETE_PICTURE, 471, 335, 51, 18);
@@ -178,11 +179,11 @@ void CORVANEDlg::BuildControls() {
     int x, y, w, h, pictureResource, pictureX, pictureY;
   };
   constexpr ResultPlace kResults[9] = {
-      {29, 314, 37, 16, 148, 12, 308},  {29, 339, 37, 17, 153, 12, 334},
-      {29, 365, 37, 18, 152, 12, 361},  {96, 314, 36, 16, 151, 78, 308},
-      {96, 339, 36, 18, 149, 78, 334},  {96, 365, 36, 18, 150, 78, 361},
-      {164, 314, 25, 16, 165, 144, 307}, {164, 339, 25, 17, 164, 144, 333},
-      {163, 365, 26, 18, 163, 144, 360}};
+      {29, 314, 37, 16, kPicLabelX, 12, 308},      {29, 339, 37, 17, kPicLabelY, 12, 334},
+      {29, 365, 37, 18, kPicLabelZ, 12, 361},      {96, 314, 36, 16, kPicLabelL, 78, 308},
+      {96, 339, 36, 18, kPicLabelA, 78, 334},      {96, 365, 36, 18, kPicLabelB, 78, 361},
+      {164, 314, 25, 16, kPicLabelRed, 144, 307},  {164, 339, 25, 17, kPicLabelGreen, 144, 333},
+      {163, 365, 26, 18, kPicLabelBlue, 144, 360}};
   for (int i = 0; i < 9; ++i) {
     const ResultPlace& p = kResults[i];
     picture(-1, p.pictureResource, p.pictureX, p.pictureY, 16, 27);
@@ -190,59 +191,59 @@ void CORVANEDlg::BuildControls() {
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     field->setFont(ResultFont(font()));
     field->setTextMargins(0, 0, 0, 0);
-    m_resultFields[i] = field;
+    resultFields_[i] = field;
   }
-  m_resultFields[9] = temperature;
-  m_resultFields[10] = humidity;
+  resultFields_[9] = temperature;
+  resultFields_[10] = humidity;
 
   label("最小波長", 201, 306, 28, 8);
   label("最大波長", 239, 306, 28, 8);
-  m_waveMinCombo = combo(IDC_WAVE_MIN, 196, 320, 37);
-  m_waveMaxCombo = combo(IDC_WAVE_MAX, 237, 320, 36);
+  waveMinCombo_ = combo(IDC_WAVE_MIN, 196, 320, 37);
+  waveMaxCombo_ = combo(IDC_WAVE_MAX, 237, 320, 36);
   label("縦軸最小値", 277, 310, 35, 8);
   label("縦軸最大値", 316, 310, 35, 8);
-  m_vertMinCombo = combo(IDC_VERT_MIN, 277, 320, 34);
-  m_vertMaxCombo = combo(IDC_VERT_MAX, 316, 320, 33);
+  vertMinCombo_ = combo(IDC_VERT_MIN, 277, 320, 34);
+  vertMaxCombo_ = combo(IDC_VERT_MAX, 316, 320, 33);
   button(IDC_ZOOM, "拡大/縮小", 352, 314, 39, 17);
 
-  m_customReferenceCheck = check(IDC_CUSTOM_REFERENCE, "任意のリファレンス・ダーク参照", 200, 347, 89, 10);
-  m_customReferenceCheck->setEnabled(false);
+  customReferenceCheck_ = check(IDC_CUSTOM_REFERENCE, "任意のリファレンス・ダーク参照", 200, 347, 89, 10);
+  customReferenceCheck_->setEnabled(false);
   button(IDC_RESET_REFERENCES, "参照リセット", 292, 345, 40, 14);
   button(IDC_CHOOSE_WHITE, "リファレンス選択", 199, 362, 50, 14);
   button(IDC_CHOOSE_DARK, "ダーク選択", 199, 379, 50, 14);
-  m_whitePathEdit = edit(IDC_WHITE_PATH, 255, 362, 76, 14, true);
-  m_darkPathEdit = edit(IDC_DARK_PATH, 255, 379, 76, 14, true);
+  whitePathEdit_ = edit(IDC_WHITE_PATH, 255, 362, 76, 14, true);
+  darkPathEdit_ = edit(IDC_DARK_PATH, 255, 379, 76, 14, true);
   button(IDC_COPY_DEVICE_DATA, "本体データコピー", 341, 345, 50, 14);
   button(IDC_MOVE_DEVICE_DATA, "本体データ移動", 341, 362, 50, 14);
   button(IDC_CLEAR_DEVICE_MEMORY, "本体メモリクリア", 341, 380, 50, 14);
   button(IDC_SET_CLOCK, "時刻設定", 400, 380, 50, 14);
-  m_comparePathEdit = edit(IDC_COMPARE_PATH, 400, 362, 72, 14, true);
+  comparePathEdit_ = edit(IDC_COMPARE_PATH, 400, 362, 72, 14, true);
   button(IDC_CHOOSE_COMPARE, "比較先選択", 481, 361, 41, 14);
-  m_showCompareCheck = check(IDC_SHOW_COMPARE, "表示", 487, 377, 30, 10);
-  m_showCompareCheck->setEnabled(false);
+  showCompareCheck_ = check(IDC_SHOW_COMPARE, "表示", 487, 377, 30, 10);
+  showCompareCheck_->setEnabled(false);
   label("（赤いグラフ）", 485, 390, 35, 8);
 
   BuildAdditionalControls();
 }
 
-// Controls beyond the template, in room the template leaves free: the record count of the
+// The controls placed in the room the others leave free: the record count of the
 // instrument's memory right of the link status picture, the colour difference against the
 // comparison sample between the measurement button and the auto-measurement group, and ΔE00
 // with its tolerance and verdict right of the save-as buttons.
-void CORVANEDlg::BuildAdditionalControls() {
+void MainWindow::BuildAdditionalControls() {
   auto label = [this](const char* text, int x, int y, int w, int h) {
     auto* widget = new QLabel(QString::fromUtf8(text), this);
     widget->setGeometry(DialogRect(x, y, w, h));
     FitCaption(widget, widget->text(), 0);
     return widget;
   };
-  m_memoryCountLabel = label("", 50, 38, 84, 12);
-  m_memoryCountLabel->setObjectName(QStringLiteral("memoryCount"));
-  m_transferProgress = new QProgressBar(this);
-  m_transferProgress->setGeometry(DialogRect(7, 51, 127, 10));
-  m_transferProgress->setObjectName(QStringLiteral("transferProgress"));
-  m_transferProgress->setTextVisible(true);
-  m_transferProgress->hide();
+  memoryCountLabel_ = label("", 50, 38, 84, 12);
+  memoryCountLabel_->setObjectName(QStringLiteral("memoryCount"));
+  transferProgress_ = new QProgressBar(this);
+  transferProgress_->setGeometry(DialogRect(7, 51, 127, 10));
+  transferProgress_->setObjectName(QStringLiteral("transferProgress"));
+  transferProgress_->setTextVisible(true);
+  transferProgress_->hide();
 
   struct Cell {
     const char* name;
@@ -256,29 +257,29 @@ void CORVANEDlg::BuildAdditionalControls() {
                                                                  "deltaH", "deltaEab", "deltaE00"};
   for (int i = 0; i < kDifferenceFieldCount; ++i) {
     const Cell& c = kCells[i];
-    m_difference.names[i] = label(c.name, c.nameX, c.y, c.nameWidth, 10);
+    difference_.names[i] = label(c.name, c.nameX, c.y, c.nameWidth, 10);
     QLabel* value = label("", c.valueX, c.y, c.valueWidth, 10);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     value->setObjectName(QString::fromLatin1(kValueNames[i]));
-    m_difference.values[i] = value;
+    difference_.values[i] = value;
   }
-  m_difference.toleranceLabel = label(kToleranceLabelText, 310, 67, 22, 9);
-  m_difference.tolerance = new QLineEdit(this);
-  m_difference.tolerance->setGeometry(DialogRect(333, 65, 24, 13));
-  m_difference.tolerance->setObjectName(QStringLiteral("tolerance"));
+  difference_.toleranceLabel = label(kToleranceLabelText, 310, 67, 22, 9);
+  difference_.tolerance = new QLineEdit(this);
+  difference_.tolerance->setGeometry(DialogRect(333, 65, 24, 13));
+  difference_.tolerance->setObjectName(QStringLiteral("tolerance"));
   // Up to two decimals, the precision ΔE00 is shown with.
-  m_difference.tolerance->setValidator(new QRegularExpressionValidator(
-      QRegularExpression(QStringLiteral("[0-9]{0,3}(\\.[0-9]{0,2})?")), m_difference.tolerance));
-  m_difference.verdict = label("", 360, 65, 34, 13);
-  m_difference.verdict->setObjectName(QStringLiteral("verdict"));
-  QFont bold = m_difference.verdict->font();
+  difference_.tolerance->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("[0-9]{0,3}(\\.[0-9]{0,2})?")), difference_.tolerance));
+  difference_.verdict = label("", 360, 65, 34, 13);
+  difference_.verdict->setObjectName(QStringLiteral("verdict"));
+  QFont bold = difference_.verdict->font();
   bold.setBold(true);
-  m_difference.verdict->setFont(bold);
-  m_difference.verdict->setAlignment(Qt::AlignCenter);
-  ShowDifference(m_difference, std::nullopt, m_tolerance);
+  difference_.verdict->setFont(bold);
+  difference_.verdict->setAlignment(Qt::AlignCenter);
+  ShowDifference(difference_, std::nullopt, kDefaultTolerance);
 }
 
-void CORVANEDlg::ApplyRoundedOutline() {
+void MainWindow::ApplyRoundedOutline() {
   // A rounded rectangle from (0, 0) to (w - 2, h - 2), moved by (1, 1).
   QPainterPath outline;
   outline.addRoundedRect(QRectF(1, 1, width() - 2, height() - 2), kCornerDiameter / 2.0,
@@ -286,27 +287,24 @@ void CORVANEDlg::ApplyRoundedOutline() {
   setMask(QRegion(outline.toFillPolygon().toPolygon()));
 }
 
-void CORVANEDlg::FillAxisCombos() {
-  m_vertMax = 1.0;
-  m_vertMin = 0.0;
-  m_waveMax = 1100;
-  m_waveMin = 300;
-  m_waveMinCombo->clear();
-  m_waveMaxCombo->clear();
-  m_vertMinCombo->clear();
-  m_vertMaxCombo->clear();
+void MainWindow::FillAxisCombos() {
+  range_ = GraphRange{};
+  waveMinCombo_->clear();
+  waveMaxCombo_->clear();
+  vertMinCombo_->clear();
+  vertMaxCombo_->clear();
   for (int i = 0; i <= 80; ++i) {
-    m_waveMinCombo->addItem(QString::fromStdString(FormatC("%d", 300 + 10 * i)));
-    m_waveMaxCombo->addItem(QString::fromStdString(FormatC("%d", 1100 - 10 * i)));
+    waveMinCombo_->addItem(QString::fromStdString(FormatC("%d", 300 + 10 * i)));
+    waveMaxCombo_->addItem(QString::fromStdString(FormatC("%d", 1100 - 10 * i)));
   }
   for (int i = 0; i <= 14; ++i) {
-    m_vertMinCombo->addItem(QString::fromStdString(FormatC("%0.1f", i * 0.1)));
-    m_vertMaxCombo->addItem(QString::fromStdString(FormatC("%0.1f", (14 - i) * 0.1)));
+    vertMinCombo_->addItem(QString::fromStdString(FormatC("%0.1f", i * 0.1)));
+    vertMaxCombo_->addItem(QString::fromStdString(FormatC("%0.1f", (14 - i) * 0.1)));
   }
-  m_vertMaxCombo->setEditText(QString::fromStdString(FormatC("%0.1f", m_vertMax)));
-  m_vertMinCombo->setEditText(QString::fromStdString(FormatC("%0.1f", m_vertMin)));
-  m_waveMaxCombo->setEditText(QString::fromStdString(FormatC("%d", m_waveMax)));
-  m_waveMinCombo->setEditText(QString::fromStdString(FormatC("%d", m_waveMin)));
+  vertMaxCombo_->setEditText(QString::fromStdString(FormatC("%0.1f", range_.vertMax)));
+  vertMinCombo_->setEditText(QString::fromStdString(FormatC("%0.1f", range_.vertMin)));
+  waveMaxCombo_->setEditText(QString::fromStdString(FormatC("%d", static_cast<int>(range_.waveMax))));
+  waveMinCombo_->setEditText(QString::fromStdString(FormatC("%d", static_cast<int>(range_.waveMin))));
 }
 
 }  // namespace orvane

@@ -10,16 +10,16 @@ namespace {
 constexpr int kProgressSteps = 1000;  // the bar counts in thousandths: byte totals exceed int
 }
 
-void CORVANEDlg::ShowProgress(const char* format, size_t done, size_t total) {
+void MainWindow::ShowProgress(const char* format, size_t done, size_t total) {
   const size_t capped = std::min(done, total);
-  m_transferProgress->setFormat(QString::fromUtf8(format).arg(capped).arg(total));
-  m_transferProgress->setRange(0, kProgressSteps);
-  m_transferProgress->setValue(total ? static_cast<int>(capped * kProgressSteps / total) : kProgressSteps);
-  m_transferProgress->show();
-  // Storing runs on this thread without returning to the event loop: paint now.
-  m_transferProgress->repaint();
+  transferProgress_->setFormat(QString::fromUtf8(format).arg(capped).arg(total));
+  transferProgress_->setRange(0, kProgressSteps);
+  transferProgress_->setValue(total ? static_cast<int>(capped * kProgressSteps / total) : kProgressSteps);
+  transferProgress_->show();
+  // An export or a report runs on this thread without returning to the event loop: paint now.
+  transferProgress_->repaint();
 }
 
-void CORVANEDlg::HideProgress() { m_transferProgress->hide(); }
+void MainWindow::HideProgress() { transferProgress_->hide(); }
 
 }  // namespace orvane

@@ -1,11 +1,8 @@
 // The PDF report from the sample list's context menu: the checked samples, or the shown one
 // when none is checked, against the comparison sample while its curve is shown; with the custom
 // reference in use, everything is computed against it as the window shows it.
-#include "core/app_context.h"
-#include "store/sample_library.h"
 #include "ui/main_window.h"
 #include "ui/report_writer.h"
-#include "ui/sample_list.h"
 
 namespace orvane {
 
@@ -20,29 +17,28 @@ FileDialogOptions ReportFileDialogOptions() {
 }
 }  // namespace
 
-void CORVANEDlg::ExportReport() {
-  SampleDataScope scope(*this);
-  ReportInput input;
-  const std::vector<std::shared_ptr<const SampleRecord>> checked = CheckedSamples(m_lists);
-  for (const auto& sample : checked) input.samples.push_back(sample.get());
-  if (input.samples.empty() && m_sampleShown) input.samples.push_back(&m_currentSample);
-  if (input.samples.empty()) {
-    m_dialogs->ShowError(kNoExportDataText, kNoExportDataCaption);
+void MainWindow::ExportReport() {
+  const std::vector<std::shared_ptr<const SampleRecord>> samples = session_->ReportSamples();
+  if (samples.empty()) {
+    dialogs_->ShowError(kNoExportDataText, kNoExportDataCaption);
     return;
   }
+  const SampleDisplay& display = session_->display();
+  ReportInput input;
+  for (const auto& sample : samples) input.samples.push_back(sample.get());
   // Colours and curves as the window shows them, the comparison sample's too.
-  if (m_compare.showEnabled && m_compare.showCompare) input.compare = &m_compare.sample;
-  input.bandTables = m_workspace->spectral()->bandTables;
-  input.customReference = m_useCustomReference ? &m_customReference : nullptr;
-  input.tolerance = m_tolerance;
-  input.range = {m_vertMax, m_vertMin, static_cast<double>(m_waveMax), static_cast<double>(m_waveMin)};
-  const std::optional<std::filesystem::path> path = m_dialogs->ChooseSaveFile(ReportFileDialogOptions());
+  if (display.comparisonShown()) input.compare = &display.comparison().sample;
+  input.bandTables = session_->spectral()->bandTables;
+  input.customReference = display.activeReference();
+  input.tolerance = display.tolerance();
+  input.range = range_;
+  const std::optional<std::filesystem::path> path = dialogs_->ChooseSaveFile(ReportFileDialogOptions());
   if (!path) return;
   input.progress = [this](size_t done, size_t total) { ShowProgress(kReportProgressFormat, done, total); };
   const int error = WriteSampleReport(input, *path);
   HideProgress();
   if (error != 0) {
-    m_dialogs->ShowError(kExportFileFailedText + path->string(), kNoExportDataCaption);
+    dialogs_->ShowError(kExportFileFailedText + path->string(), kNoExportDataCaption);
   }
 }
 

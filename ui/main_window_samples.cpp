@@ -1,12 +1,7 @@
-// The main window's samples: loading the folders, the selection rule and the result fields,
-// renaming, deleting and exporting.
+// The main window's samples: the list over the session's library, the result fields, renaming,
+// deleting and exporting, each forwarded to the session.
 #include <QMenu>
-#include <algorithm>
 
-#include "core/app_context.h"
-#include "spectral/colorimetry.h"
-#include "store/sample_edit.h"
-#include "store/unlisted_samples.h"
 #include "ui/export_dialog.h"
 #include "ui/main_window.h"
 #include "ui/sample_list.h"
@@ -18,7 +13,7 @@ namespace {
 // The export's dialogs on the window's own.
 class WindowExportUi : public ExportUi {
  public:
-  WindowExportUi(const CORVANEDlg::ExportDialogRunner& runDialog, WindowDialogs& dialogs,
+  WindowExportUi(const MainWindow::ExportDialogRunner& runDialog, WindowDialogs& dialogs,
                  std::function<void(size_t, size_t)> showProgress)
       : runDialog_(runDialog), dialogs_(dialogs), showProgress_(std::move(showProgress)) {}
   std::optional<ExportSettings> ChooseExportSettings(bool useCustomReference) override {
@@ -35,114 +30,71 @@ class WindowExportUi : public ExportUi {
   void ShowProgress(size_t done, size_t total) override { showProgress_(done, total); }
 
  private:
-  const CORVANEDlg::ExportDialogRunner& runDialog_;
+  const MainWindow::ExportDialogRunner& runDialog_;
   WindowDialogs& dialogs_;
   std::function<void(size_t, size_t)> showProgress_;
 };
 
 }  // namespace
 
-void CORVANEDlg::LoadSampleFolders() {
-  LoadDataBaseNames(m_app.ProgramFolder, m_lists);
-  OfferUnlistedSamples(m_lists, *m_prompt);
-  // Row 0 is selected and shown, and the list opens on its newest samples (as the row-by-row
-  // filling of the list always did). Only the rows on screen are read.
-  m_list->listModel()->Reload();
-  if (!m_lists.dataBaseFiles.empty()) {
-    m_list->SelectRow(0);
-    m_list->ScrollToEnd();
+void MainWindow::ReloadSampleList() {
+  // Row 0 is selected and shown, and the list opens on its newest samples. Only the rows on
+  // screen are read.
+  list_->listModel()->Reload();
+  if (list_->rowCount() > 0) {
+    list_->SelectRow(0);
+    list_->ScrollToEnd();
   }
-  LoadBackUpNames(m_app.ProgramFolder, m_lists);
 }
 
-void CORVANEDlg::ShowSample(int row) { ShowSampleWith(row, m_useCustomReference); }
+void MainWindow::ShowSample(int row) { session_->Show(row); }
 
-void CORVANEDlg::ShowSampleWith(int row, bool customReference) {
-  if (m_list->rowCount() == 0 || row < 0 ||
-      row >= static_cast<int>(m_lists.dataBaseFiles.size())) {
-    return;
-  }
-  m_currentSample = *SampleAt(m_lists, static_cast<size_t>(row));
-  ComputeColour(m_currentSample, customReference ? &m_customReference : nullptr, m_workspace->spectral()->bandTables);
-  ShowResultTexts(m_resultFields, FormatResultTexts(m_currentSample));
-  m_sampleShown = true;
-  m_shownWithCustom = customReference;
-  UpdateColourDifference();
-  update();
+void MainWindow::ShowSampleWith(int row, bool customReference) {
+  if (row >= list_->rowCount()) return;
+  session_->ShowWith(row, customReference);
 }
 
-void CORVANEDlg::ClearResultDisplay() {
-  ClearResultTexts(m_resultFields);
-  m_sampleShown = false;
-  UpdateColourDifference();
-  update();
-}
+void MainWindow::ClearResultDisplay() { session_->ClearShown(); }
 
-void CORVANEDlg::OnSelectAll() { m_list->ToggleAllChecked(); }
+void MainWindow::OnSelectAll() { list_->ToggleAllChecked(); }
 
-void CORVANEDlg::OnRenameRequested(int row, const QString& text) {
-  const std::string edited = text.toStdString();
-  RunWhenFree([this, row, edited] { RenameSample(row, edited); });
-}
+void MainWindow::OnRenameRequested(int row, const QString& text) { RenameSample(row, text.toStdString()); }
 
-void CORVANEDlg::RenameSample(int row, const std::string& editedText) {
-  SampleDataScope scope(*this);
-  orvane::RenameSample(row, editedText, m_lists, *m_prompt);
-}
+void MainWindow::RenameSample(int row, const std::string& editedText) { session_->Rename(row, editedText); }
 
-void CORVANEDlg::DeleteCheckedSamples() {
-  SampleDataScope scope(*this);
-  orvane::DeleteCheckedSamples(m_lists, *m_prompt);
-}
+void MainWindow::DeleteCheckedSamples() { session_->DeleteChecked(); }
 
-ExportContext CORVANEDlg::MakeExportContext() const {
-  ExportContext context;
-  context.programFolder = m_app.ProgramFolder;
-  context.setup = *m_workspace->spectral();
-  context.customReference = m_useCustomReference ? &m_customReference : nullptr;
-  return context;
-}
-
-void CORVANEDlg::ExportSamples() {
-  SampleDataScope scope(*this);
-  if (!AnyChecked(m_lists)) {
-    m_dialogs->ShowError(kNoExportDataText, kNoExportDataCaption);
-    return;
-  }
-  WindowExportUi ui(m_runExportDialog, *m_dialogs,
+void MainWindow::ExportSamples() {
+  WindowExportUi ui(runExportDialog_, *dialogs_,
                     [this](size_t done, size_t total) { ShowProgress(kExportProgressFormat, done, total); });
-  orvane::ExportSamples(m_lists, MakeExportContext(), ui, *m_prompt);
+  if (session_->ExportChecked(ui) == ExportOutcome::NothingToExport) {
+    dialogs_->ShowError(kNoExportDataText, kNoExportDataCaption);
+  }
   HideProgress();
 }
 
-// The sample list's context menu: the checked samples as a CGATS .ti3 file for colour tools.
-void CORVANEDlg::OnSampleListMenu(const QPoint& position) {
+// The sample list's context menu: the checked samples as a CGATS .ti3 file or a PDF report.
+void MainWindow::OnSampleListMenu(const QPoint& position) {
   QMenu menu(this);
   QAction* cgats = menu.addAction(QString::fromUtf8(kCgatsExportMenuText));
   QAction* report = menu.addAction(QString::fromUtf8(kReportMenuText));
-  QAction* chosen = menu.exec(m_list->viewport()->mapToGlobal(position));
+  QAction* chosen = menu.exec(list_->viewport()->mapToGlobal(position));
   if (chosen == cgats) ExportCgats();
   if (chosen == report) ExportReport();
 }
 
-void CORVANEDlg::ExportCgats() {
-  SampleDataScope scope(*this);
-  const std::vector<std::shared_ptr<const SampleRecord>> records = CheckedSamples(m_lists);
-  std::vector<const SampleRecord*> checked;
-  for (const auto& record : records) checked.push_back(record.get());
-  if (checked.empty()) {
-    m_dialogs->ShowError(kNoExportDataText, kNoExportDataCaption);
-    return;
-  }
-  const std::optional<std::filesystem::path> path = m_dialogs->ChooseSaveFile(CgatsFileDialogOptions());
-  if (!path) return;
-  if (WriteCgats(checked, MakeExportContext(), *path) != 0) {
-    m_dialogs->ShowError(kExportFileFailedText + path->string(), kNoExportDataCaption);
+void MainWindow::ExportCgats() {
+  std::filesystem::path path;
+  switch (session_->ExportCgats(*dialogs_, path)) {
+    case ExportOutcome::NothingToExport: dialogs_->ShowError(kNoExportDataText, kNoExportDataCaption); break;
+    case ExportOutcome::Failed: dialogs_->ShowError(kExportFileFailedText + path.string(), kNoExportDataCaption); break;
+    case ExportOutcome::Cancelled:
+    case ExportOutcome::Written: break;
   }
 }
 
-std::optional<ExportSettings> CORVANEDlg::RunExportDialog(bool useCustomReference) {
-  CSaveDlg dialog(useCustomReference, *m_prompt, this);
+std::optional<ExportSettings> MainWindow::RunExportDialog(bool useCustomReference) {
+  ExportDialog dialog(useCustomReference, *prompt_, this);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.settings();
 }

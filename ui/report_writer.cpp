@@ -12,6 +12,8 @@
 #include "foundation/text_io.h"
 #include "spectral/colorimetry.h"
 #include "spectral/colour_difference.h"
+#include "spectral/colour_engine.h"
+#include "spectral/metamerism.h"
 #include "ui/chart_export.h"
 #include "ui/difference_display.h"
 #include "ui/qpainter_canvas.h"
@@ -99,6 +101,44 @@ void DrawDifference(QPainter& painter, const ReportInput& input, const SampleRec
   painter.restore();
 }
 
+// L*a*b* by the colour engine (the sample's own joined spectrum, 5 nm, 380..780 nm) under the
+// conditions people check against, and the metamerism indices against the comparison sample.
+constexpr ColourCondition kReportConditions[] = {{Illuminant::D65, Observer::Deg10},
+                                                 {Illuminant::D50, Observer::Deg2},
+                                                 {Illuminant::A, Observer::Deg10},
+                                                 {Illuminant::F11, Observer::Deg10}};
+constexpr ColourCondition kMetamerismReference{Illuminant::D65, Observer::Deg10};
+constexpr ColourCondition kMetamerismTests[] = {{Illuminant::A, Observer::Deg10}, {Illuminant::F11, Observer::Deg10}};
+
+void DrawTextRow(QPainter& painter, int x, int y, int columnWidth, const std::vector<std::string>& texts) {
+  for (size_t i = 0; i < texts.size(); ++i)
+    painter.drawText(QRect(x + static_cast<int>(i) * columnWidth, y, columnWidth - 10, kLineHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(texts[i]));
+}
+
+void DrawConditionTable(QPainter& painter, const SampleRecord* compare, const SampleRecord& sample, int x, int y,
+                        int columnWidth) {
+  const EngineSpectrum spectrum = EngineSpectrumOf(sample);
+  DrawTextRow(painter, x, y, columnWidth, {"観察条件 / Condition", "L*", "a*", "b*"});
+  for (ColourCondition c : kReportConditions) {
+    y += kLineHeight;
+    const LabValues lab = ColourUnder(spectrum, c).lab;
+    DrawTextRow(painter, x, y, columnWidth,
+                {ConditionName(c), FormatC("%.2f", lab.l), FormatC("%.2f", lab.a), FormatC("%.2f", lab.b)});
+  }
+  if (!compare) return;
+  y += kLineHeight + 20;
+  painter.drawText(QRect(x, y, columnWidth * 5, kLineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromStdString("メタメリズム指数 ΔE00 / Metamerism index against " + compare->name));
+  y += kLineHeight;
+  const EngineSpectrum standard = EngineSpectrumOf(*compare);
+  std::vector<std::string> cells;
+  for (ColourCondition test : kMetamerismTests)
+    cells.push_back(ConditionName(kMetamerismReference) + " → " + ConditionName(test) + "  " +
+                    FormatC("%.2f", MetamerismIndex(standard, spectrum, kMetamerismReference, test)));
+  DrawTextRow(painter, x, y, 2 * columnWidth, cells);
+}
+
 void DrawPage(QPainter& painter, const QRect& page, const ReportInput& input, const SampleRecord* compare,
               const SampleRecord& sample) {
   const int x = page.left() + kMargin;
@@ -128,7 +168,11 @@ void DrawPage(QPainter& painter, const QRect& page, const ReportInput& input, co
   painter.drawRect(patch);
   y += 3 * kLineHeight + 30;
 
-  if (compare) DrawDifference(painter, input, *compare, sample, x, y, columnWidth);
+  if (compare) {
+    DrawDifference(painter, input, *compare, sample, x, y, columnWidth);
+    y += 4 * kLineHeight + 30;
+  }
+  DrawConditionTable(painter, compare, sample, x, y, columnWidth);
 }
 
 }  // namespace

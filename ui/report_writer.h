@@ -2,7 +2,10 @@
 // humidity, the chart (with the comparison curve), X Y Z, L* a* b*, R G B with a colour patch
 // and, against a comparison sample, the colour differences and the verdict on the tolerance.
 // Colours and curves are those the window shows: computed with the program folder's band
-// tables, against the custom reference when one is in use.
+// tables, against the custom reference when one is in use. Below them a small table of L*a*b*
+// under D65/10, D50/2, A/10 and F11/10 by the colour engine (spectral/colour_engine.h, from the
+// sample's own joined spectrum) and, against a comparison sample, its metamerism indices
+// D65/10 → A/10 and D65/10 → F11/10 (ΔE00).
 // Plain types in and an error code out, no Qt in the interface: orvane-cli calls it too.
 #pragma once
 

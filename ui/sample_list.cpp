@@ -40,12 +40,10 @@ QString ToQ(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-SampleListModel::SampleListModel(SampleLists& lists, QObject* parent)
-    : QAbstractTableModel(parent), lists_(lists) {}
+SampleListModel::SampleListModel(Session& session, QObject* parent)
+    : QAbstractTableModel(parent), session_(session) {}
 
-int SampleListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(lists_.dataBaseFiles.size());
-}
+int SampleListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
 int SampleListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
 
@@ -53,10 +51,10 @@ QVariant SampleListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const size_t row = static_cast<size_t>(index.row());
   if (index.column() == kNameColumn && role == Qt::CheckStateRole)
-    return row < lists_.checked.size() && lists_.checked[row] ? Qt::Checked : Qt::Unchecked;
+    return session_.IsChecked(row) ? Qt::Checked : Qt::Unchecked;
   if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole) return {};
   if (role == Qt::ToolTipRole && index.column() != kNameColumn) return {};
-  const SampleLabel& label = LabelAt(lists_, row);
+  const SampleLabel label = session_.LabelOf(row);
   // The tool tip is the whole name, also when the column cuts it.
   return ToQ(index.column() == kNameColumn ? label.name : label.dateTime);
 }
@@ -74,15 +72,21 @@ Qt::ItemFlags SampleListModel::flags(const QModelIndex& index) const {
 
 bool SampleListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (role != Qt::CheckStateRole || index.column() != kNameColumn || index.row() >= rowCount()) return false;
-  lists_.checked[static_cast<size_t>(index.row())] = value.toInt() == Qt::Checked;
+  session_.SetChecked(static_cast<size_t>(index.row()), value.toInt() == Qt::Checked);
   emit dataChanged(index, index, {Qt::CheckStateRole});
   return true;
 }
 
 // The library has changed already; the view only learns of it.
-void SampleListModel::RowAppended(int row) {
-  beginInsertRows(QModelIndex(), row, row);
-  endInsertRows();
+void SampleListModel::Sync() {
+  const int count = static_cast<int>(session_.sampleCount());
+  if (count < rows_) {
+    Reload();
+  } else if (count > rows_) {
+    beginInsertRows(QModelIndex(), rows_, count - 1);
+    rows_ = count;
+    endInsertRows();
+  }
 }
 
 void SampleListModel::RowChanged(int row) { emit dataChanged(index(row, 0), index(row, kColumns - 1)); }
@@ -93,11 +97,12 @@ void SampleListModel::ChecksChanged() {
 
 void SampleListModel::Reload() {
   beginResetModel();
+  rows_ = static_cast<int>(session_.sampleCount());
   endResetModel();
 }
 
-SampleList::SampleList(SampleLists& lists, QWidget* parent)
-    : QTableView(parent), lists_(lists), model_(new SampleListModel(lists, this)) {
+SampleList::SampleList(Session& session, QWidget* parent)
+    : QTableView(parent), session_(session), model_(new SampleListModel(session, this)) {
   setModel(model_);
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   horizontalHeader()->setStretchLastSection(false);
@@ -142,7 +147,7 @@ std::string SampleList::RowName(int row) const {
 }
 
 bool SampleList::IsRowChecked(int row) const {
-  return row >= 0 && static_cast<size_t>(row) < lists_.checked.size() && lists_.checked[static_cast<size_t>(row)];
+  return row >= 0 && row < rowCount() && session_.IsChecked(static_cast<size_t>(row));
 }
 
 void SampleList::SetRowChecked(int row, bool checked) {
@@ -150,7 +155,7 @@ void SampleList::SetRowChecked(int row, bool checked) {
 }
 
 void SampleList::ToggleAllChecked() {
-  orvane::ToggleAllChecked(lists_);
+  session_.ToggleAllChecked();
   model_->ChecksChanged();
 }
 

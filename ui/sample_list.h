@@ -1,7 +1,7 @@
-// The sample list (control 1036): a view over the sample library with one row per DataBase
-// sample (name and date-time), a check box per row, single selection always shown, and in-place
+// The sample list: a view over the session's sample library with one row per DataBase sample
+// (name and date-time), a check box per row, single selection always shown, and in-place
 // editing of the name. Rows are read from the library only when shown. The list never takes an
-// edited name over itself: an edit ends in renameRequested and the window decides (the store
+// edited name over itself: an edit ends in renameRequested and the session decides (the store
 // renames the file first).
 #pragma once
 
@@ -9,7 +9,7 @@
 #include <QTableView>
 #include <string>
 
-#include "store/sample_library.h"
+#include "core/session.h"
 
 namespace orvane {
 
@@ -17,7 +17,7 @@ namespace orvane {
 class SampleListModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  SampleListModel(SampleLists& lists, QObject* parent);
+  SampleListModel(Session& session, QObject* parent);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -27,27 +27,29 @@ class SampleListModel : public QAbstractTableModel {
   // Takes check marks only; names change through the store.
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
-  // What the library reported.
-  void RowAppended(int row);
+  // What the session reported. The worker appends to the library while the list shows it, so
+  // the model counts the rows it has announced and takes new ones over in Sync.
+  void Sync();
   void RowChanged(int row);
   void ChecksChanged();
   void Reload();
 
  private:
-  SampleLists& lists_;
+  Session& session_;
+  int rows_ = 0;
 };
 
 class SampleList : public QTableView {
   Q_OBJECT
  public:
-  SampleList(SampleLists& lists, QWidget* parent = nullptr);
+  SampleList(Session& session, QWidget* parent = nullptr);
 
   SampleListModel* listModel() const { return model_; }
   int rowCount() const { return model_->rowCount(); }
   std::string RowName(int row) const;
   bool IsRowChecked(int row) const;
   void SetRowChecked(int row, bool checked);
-  // Select all / deselect all (ToggleAllChecked of the library).
+  // Select all / deselect all (ToggleAllChecked of the session).
   void ToggleAllChecked();
   // Makes the row the selected and current row and scrolls it into view.
   void SelectRow(int row);
@@ -71,7 +73,7 @@ class SampleList : public QTableView {
  private:
   void OnSelectionChanged();
 
-  SampleLists& lists_;
+  Session& session_;
   SampleListModel* model_;
   bool scrollToEndWhenShown_ = false;
 };

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "ui/connect_sel_dlg.h"
+#include "ui/connection_dialog.h"
 
 namespace orvane {
 

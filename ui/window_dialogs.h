@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "store/file_dialogs.h"
+#include "core/view_types.h"
 
 class QWidget;
 

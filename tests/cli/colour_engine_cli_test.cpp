@@ -127,6 +127,12 @@ TEST_F(ColourEngineCli, DeltaEWithAFormulaPrintsItsOneValuePerLine) {
 TEST_F(ColourEngineCli, BadInputIsNamedWithStatusTwoAndNothingIsPrinted) {
   std::filesystem::create_directory(temp.path() / "folder");
   ASSERT_EQ(WriteFileAtomic(temp.path() / "short.csv", "a,b\r\n"), 0);
+  SampleRecord cut = testing::MakeSample("cut", "2024/05/01 09:08:03");
+  while (!cut.joinedWavelength.empty() && cut.joinedWavelength.back() > 600) {
+    cut.joinedWavelength.pop_back();
+    cut.joinedReflectance.pop_back();
+  }
+  ASSERT_EQ(WriteSampleFile(cut, temp.path()), 0);
   const struct {
     std::vector<std::string> args;
     std::string named;
@@ -139,6 +145,7 @@ TEST_F(ColourEngineCli, BadInputIsNamedWithStatusTwoAndNothingIsPrinted) {
       {{"lab", greyFile, "missing.csv"}, "missing.csv"},
       {{"lab", greyFile, "folder"}, "folder"},
       {{"lab", greyFile, "short.csv"}, "short.csv"},
+      {{"lab", greyFile, SampleFileName(cut)}, "does not cover 380-780 nm"},
       {{"metamerism", "--reference", "D65/10", greyFile, whiteFile}, "--test COND"},
       {{"metamerism", "--reference", "D65/10", "--test", "TL84/10", greyFile, whiteFile}, "\"TL84/10\""},
       {{"metamerism", "--reference", "D65/10", "--test", "A/10", "--formula", "cmc:2", greyFile, whiteFile},
@@ -149,6 +156,8 @@ TEST_F(ColourEngineCli, BadInputIsNamedWithStatusTwoAndNothingIsPrinted) {
       {{"metamerism", "--reference", "D65/10", "--test", "A/10", "missing.csv", greyFile}, "missing.csv"},
       {{"whiteness", "--observer", "5", greyFile}, "\"5\""},
       {{"whiteness", greyFile, "short.csv"}, "short.csv"},
+      {{"whiteness", SampleFileName(cut)}, SampleFileName(cut)},
+      {{"metamerism", "--reference", "D65/10", "--test", "A/10", greyFile, SampleFileName(cut)}, "cover"},
       {{"deltae", "--formula", "95"}, "\"95\""},
       {{"deltae", "--formula"}, "--formula"},
       {{"deltae", "--formula", "76", "extra"}, "--formula"},

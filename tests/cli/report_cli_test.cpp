@@ -7,6 +7,8 @@
 #include <string>
 
 #include "foundation/text_io.h"
+#include "spectral/colour_engine.h"
+#include "spectral/metamerism.h"
 #include "spectral/reference_file.h"
 #include "store/sample_file.h"
 #include "tests/common/temp_folder.h"
@@ -132,6 +134,57 @@ TEST(ReportCli, CustomReferenceGivesTheValuesOfShowWithIt) {
     EXPECT_NE(ownText.find(own[i]), std::string::npos) << own[i];
     EXPECT_NE(customText.find(withCustom[i]), std::string::npos) << withCustom[i];
     EXPECT_EQ(customText.find(own[i]), std::string::npos) << own[i];
+  }
+}
+
+// Each page carries L*a*b* under four conditions by the colour engine and, with a comparison
+// sample, the metamerism indices from D65/10 to A/10 and to F11/10.
+TEST(ReportCli, ConditionTableAndMetamerismIndicesOnTheSamplesPage) {
+  TempFolder temp;
+  const std::string cli = ORVANE_BUILD_DIR "/orvane-cli";
+  if (Shell("'" + cli + "' report --help >/dev/null") != 0) GTEST_SKIP() << "built without the GUI";
+  SampleRecord sample = testing::MakeSample("A");
+  SampleRecord standard = testing::MakeSample("Standard");
+  for (size_t i = 0; i < standard.joinedReflectance.size(); ++i)
+    standard.joinedReflectance[i] *= standard.joinedWavelength[i] < 550 ? 0.9f : 1.1f;
+  ASSERT_EQ(WriteSampleFile(sample, temp.path()), 0);
+  ASSERT_EQ(WriteSampleFile(standard, temp.path() / "standard"), 0);
+  const std::string in = "cd '" + temp.path().string() + "' && '" + cli + "' report ";
+  const std::string file = " '" + (temp.path() / SampleFileName(sample)).string() + "'";
+  ASSERT_EQ(Shell(in + "--out plain.pdf" + file + " >/dev/null"), 0);
+  ASSERT_EQ(Shell(in + "--compare standard/" + SampleFileName(standard) + " --out compared.pdf" + file + " >/dev/null"), 0);
+  const std::string plain = Output("pdftotext -layout '" + (temp.path() / "plain.pdf").string() + "' -");
+  const std::string compared = Output("pdftotext -layout '" + (temp.path() / "compared.pdf").string() + "' -");
+  ASSERT_FALSE(plain.empty());
+
+  SampleRecord read, readStandard;
+  ASSERT_TRUE(ReadSampleFile(read, temp.path() / SampleFileName(sample)));
+  ASSERT_TRUE(ReadSampleFile(readStandard, temp.path() / "standard" / SampleFileName(standard)));
+  const EngineSpectrum spectrum = EngineSpectrumOf(read);
+  for (const char* name : {"D65/10", "D50/2", "A/10", "F11/10"}) {
+    const LabValues lab = ColourUnder(spectrum, *ParseCondition(name)).lab;
+    // One line of the table: the condition, then L*, a*, b* with two decimals.
+    for (const std::string* text : {&plain, &compared}) {
+      const size_t at = text->find(std::string("\n") + name + " ");
+      ASSERT_NE(at, std::string::npos) << name;
+      const std::string line = text->substr(at + 1, text->find('\n', at + 1) - at - 1);
+      size_t from = 0;
+      for (double value : {lab.l, lab.a, lab.b}) {
+        from = line.find(FormatC("%.2f", value), from);
+        ASSERT_NE(from, std::string::npos) << FormatC("%.2f", value) << " in " << line;
+      }
+    }
+  }
+  EXPECT_EQ(plain.find("Metamerism"), std::string::npos);
+  const EngineSpectrum standardSpectrum = EngineSpectrumOf(readStandard);
+  for (const char* test : {"A/10", "F11/10"}) {
+    const double index = MetamerismIndex(standardSpectrum, spectrum, {}, *ParseCondition(test));
+    EXPECT_GT(index, 0.05) << test;
+    const std::string label = std::string("D65/10 → ") + test;
+    size_t at = compared.find(label);
+    ASSERT_NE(at, std::string::npos) << label;
+    at = compared.find_first_not_of(' ', at + label.size());
+    EXPECT_EQ(compared.substr(at, compared.find_first_of(" \n", at) - at), FormatC("%.2f", index)) << label;
   }
 }
 

@@ -321,7 +321,7 @@ TEST_F(StoreCli, RepairAddsUnlistedSamplesOnce) {
   const std::filesystem::path db = program / "DataBase";
   std::filesystem::create_directories(db);
   ASSERT_EQ(WriteSampleFile(a, db), 0);
-  ASSERT_EQ(WriteDataList(program, kDataBaseFolder, {SampleFileName(a)}), 0);
+  ASSERT_EQ(testing::WriteDataList(program, SampleFolder::DataBase, {SampleFileName(a)}), 0);
   const SampleRecord later = MakeSample("Sample3", "2024/05/02 10:00:00");
   const SampleRecord earlier = MakeSample("Sample2", "2024/05/01 10:00:00");
   ASSERT_EQ(WriteSampleFile(later, db), 0);

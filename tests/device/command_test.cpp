@@ -16,6 +16,7 @@
 
 #include "foundation/text_io.h"
 #include "device/command_engine.h"
+#include "device/request_plan.h"
 #include "spectral/reference_file.h"
 #include "spectral/wavelength_tables.h"
 #include "tests/common/scripted_prompt.h"
@@ -155,21 +156,22 @@ TEST(FailureMessages, ErrorReplyToClearOrClockSettingIsReported) {
   const std::string error = "ERROR: invalid command\r\n";
   struct Case {
     LinkKind kind;
-    const char* command;
+    RequestKind request;
     std::map<std::string, std::string> answers;
     const char* lastShown;
   } cases[] = {
-      {LinkKind::Serial, "mclr", {{"mclr", error}}, device_text::kClearFailed},
-      {LinkKind::Tcp, "mclr", {{"mclr", error}}, device_text::kClearFailed},
-      {LinkKind::Serial, "rtc", {{"rtc", "2001/02/03 04:05:06\r\n"}, {"rtc *", error}},
-       device_text::kClockSetFailed},
+      {LinkKind::Serial, RequestKind::ClearMemory, {{"mclr", error}}, device_text::kClearFailed},
+      {LinkKind::Tcp, RequestKind::ClearMemory, {{"mclr", error}}, device_text::kClearFailed},
+      {LinkKind::Serial, RequestKind::SetClock,
+       {{"rtc", "2001/02/03 04:05:06\r\n"}, {"rtc *", error}}, device_text::kClockSetFailed},
   };
   for (const Case& c : cases) {
     CommandRun run(c.kind, c.answers);
-    EXPECT_EQ(run.Run(c.command), kEnded) << c.command;
+    const std::string_view command = PlanFor(c.request).command;
+    EXPECT_EQ(run.RunRequest(c.request), kEnded) << command;
     const std::vector<std::string> shown = run.prompt.Texts();
-    ASSERT_FALSE(shown.empty()) << c.command;
-    EXPECT_EQ(shown.back(), c.lastShown) << c.command;
+    ASSERT_FALSE(shown.empty()) << command;
+    EXPECT_EQ(shown.back(), c.lastShown) << command;
   }
 }
 

@@ -66,8 +66,8 @@ std::vector<std::string> WhatIsStored(WorkerRig& rig) {
     ReadReferenceFile(rig.folder.path() / name, nir, vis);
     items.push_back(std::string(name) + " " + Values(nir) + Values(vis));
   }
-  for (size_t row = 0; row < rig.lists.dataBaseFiles.size(); ++row) {
-    items.push_back("DataBase " + RecordText(*SampleAt(rig.lists, row)));
+  for (size_t row = 0; row < rig.lists.rowCount(); ++row) {
+    items.push_back("DataBase " + RecordText(*rig.lists.SampleAt(row)));
   }
   std::vector<std::string> backUp;
   std::error_code ec;

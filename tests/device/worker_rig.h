@@ -69,16 +69,16 @@ struct WorkerRig {
     return Request({kind, std::move(saveAs)}).linkKept();
   }
 
-  std::filesystem::path DataBase() const { return folder.path() / kDataBaseFolder; }
-  std::filesystem::path BackUp() const { return folder.path() / kBackUpFolder; }
+  std::filesystem::path DataBase() const { return SampleFolderPath(folder.path(), SampleFolder::DataBase); }
+  std::filesystem::path BackUp() const { return SampleFolderPath(folder.path(), SampleFolder::BackUp); }
 
   LinkKind kind;
   TempFolder folder;
   ScriptedPrompt prompt;
   WindowlessHost host;
   Workspace workspace;
-  DeviceState& state;
-  SampleLists& lists;
+  const DeviceState& state;
+  const SampleLibrary& lists;
   DeviceResult last;
   std::unique_ptr<SimProcess> sim;
 };

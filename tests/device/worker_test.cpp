@@ -92,7 +92,7 @@ TEST_P(WorkerTest, CalibrationReadCutShortWritesNoWavelengthFiles) {
   EXPECT_EQ(setup->bandTables, written.bandTables);
   // ...and the one a measurement is decoded, joined and stored with.
   ASSERT_TRUE(Run(RequestKind::Measure));
-  const SampleRecord& sample = *SampleAt(lists, 0);
+  const SampleRecord& sample = *workspace.SampleOf(0);
   EXPECT_EQ(sample.visJoinIndex, setup->visJoinIndex);
   EXPECT_EQ(sample.nirJoinIndex, setup->nirJoinIndex);
   EXPECT_EQ(sample.vis.wavelength, setup->visWavelengths);
@@ -109,16 +109,16 @@ TEST_P(WorkerTest, MeasurementIsStoredInDataBase) {
   host.messages.Clear();
   ASSERT_TRUE(Run(RequestKind::Measure));
   EXPECT_TRUE(last.ok());
-  ASSERT_EQ(lists.dataBaseFiles.size(), 1u);
-  EXPECT_EQ(last.stored, std::vector<std::string>{"DataBase/" + lists.dataBaseFiles[0]});
-  EXPECT_EQ(SampleAt(lists, 0)->name, "Sample1");
-  EXPECT_TRUE(fs::exists(DataBase() / lists.dataBaseFiles[0]));
+  ASSERT_EQ(lists.rowCount(), 1u);
+  EXPECT_EQ(last.stored, std::vector<std::string>{"DataBase/" + lists.files(SampleFolder::DataBase)[0]});
+  EXPECT_EQ(lists.SampleAt(0)->name, "Sample1");
+  EXPECT_TRUE(fs::exists(DataBase() / lists.files(SampleFolder::DataBase)[0]));
   EXPECT_TRUE(host.messages.WaitFor(DeviceMessage::CommandDone, steady_clock::now()));
   EXPECT_GT(host.repaints.load(), repaintsBefore);
   EXPECT_GT(host.pollRearms.load(), 0);
   // The sample carries the instrument's own white and dark and a joined spectrum.
-  EXPECT_NE(SampleAt(lists, 0)->vis.white, PixelInts{});
-  EXPECT_FALSE(SampleAt(lists, 0)->joinedReflectance.empty());
+  EXPECT_NE(lists.SampleAt(0)->vis.white, PixelInts{});
+  EXPECT_FALSE(lists.SampleAt(0)->joinedReflectance.empty());
 }
 
 TEST_P(WorkerTest, ReferenceMeasurementsWriteTheirOwnFileOrTheChosenOne) {
@@ -176,12 +176,12 @@ TEST_P(WorkerTest, NewRecordsAreTakenOverOneAtATime) {
   ASSERT_EQ(sim->Control("add 2"), "ok count 5");
   ASSERT_TRUE(Run(RequestKind::Poll));
   EXPECT_EQ(state.knownCount, 5);
-  ASSERT_EQ(lists.dataBaseFiles.size(), 1u);  // only the newest record
+  ASSERT_EQ(lists.rowCount(), 1u);  // only the newest record
   // Newest records carry the device reference as white and dark.
-  EXPECT_EQ(SampleAt(lists, 0)->nir.white, state.reference.nirWhite);
+  EXPECT_EQ(lists.SampleAt(0)->nir.white, state.reference.nirWhite);
 
   ASSERT_TRUE(Run(RequestKind::Poll));
-  EXPECT_EQ(lists.dataBaseFiles.size(), 1u);
+  EXPECT_EQ(lists.rowCount(), 1u);
   EXPECT_EQ(host.repaints.load(), 4);  // fram, upld 0 1, upld 0 2 and ssid; never after "dcnt"
 }
 
@@ -190,7 +190,7 @@ TEST_P(WorkerTest, CopyAndMoveTwelveRecordsIntoBackUp) {
   Connect();
   ASSERT_TRUE(Run(RequestKind::CopyAll));
   EXPECT_EQ(CsvFilesIn(BackUp()), 12u);
-  EXPECT_EQ(lists.backUpFiles.size(), 12u);
+  EXPECT_EQ(lists.files(SampleFolder::BackUp).size(), 12u);
   EXPECT_EQ(last.stored.size(), 12u);
   EXPECT_EQ(state.knownCount, 12);
   EXPECT_EQ(sim->Control("count"), "ok count 12");
@@ -199,7 +199,7 @@ TEST_P(WorkerTest, CopyAndMoveTwelveRecordsIntoBackUp) {
   EXPECT_EQ(CsvFilesIn(BackUp()), 24u);
   EXPECT_EQ(state.knownCount, 0);
   EXPECT_EQ(sim->Control("count"), "ok count 0");
-  EXPECT_TRUE(lists.dataBaseFiles.empty());  // BackUp samples are not listed
+  EXPECT_TRUE(lists.files(SampleFolder::DataBase).empty());  // BackUp samples are not listed
 
   ASSERT_TRUE(Run(RequestKind::CopyAll));
   std::vector<std::string> shown = prompt.Texts();
@@ -293,7 +293,7 @@ TEST_P(WorkerTest, PollPlacedWhileTheLinkIsDownGivesWayToTheFirstCommand) {
   ASSERT_TRUE(host.messages.WaitFor(DeviceMessage::Connected, steady_clock::now() + kConnectWait));
   ASSERT_EQ(workspace.RunConnectionSequence([this] { return workspace.WaitIdle(); }), 0);
   // The poll was replaced by "ssid": nothing was taken over before the count was known.
-  EXPECT_TRUE(lists.dataBaseFiles.empty());
+  EXPECT_TRUE(lists.files(SampleFolder::DataBase).empty());
   EXPECT_EQ(state.knownCount, 3);
 }
 
@@ -308,11 +308,11 @@ TEST_P(WorkerTest, ErrorReplyLosesTheLinkAndANewWorkerRunsTheSequenceAgain) {
   EXPECT_TRUE(last.stored.empty());
   EXPECT_TRUE(host.messages.WaitFor(DeviceMessage::LinkLost, steady_clock::now() + kConnectWait));
   EXPECT_FALSE(workspace.running());
-  EXPECT_TRUE(lists.dataBaseFiles.empty());
+  EXPECT_TRUE(lists.files(SampleFolder::DataBase).empty());
 
   Connect();
   ASSERT_TRUE(Run(RequestKind::Measure));
-  EXPECT_EQ(lists.dataBaseFiles.size(), 1u);
+  EXPECT_EQ(lists.rowCount(), 1u);
 }
 
 TEST_P(WorkerTest, InstrumentClosingInTheMiddleOfAReplyLosesTheLink) {
@@ -326,10 +326,10 @@ TEST_P(WorkerTest, InstrumentClosingInTheMiddleOfAReplyLosesTheLink) {
               last.failure == FailureReason::ShortReply)
       << FailureReasonText(last.failure);
   EXPECT_TRUE(host.messages.WaitFor(DeviceMessage::LinkLost, steady_clock::now() + kConnectWait));
-  EXPECT_TRUE(lists.dataBaseFiles.empty());
+  EXPECT_TRUE(lists.files(SampleFolder::DataBase).empty());
   Connect();  // a new worker finds the instrument again
   ASSERT_TRUE(Run(RequestKind::Measure));
-  EXPECT_EQ(lists.dataBaseFiles.size(), 1u);
+  EXPECT_EQ(lists.rowCount(), 1u);
 }
 
 TEST_P(WorkerTest, StopEndsALongUploadWithoutStoringOrReportingALostLink) {
@@ -358,13 +358,13 @@ TEST_P(WorkerTest, FloodedReplyLosesTheLinkAtItsCap) {
   EXPECT_EQ(last.failure, FailureReason::ReplyTooLong);
   EXPECT_EQ(last.failedCommand, "meas");
   EXPECT_TRUE(host.messages.WaitFor(DeviceMessage::LinkLost, steady_clock::now() + kConnectWait));
-  EXPECT_TRUE(lists.dataBaseFiles.empty());
+  EXPECT_TRUE(lists.files(SampleFolder::DataBase).empty());
   if (GetParam() == LinkKind::Tcp) {
     // Over serial nothing stops an instrument that keeps talking; over TCP the new
     // connection ends the flood.
     Connect();
     ASSERT_TRUE(Run(RequestKind::Measure));
-    EXPECT_EQ(lists.dataBaseFiles.size(), 1u);
+    EXPECT_EQ(lists.rowCount(), 1u);
   }
 }
 
@@ -376,7 +376,7 @@ TEST_P(WorkerTest, HugeClaimedCountTakesTheNewestAndRefusesTheCopy) {
   ASSERT_EQ(sim->Control("claim 999999999"), "ok claim 999999999");
   ASSERT_TRUE(Run(RequestKind::Poll));
   EXPECT_EQ(state.knownCount, 999999999);
-  EXPECT_EQ(lists.dataBaseFiles.size(), 1u);
+  EXPECT_EQ(lists.rowCount(), 1u);
   host.messages.Clear();
   EXPECT_FALSE(Run(RequestKind::CopyAll));
   EXPECT_EQ(last.failure, FailureReason::ReplyTooLong);

@@ -27,6 +27,7 @@
 #include "spectral/reference_file.h"
 #include "store/store.h"
 #include "tests/device/worker_rig.h"
+#include "tests/store/store_fixture.h"
 
 namespace orvane {
 namespace {
@@ -361,9 +362,8 @@ class Soak {
     for (int attempt = 0; attempt < 3 && !cleared && !linkGone_; ++attempt) cleared = RunRequest({RequestKind::ClearMemory});
     ASSERT_TRUE(cleared) << "clearing the memory without faults failed three times";
     EXPECT_EQ(InstrumentCount(), 0);
-    rig_.lists.programFolder = rig_.folder.path();
-    rig_.lists.checked.assign(rig_.lists.dataBaseFiles.size(), true);
-    EXPECT_EQ(DeleteCheckedSamples(rig_.lists, rig_.prompt),
+    for (size_t row = 0; row < rig_.workspace.sampleCount(); ++row) rig_.workspace.SetChecked(row, true);
+    EXPECT_EQ(rig_.workspace.DeleteCheckedSamples(rig_.prompt),
               static_cast<int>(dataBaseNames_));
     stored_.clear();
     takenOver_.clear();
@@ -392,8 +392,8 @@ class Soak {
       if (entry.path().filename() != kDataListFileName) onDisk.insert(entry.path().filename());
     }
     EXPECT_EQ(onDisk, dataBase);
-    const std::multiset<std::string> listed(rig_.lists.dataBaseFiles.begin(),
-                                            rig_.lists.dataBaseFiles.end());
+    const std::multiset<std::string> listed(rig_.lists.files(SampleFolder::DataBase).begin(),
+                                            rig_.lists.files(SampleFolder::DataBase).end());
     EXPECT_EQ(listed, dataBase);
     dataBaseNames_ = dataBase.size();
   }

@@ -25,13 +25,13 @@ class AnswerPrompt : public OperatorPrompt {
 // A loaded DataBase of n names hard-linked to one sample file, listed in the index.
 struct SplicedIndex : ::testing::Test {
   TempFolder temp;
-  SampleLists lists;
+  SampleLibrary lists{temp.path()};
   AnswerPrompt prompt;
 
-  fs::path Index() const { return temp.path() / kDataBaseFolder / kDataListFileName; }
+  fs::path Index() const { return SampleFolderPath(temp.path(), SampleFolder::DataBase) / kDataListFileName; }
 
   void Load(int n) {
-    const fs::path db = temp.path() / kDataBaseFolder;
+    const fs::path db = SampleFolderPath(temp.path(), SampleFolder::DataBase);
     const SampleRecord sample = testing::MakeSample("Sample1", "2024/05/01 00:00:01");
     ASSERT_EQ(WriteSampleFile(sample, db), 0);
     std::vector<std::string> names{SampleFileName(sample)};
@@ -39,19 +39,19 @@ struct SplicedIndex : ::testing::Test {
       names.push_back(FormatC("20240501%06d_Sample%d.csv", i, i));
       ASSERT_EQ(::link((db / names[0]).c_str(), (db / names.back()).c_str()), 0);
     }
-    ASSERT_EQ(WriteDataList(temp.path(), kDataBaseFolder, names), 0);
-    LoadDataBaseNames(temp.path(), lists);
-    ASSERT_EQ(lists.dataBaseFiles, names);
+    ASSERT_EQ(testing::WriteDataList(temp.path(), SampleFolder::DataBase, names), 0);
+    lists.Load();
+    ASSERT_EQ(lists.files(SampleFolder::DataBase), names);
   }
   // The index is what a rewrite of the list writes, and a fresh load finds the same line ends.
   void ExpectIndexOfList(const std::string& step) {
     std::string rewritten;
-    ASSERT_TRUE(FormatDataList(lists.dataBaseFiles, rewritten));
+    ASSERT_TRUE(FormatDataList(lists.files(SampleFolder::DataBase), rewritten));
     EXPECT_TRUE(testing::ReadBytes(Index()) == rewritten) << step;
-    SampleLists fresh;
-    LoadDataBaseNames(temp.path(), fresh);
-    EXPECT_EQ(fresh.dataBaseFiles, lists.dataBaseFiles) << step;
-    EXPECT_EQ(fresh.dataBaseIndex.lineEnds, lists.dataBaseIndex.lineEnds) << step;
+    SampleLibrary fresh(temp.path());
+    fresh.Load();
+    EXPECT_EQ(fresh.files(SampleFolder::DataBase), lists.files(SampleFolder::DataBase)) << step;
+    EXPECT_EQ(fresh.index(SampleFolder::DataBase).lineEnds, lists.index(SampleFolder::DataBase).lineEnds) << step;
   }
 };
 
@@ -76,19 +76,19 @@ TEST_F(SplicedIndex, RenamesAndDeletesAnywhereLeaveTheBytesOfARewrite) {
       {"delete every row", -1, "", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
   };
   for (const Step& step : steps) {
-    ASSERT_TRUE(lists.dataBaseIndex.matchesList) << step.what;  // so the lines are copied
+    ASSERT_TRUE(lists.index(SampleFolder::DataBase).matchesList) << step.what;  // so the lines are copied
     prompt.answer = step.answer;
     if (step.renameRow >= 0) {
-      EXPECT_EQ(RenameSample(step.renameRow, step.newName, lists, prompt), RenameOutcome::Renamed) << step.what;
+      EXPECT_EQ(lists.Rename(step.renameRow, step.newName, prompt), RenameOutcome::Renamed) << step.what;
     } else {
-      lists.checked.assign(lists.dataBaseFiles.size(), false);
-      for (size_t row : step.deleteRows) lists.checked.at(row) = true;
+      testing::SetAllChecked(lists, false);
+      for (size_t row : step.deleteRows) lists.SetChecked(row, true);
       const int expected = step.answer == PromptAnswer::Yes ? static_cast<int>(step.deleteRows.size()) : 0;
-      EXPECT_EQ(DeleteCheckedSamples(lists, prompt), expected) << step.what;
+      EXPECT_EQ(lists.DeleteChecked(prompt), expected) << step.what;
     }
     ExpectIndexOfList(step.what);
   }
-  EXPECT_TRUE(lists.dataBaseFiles.empty());
+  EXPECT_TRUE(lists.files(SampleFolder::DataBase).empty());
 }
 
 // Another program changed the index: its bytes are not copied, the list is written whole.
@@ -97,21 +97,21 @@ TEST_F(SplicedIndex, AnIndexChangedBehindTheProgramIsRewrittenFromTheList) {
   std::string changed = testing::ReadBytes(Index());
   changed.insert(0, "foreign.csv\r\n");
   ASSERT_EQ(WriteFileAtomic(Index(), changed), 0);
-  EXPECT_EQ(RenameSample(2, "Leaf", lists, prompt), RenameOutcome::Renamed);
+  EXPECT_EQ(lists.Rename(2, "Leaf", prompt), RenameOutcome::Renamed);
   ExpectIndexOfList("rename");
   testing::WriteBytes(Index(), "gone.csv\r\n");
-  lists.checked.assign(lists.dataBaseFiles.size(), false);
-  lists.checked[4] = true;
-  EXPECT_EQ(DeleteCheckedSamples(lists, prompt), 1);
+  testing::SetAllChecked(lists, false);
+  lists.SetChecked(4, true);
+  EXPECT_EQ(lists.DeleteChecked(prompt), 1);
   ExpectIndexOfList("delete");
 }
 
 // A delete of rows scattered over a long list formats the file instead of copying its pieces.
 TEST_F(SplicedIndex, ADeleteOfEveryOtherRowOfALongList) {
   Load(9000);
-  lists.checked.assign(lists.dataBaseFiles.size(), false);
-  for (size_t row = 0; row < lists.checked.size(); row += 2) lists.checked[row] = true;
-  EXPECT_EQ(DeleteCheckedSamples(lists, prompt), 4500);
+  testing::SetAllChecked(lists, false);
+  for (size_t row = 0; row < lists.rowCount(); row += 2) lists.SetChecked(row, true);
+  EXPECT_EQ(lists.DeleteChecked(prompt), 4500);
   ExpectIndexOfList("every other row");
 }
 

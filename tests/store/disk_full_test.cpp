@@ -44,87 +44,90 @@ struct DiskFull : ::testing::Test {
   TempFolder temp;
   std::filesystem::path program = temp.path() / "program";
   SpectralSetup setup = LoadSpectralSetup(program);
-  SampleLists lists;
-  SampleRecord current;
+  SampleLibrary lists{program};
   testing::ScriptedPrompt prompt;
   int second = 0;
-  StoreContext context{program, setup, lists, current,
-                       [this] { return FormatC("2024/05/01 09:08:%02d", second++ % 60); }};
 
   void SetUp() override { std::filesystem::create_directories(program); }
-  std::filesystem::path Index(const char* folder) const { return program / folder / "DataList.csv"; }
-  void Store(int n, const char* folder) {
-    for (int i = 0; i < n; ++i) ASSERT_TRUE(StoreSample(testing::MakeSample(), folder, context));
+  std::filesystem::path Index(SampleFolder folder) const { return SampleFolderPath(program, folder) / "DataList.csv"; }
+  StoredSample StoreOne(SampleFolder folder) {
+    return StoreSample(testing::MakeSample(), folder, setup, lists,
+                       [this] { return FormatC("2024/05/01 09:08:%02d", second++ % 60); });
+  }
+  void Store(int n, SampleFolder folder) {
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(StoreOne(folder).stored());
   }
 };
 
 TEST_F(DiskFull, AnIndexThatCannotBeWrittenFailsTheStoreAndKeepsTheSampleFile) {
-  for (const char* folder : {kDataBaseFolder, kBackUpFolder}) {
+  for (SampleFolder folder : {SampleFolder::DataBase, SampleFolder::BackUp}) {
     Store(1, folder);
     const std::string index = ReadBytes(Index(folder));
-    const SampleLists before = lists;
-    const size_t rows = lists.checked.size();
+    const std::vector<std::string> dataBaseBefore = lists.files(SampleFolder::DataBase);
+    const std::vector<std::string> backUpBefore = lists.files(SampleFolder::BackUp);
+    const size_t rows = lists.rowCount();
+    StoredSample failed;
     {
       ScopedWriteFault full(ENOSPC, ScopedWriteFault::Named("DataList.csv"));
-      EXPECT_FALSE(StoreSample(testing::MakeSample(), folder, context)) << folder;
+      failed = StoreOne(folder);
+      EXPECT_FALSE(failed.stored()) << FolderName(folder);
       EXPECT_EQ(full.failures(), 1);
     }
-    EXPECT_EQ(context.lastWriteError, ENOSPC);
+    EXPECT_EQ(failed.error, ENOSPC);
+    EXPECT_EQ(failed.row, -1);
     // The measured data is on disk under the name the caller reports; the list does not name it.
-    const std::filesystem::path kept = program / folder / SampleFileName(current);
+    const std::filesystem::path kept = SampleFolderPath(program, folder) / failed.file;
     SampleRecord read;
     EXPECT_TRUE(ReadSampleFile(read, kept)) << kept;
-    EXPECT_EQ(read.name, current.name);
-    EXPECT_EQ(ReadBytes(Index(folder)), index) << folder;
-    EXPECT_EQ(lists.dataBaseFiles, before.dataBaseFiles);
-    EXPECT_EQ(lists.backUpFiles, before.backUpFiles);
-    EXPECT_EQ(lists.dataBaseFiles.size(), before.dataBaseFiles.size());
-    EXPECT_EQ(lists.checked.size(), rows);
+    EXPECT_EQ(read.name, failed.record->name);
+    EXPECT_EQ(ReadBytes(Index(folder)), index) << FolderName(folder);
+    EXPECT_EQ(lists.files(SampleFolder::DataBase), dataBaseBefore);
+    EXPECT_EQ(lists.files(SampleFolder::BackUp), backUpBefore);
+    EXPECT_EQ(lists.rowCount(), rows);
   }
   EXPECT_EQ(TemporaryFiles(program), 0u);
 }
 
 TEST_F(DiskFull, EveryWriteThatFailsSaysWhatAndWhyAndChangesNothingStored) {
-  Store(3, kDataBaseFolder);
-  Store(1, kBackUpFolder);
+  Store(3, SampleFolder::DataBase);
+  Store(1, SampleFolder::BackUp);
   const PixelInts white{1, 2, 3};
   ASSERT_EQ(WriteReferenceFile(program / kWhiteReferenceFileName, "2024/05/01 09:00:00", 20, 40,
                                kWhiteReferenceHeader, white, white), 0);
   const std::map<std::string, std::string> before = Snapshot(program);
-  const SampleLists listsBefore = lists;
+  const std::vector<std::string> dataBaseBefore = lists.files(SampleFolder::DataBase);
+  const std::vector<std::string> backUpBefore = lists.files(SampleFolder::BackUp);
 
   for (int error : {ENOSPC, EROFS, EACCES}) {
     SCOPED_TRACE(error);
     prompt.ClearShown();
     ScopedWriteFault fault(error);
 
-    EXPECT_FALSE(StoreSample(testing::MakeSample(), kDataBaseFolder, context));
-    EXPECT_EQ(context.lastWriteError, error);
-    EXPECT_FALSE(StoreSample(testing::MakeSample(), kBackUpFolder, context));
+    EXPECT_EQ(StoreOne(SampleFolder::DataBase).error, error);
+    EXPECT_FALSE(StoreOne(SampleFolder::BackUp).stored());
 
-    EXPECT_EQ(RenameSample(0, "Leaf", lists, prompt), RenameOutcome::Failed);
+    EXPECT_EQ(lists.Rename(0, "Leaf", prompt), RenameOutcome::Failed);
     ASSERT_EQ(prompt.Count(), 1u);
     EXPECT_EQ(prompt.Texts()[0], std::string(kRenameWriteFailedText) + "\n20240501090800_Leaf.csv\n" +
                                    WriteFailureReason(error));
 
-    lists.checked[1] = true;
-    EXPECT_EQ(DeleteCheckedSamples(lists, prompt), 0);
+    lists.SetChecked(1, true);
+    EXPECT_EQ(lists.DeleteChecked(prompt), 0);
     ASSERT_EQ(prompt.Count(), 3u);  // the confirmation, then the failure
     EXPECT_EQ(prompt.Texts()[2], std::string(kDeleteIndexFailedText) + "\n" + WriteFailureReason(error));
-    lists.checked[1] = false;
+    lists.SetChecked(1, false);
 
     EXPECT_EQ(WriteReferenceFile(program / kWhiteReferenceFileName, "2024/05/02 09:00:00", 21, 41,
                                  kWhiteReferenceHeader, PixelInts{}, PixelInts{}), error);
     std::filesystem::path written;
     ExportContext exportContext{program};
-    EXPECT_EQ(WriteRawExport(*SampleAt(lists, 0), exportContext, false, program / kExportFolder, written), error);
+    EXPECT_EQ(WriteRawExport(*lists.SampleAt(0), exportContext, false, program / kExportFolder, written), error);
 
     EXPECT_EQ(Snapshot(program), before);
-    EXPECT_EQ(lists.dataBaseFiles, listsBefore.dataBaseFiles);
-    EXPECT_EQ(lists.backUpFiles, listsBefore.backUpFiles);
-    ASSERT_EQ(lists.dataBaseFiles.size(), 3u);
-    EXPECT_EQ(SampleAt(lists, 0)->name, "Sample1");
-    EXPECT_EQ(lists.checked.size(), 3u);
+    EXPECT_EQ(lists.files(SampleFolder::DataBase), dataBaseBefore);
+    EXPECT_EQ(lists.files(SampleFolder::BackUp), backUpBefore);
+    ASSERT_EQ(lists.rowCount(), 3u);
+    EXPECT_EQ(lists.SampleAt(0)->name, "Sample1");
     EXPECT_EQ(TemporaryFiles(program), 0u);
   }
 }
@@ -139,25 +142,27 @@ TEST_F(DiskFull, ARealFullFileSystemNeverLeavesAnIndexNamingAMissingOrCutFile) {
   } unmount{program};
 
   int stored = 0;
-  while (stored < 100 && StoreSample(testing::MakeSample(), kDataBaseFolder, context)) ++stored;
+  StoredSample last;
+  while (stored < 100 && (last = StoreOne(SampleFolder::DataBase)).stored()) ++stored;
   ASSERT_LT(stored, 100);
-  EXPECT_EQ(context.lastWriteError, ENOSPC);
+  EXPECT_EQ(last.error, ENOSPC);
   // Whatever failed, the index names exactly the listed samples, each file whole.
-  const std::string index = ReadBytes(Index(kDataBaseFolder));
+  const std::string index = ReadBytes(Index(SampleFolder::DataBase));
   std::vector<std::string> indexed;
   for (std::string_view line : SplitLines(index)) indexed.emplace_back(line);
-  EXPECT_EQ(indexed, lists.dataBaseFiles);
+  EXPECT_EQ(indexed, lists.files(SampleFolder::DataBase));
   EXPECT_EQ(static_cast<int>(indexed.size()), stored);
-  const std::string whole = ReadBytes(program / kDataBaseFolder / indexed.front());
-  for (const std::string& file : indexed) EXPECT_EQ(ReadBytes(program / kDataBaseFolder / file).size(), whole.size()) << file;
+  const std::filesystem::path dataBase = SampleFolderPath(program, SampleFolder::DataBase);
+  const std::string whole = ReadBytes(dataBase / indexed.front());
+  for (const std::string& file : indexed) EXPECT_EQ(ReadBytes(dataBase / file).size(), whole.size()) << file;
   EXPECT_EQ(TemporaryFiles(program), 0u);
 
   // Room made by deleting one sample is used again.
-  lists.checked[0] = true;
-  EXPECT_EQ(DeleteCheckedSamples(lists, prompt), 1);
+  lists.SetChecked(0, true);
+  EXPECT_EQ(lists.DeleteChecked(prompt), 1);
   std::error_code ec;
-  std::filesystem::remove(program / kDataBaseFolder / SampleFileName(current), ec);  // a kept, unlisted file
-  EXPECT_TRUE(StoreSample(testing::MakeSample(), kDataBaseFolder, context));
+  std::filesystem::remove(dataBase / last.file, ec);  // a kept, unlisted file
+  EXPECT_TRUE(StoreOne(SampleFolder::DataBase).stored());
 }
 
 }  // namespace

@@ -249,20 +249,21 @@ class FakeExportUi : public ExportUi {
 
 struct ExportFixture : ::testing::Test {
   TempFolder temp;
-  SampleLists lists;
+  SampleLibrary lists{temp.path()};
   FakeExportUi ui;
   testing::ScriptedPrompt prompt;
   ExportContext context;
 
   void SetUp() override {
     context.programFolder = temp.path();
+    std::vector<std::string> files;
     for (int i = 1; i <= 4; ++i) {
       const SampleRecord s = MakeSample("Sample" + std::to_string(i), "2024/05/01 09:08:0" + std::to_string(i));
-      ASSERT_EQ(WriteSampleFile(s, temp.path() / kDataBaseFolder), 0);
-      lists.dataBaseFiles.push_back(SampleFileName(s));
-      lists.checked.push_back(false);
+      ASSERT_EQ(WriteSampleFile(s, SampleFolderPath(temp.path(), SampleFolder::DataBase)), 0);
+      files.push_back(SampleFileName(s));
     }
-    lists.programFolder = temp.path();
+    ASSERT_EQ(testing::WriteDataList(temp.path(), SampleFolder::DataBase, files), 0);
+    lists.Load();
     context.setup = LoadSpectralSetup(temp.path());
   }
   std::filesystem::path Data() const { return temp.path() / "Data"; }
@@ -272,15 +273,15 @@ TEST_F(ExportFixture, NothingCheckedIsAnErrorBeforeAnyDialog) {
   ExportSamples(lists, context, ui, prompt);
   EXPECT_EQ(prompt.Texts(), std::vector<std::string>{kNoExportDataText});
   EXPECT_EQ(ui.dialogs, 0);
-  SampleLists empty;
+  SampleLibrary empty(temp.path() / "none");
   ExportSamples(empty, context, ui, prompt);
   EXPECT_EQ(prompt.Count(), 2u);
   EXPECT_FALSE(std::filesystem::exists(Data()));
 }
 
 TEST_F(ExportFixture, RawWritesOneFilePerCheckedRowAndOpensTheFolderOnce) {
-  const SampleRecord first = *SampleAt(lists, 0);
-  for (int r : {0, 2, 3}) lists.checked[static_cast<size_t>(r)] = true;
+  const SampleRecord first = *lists.SampleAt(0);
+  for (int r : {0, 2, 3}) lists.SetChecked(static_cast<size_t>(r), true);
   ui.settings = ExportSettings{ExportFormat::RawPerSample, false};
   ExportSamples(lists, context, ui, prompt);
   ExportSamples(lists, context, ui, prompt);  // the same again overwrites
@@ -293,11 +294,11 @@ TEST_F(ExportFixture, RawWritesOneFilePerCheckedRowAndOpensTheFolderOnce) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Data()), {}), 3);
   EXPECT_TRUE(std::filesystem::exists(Data() / "20240501090803_Sample3.csv"));
   EXPECT_FALSE(std::filesystem::exists(Data() / "20240501090802_Sample2.csv"));
-  EXPECT_EQ(*SampleAt(lists, 0), first);
+  EXPECT_EQ(*lists.SampleAt(0), first);
 }
 
 TEST_F(ExportFixture, CancelWritesNothing) {
-  lists.checked[0] = true;
+  lists.SetChecked(0, true);
   ExportSamples(lists, context, ui, prompt);  // dialog cancelled
   ui.settings = ExportSettings{ExportFormat::LabList, false};
   ExportSamples(lists, context, ui, prompt);  // save dialog cancelled
@@ -307,8 +308,8 @@ TEST_F(ExportFixture, CancelWritesNothing) {
 }
 
 TEST_F(ExportFixture, ListsGoToTheChosenFile) {
-  lists.checked[1] = true;
-  lists.checked[3] = true;
+  lists.SetChecked(1, true);
+  lists.SetChecked(3, true);
   ui.settings = ExportSettings{ExportFormat::LabList, false};
   ui.file = temp.path() / "lab.csv";
   ExportSamples(lists, context, ui, prompt);
@@ -320,8 +321,8 @@ TEST_F(ExportFixture, ListsGoToTheChosenFile) {
 }
 
 TEST_F(ExportFixture, AFileThatCannotBeWrittenIsReportedByName) {
-  lists.checked[0] = true;
-  lists.checked[1] = true;
+  lists.SetChecked(0, true);
+  lists.SetChecked(1, true);
   // A folder in the way of the first file: the write fails also when running as root.
   std::filesystem::create_directories(Data() / "20240501090801_Sample1.csv" / "x");
   ui.settings = ExportSettings{ExportFormat::RawPerSample, false};

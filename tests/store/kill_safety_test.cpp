@@ -33,14 +33,12 @@ namespace orvane {
 namespace {
 
 struct Program {
-  SampleLists lists;
-  SampleRecord current;
+  SampleLibrary lists;
   SpectralSetup setup;
 
   // The start-up steps of the window (they remove what killed runs left).
-  explicit Program(const std::filesystem::path& folder) : setup(LoadSpectralSetup(folder)) {
-    LoadDataBaseNames(folder, lists);
-    LoadBackUpNames(folder, lists);
+  explicit Program(const std::filesystem::path& folder) : lists(folder), setup(LoadSpectralSetup(folder)) {
+    lists.Load();
   }
 };
 
@@ -49,25 +47,24 @@ struct Program {
   Program p(folder);
   AddUnlistedSamples(p.lists, FindUnlistedSamples(p.lists));  // what "はい" at the start does
   testing::ScriptedPrompt prompt;
-  StoreContext context{folder, p.setup, p.lists, p.current};
   std::mt19937 random(seed);
   const SampleRecord sample = testing::MakeSample();
   for (int step = 0;; ++step) {
     switch (random() % 6) {
       case 0:
-        StoreSample(sample, kDataBaseFolder, context);
+        StoreSample(sample, SampleFolder::DataBase, p.setup, p.lists);
         break;
       case 1:
-        StoreSample(sample, kBackUpFolder, context);  // what a copy out of the instrument does
+        StoreSample(sample, SampleFolder::BackUp, p.setup, p.lists);  // what a copy out of the instrument does
         break;
       case 2:
-        if (static_cast<int>(p.lists.dataBaseFiles.size()) > 0)
-          RenameSample(static_cast<int>(random() % static_cast<int>(p.lists.dataBaseFiles.size())), "R" + std::to_string(random() % 1000), p.lists, prompt);
+        if (static_cast<int>(p.lists.rowCount()) > 0)
+          p.lists.Rename(static_cast<int>(random() % static_cast<int>(p.lists.rowCount())), "R" + std::to_string(random() % 1000), prompt);
         break;
       case 3:
-        if (static_cast<int>(p.lists.dataBaseFiles.size()) > 4) {
-          for (size_t r = 2; r < p.lists.checked.size(); ++r) p.lists.checked[r] = true;
-          DeleteCheckedSamples(p.lists, prompt);
+        if (static_cast<int>(p.lists.rowCount()) > 4) {
+          for (size_t r = 2; r < p.lists.rowCount(); ++r) p.lists.SetChecked(r, true);
+          p.lists.DeleteChecked(prompt);
         }
         break;
       case 4:
@@ -108,7 +105,7 @@ struct Findings {
 constexpr std::string_view kSeedPrefix = "20240501000000_Seed";
 
 void SeedLongBackUp(const std::filesystem::path& folder) {
-  const std::filesystem::path dir = folder / kBackUpFolder;
+  const std::filesystem::path dir = SampleFolderPath(folder, SampleFolder::BackUp);
   std::filesystem::remove_all(dir);
   const SampleRecord seed = testing::MakeSample("Seed", "2024/05/01 00:00:00");
   ASSERT_EQ(WriteSampleFile(seed, dir), 0);
@@ -119,7 +116,7 @@ void SeedLongBackUp(const std::filesystem::path& folder) {
     ASSERT_EQ(::link(original.c_str(), (dir / names.back()).c_str()), 0);
   }
   std::filesystem::remove(original);
-  ASSERT_EQ(WriteDataList(folder, kBackUpFolder, names), 0);
+  ASSERT_EQ(testing::WriteDataList(folder, SampleFolder::BackUp, names), 0);
 }
 
 bool IsSeed(const std::string& name) { return name.rfind(kSeedPrefix, 0) == 0; }
@@ -127,7 +124,8 @@ bool IsSeed(const std::string& name) { return name.rfind(kSeedPrefix, 0) == 0; }
 // Everything that must hold after a restart; adds to the findings.
 void Check(const std::filesystem::path& folder, const std::vector<std::string>& decoys, Findings& findings) {
   const size_t sampleLines = kSampleFileFixedLines + testing::MakeSample().joinedWavelength.size();
-  for (const char* sub : {kDataBaseFolder, kBackUpFolder}) {
+  for (SampleFolder sampleFolder : {SampleFolder::DataBase, SampleFolder::BackUp}) {
+    const char* sub = FolderName(sampleFolder);
     const std::filesystem::path dir = folder / sub;
     if (!std::filesystem::exists(dir)) continue;
     const std::set<std::string> listed = IndexLines(dir);
@@ -191,7 +189,7 @@ TEST(KillSafety, AKilledStoreLeavesNoCutFileAndNoIndexLineNamingOne) {
 
   Findings findings;
   int killedAt[2] = {0, 0};  // before / after the child's first write
-  const std::filesystem::path backUpIndex = folder / kBackUpFolder / kDataListFileName;
+  const std::filesystem::path backUpIndex = SampleFolderPath(folder, SampleFolder::BackUp) / kDataListFileName;
   for (int i = 0; i < iterations; ++i) {
     struct stat before {};
     ::stat(backUpIndex.c_str(), &before);
@@ -213,7 +211,7 @@ TEST(KillSafety, AKilledStoreLeavesNoCutFileAndNoIndexLineNamingOne) {
     Program restarted(folder);
     Check(folder, decoys, findings);
     if (::testing::Test::HasFatalFailure()) return;
-    if (restarted.lists.backUpFiles.size() > kAppendIndexFromEntries + 20) {
+    if (restarted.lists.files(SampleFolder::BackUp).size() > kAppendIndexFromEntries + 20) {
       std::erase_if(findings.unlisted, [](const std::string& f) { return f.rfind("BackUp/", 0) == 0; });
       SeedLongBackUp(folder);
       if (::testing::Test::HasFatalFailure()) return;

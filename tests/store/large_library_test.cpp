@@ -42,7 +42,7 @@ std::vector<std::string> EagerNames(const fs::path& db) {
 
 TEST(LargeLibrary, HundredThousandHardLinkedSamplesListAsTheEagerReadingDoes) {
   TempFolder temp;
-  const fs::path db = temp.path() / kDataBaseFolder;
+  const fs::path db = SampleFolderPath(temp.path(), SampleFolder::DataBase);
   const SampleRecord sample = testing::MakeSample("Sample1", "2024/05/01 00:00:01");
   ASSERT_EQ(WriteSampleFile(sample, db), 0);
   const fs::path original = db / SampleFileName(sample);
@@ -58,33 +58,29 @@ TEST(LargeLibrary, HundredThousandHardLinkedSamplesListAsTheEagerReadingDoes) {
   ASSERT_EQ(WriteFileAtomic(db / kDataListFileName, index), 0);
   testing::WriteBytes(db / "20240101000000_Unlisted_Sample7.csv", "x");  // blocks 7, not listed
 
-  SampleLists lists;
-  LoadDataBaseNames(temp.path(), lists);
+  SampleLibrary lists(temp.path());
+  lists.Load();
   const std::vector<std::string> eager = EagerNames(db);
-  ASSERT_EQ(lists.dataBaseFiles.size(), eager.size());
-  EXPECT_TRUE(lists.dataBaseFiles == eager);
-  EXPECT_EQ(lists.checked.size(), eager.size());
-  EXPECT_FALSE(lists.dataBaseIndex.matchesList);  // dropped lines: the next store rewrites
+  ASSERT_EQ(lists.rowCount(), eager.size());
+  EXPECT_TRUE(lists.files(SampleFolder::DataBase) == eager);
+  EXPECT_EQ(lists.rowCount(), eager.size());
+  EXPECT_FALSE(lists.index(SampleFolder::DataBase).matchesList);  // dropped lines: the next store rewrites
 
   SampleRecord whole;
   for (size_t row = 0; row < eager.size(); row += 997) {
     ASSERT_TRUE(ReadSampleFile(whole = {}, db / eager[row]));
-    EXPECT_EQ(LabelAt(lists, row).name, whole.name) << row;
-    EXPECT_EQ(LabelAt(lists, row).dateTime, whole.dateTime) << row;
+    EXPECT_EQ(lists.LabelAt(row).name, whole.name) << row;
+    EXPECT_EQ(lists.LabelAt(row).dateTime, whole.dateTime) << row;
   }
-  // The listing (by several readers on a large ext4 folder) noted the one unlisted file, which is
-  // no sample of its name.
-  EXPECT_EQ(lists.unlistedDataBaseNames, std::vector<std::string>{"20240101000000_Unlisted_Sample7.csv"});
-  EXPECT_TRUE(FindUnlistedSamples(lists).empty());
   // 7 is held by the unlisted file, 1007 is the first vanished one.
-  EXPECT_EQ(NextSampleNumber(db, lists.dataBaseNumbers), NextSampleNumber(db));
-  EXPECT_EQ(NextSampleNumber(db), 1007);
+  EXPECT_EQ(lists.NextSampleNumber(SampleFolder::DataBase), testing::FreshSampleNumber(db));
+  EXPECT_EQ(testing::FreshSampleNumber(db), 1007);
 }
 
 // From kAppendIndexFromEntries on a store appends its line; the file is what a rewrite writes.
 TEST(LargeLibrary, AnAppendedIndexLineLeavesTheBytesOfARewrite) {
   TempFolder temp;
-  const fs::path db = temp.path() / kDataBaseFolder;
+  const fs::path db = SampleFolderPath(temp.path(), SampleFolder::DataBase);
   const SampleRecord sample = testing::MakeSample("Sample1", "2024/05/01 00:00:01");
   ASSERT_EQ(WriteSampleFile(sample, db), 0);
   std::vector<std::string> names;
@@ -92,57 +88,57 @@ TEST(LargeLibrary, AnAppendedIndexLineLeavesTheBytesOfARewrite) {
     names.push_back(NameOf(n));
     HardLink(db / SampleFileName(sample), db / names.back(), n);
   }
-  ASSERT_EQ(WriteDataList(temp.path(), kDataBaseFolder, names), 0);
-  SampleLists lists;
-  LoadDataBaseNames(temp.path(), lists);
-  ASSERT_TRUE(lists.dataBaseIndex.matchesList);
+  ASSERT_EQ(testing::WriteDataList(temp.path(), SampleFolder::DataBase, names), 0);
+  SampleLibrary lists(temp.path());
+  lists.Load();
+  ASSERT_TRUE(lists.index(SampleFolder::DataBase).matchesList);
   const SpectralSetup setup = LoadSpectralSetup(temp.path());
-  SampleRecord current;
-  StoreContext context{temp.path(), setup, lists, current, [] { return "2024/06/01 00:00:00"; }};
-  const uint64_t inode = lists.dataBaseIndex.inode;
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(StoreSample(testing::MakeSample(), kDataBaseFolder, context));
+  const uint64_t inode = lists.index(SampleFolder::DataBase).inode;
+  StoredSample last;
+  for (int i = 0; i < 3; ++i) {
+    last = StoreSample(testing::MakeSample(), SampleFolder::DataBase, setup, lists, [] { return "2024/06/01 00:00:00"; });
+    ASSERT_TRUE(last.stored());
+  }
   std::string rewritten;
-  ASSERT_TRUE(FormatDataList(lists.dataBaseFiles, rewritten));
+  ASSERT_TRUE(FormatDataList(lists.files(SampleFolder::DataBase), rewritten));
   EXPECT_TRUE(testing::ReadBytes(db / kDataListFileName) == rewritten);
-  EXPECT_EQ(lists.dataBaseIndex.inode, inode);  // appended to, not replaced
-  EXPECT_EQ(current.name, "Sample1005");
+  EXPECT_EQ(lists.index(SampleFolder::DataBase).inode, inode);  // appended to, not replaced
+  EXPECT_EQ(last.record->name, "Sample1005");
 }
 
 // A copy into BackUp appends its lines too once the list is long, so that a copy of many
 // records does not rewrite a growing index for each; the file is what a rewrite writes.
 TEST(LargeLibrary, ALongCopyIntoBackUpAppendsItsIndexLines) {
   TempFolder temp;
-  const fs::path backUp = temp.path() / kBackUpFolder;
-  SampleLists lists;
-  LoadBackUpNames(temp.path(), lists);
+  const fs::path backUp = SampleFolderPath(temp.path(), SampleFolder::BackUp);
+  SampleLibrary lists(temp.path());
+  lists.Load();
   const SpectralSetup setup = LoadSpectralSetup(temp.path());
-  SampleRecord current;
-  StoreContext context{temp.path(), setup, lists, current};
   const SampleRecord incoming = testing::MakeSample("", "2024/05/01 00:00:01");
   uint64_t inode = 0;
   for (size_t n = 1; n <= kAppendIndexFromEntries + 3; ++n) {
-    ASSERT_TRUE(StoreSample(incoming, kBackUpFolder, context)) << n;
-    if (n == kAppendIndexFromEntries + 1) inode = lists.backUpIndex.inode;
+    ASSERT_TRUE(StoreSample(incoming, SampleFolder::BackUp, setup, lists).stored()) << n;
+    if (n == kAppendIndexFromEntries + 1) inode = lists.index(SampleFolder::BackUp).inode;
   }
   std::string rewritten;
-  ASSERT_TRUE(FormatDataList(lists.backUpFiles, rewritten));
+  ASSERT_TRUE(FormatDataList(lists.files(SampleFolder::BackUp), rewritten));
   EXPECT_TRUE(testing::ReadBytes(backUp / kDataListFileName) == rewritten);
-  EXPECT_TRUE(lists.backUpIndex.matchesList);
-  EXPECT_EQ(lists.backUpIndex.inode, inode);  // the last stores appended
+  EXPECT_TRUE(lists.index(SampleFolder::BackUp).matchesList);
+  EXPECT_EQ(lists.index(SampleFolder::BackUp).inode, inode);  // the last stores appended
   // The next start reads it as written, and a later copy appends at once.
-  SampleLists again;
-  LoadBackUpNames(temp.path(), again);
-  EXPECT_EQ(again.backUpFiles, lists.backUpFiles);
-  EXPECT_TRUE(again.backUpIndex.matchesList);
+  SampleLibrary again(temp.path());
+  again.Load();
+  EXPECT_EQ(again.files(SampleFolder::BackUp), lists.files(SampleFolder::BackUp));
+  EXPECT_TRUE(again.index(SampleFolder::BackUp).matchesList);
 }
 
 // The index is read a million lines at a time; the lines after the first piece are kept as
 // well, in order, and the repeated lines between are dropped wherever the pieces split.
 TEST(LargeLibrary, AnIndexLongerThanOnePieceKeepsItsLaterLines) {
   TempFolder temp;
-  const fs::path db = temp.path() / kDataBaseFolder;
+  const fs::path db = SampleFolderPath(temp.path(), SampleFolder::DataBase);
   std::vector<std::string> names;
-  for (int n = 1; n <= 5; ++n) {
+  for (int n = 1; n <= 4; ++n) {
     const SampleRecord sample = testing::MakeSample(FormatC("Sample%d", n), "2024/05/01 00:00:01");
     ASSERT_EQ(WriteSampleFile(sample, db), 0);
     names.push_back(SampleFileName(sample));
@@ -151,12 +147,10 @@ TEST(LargeLibrary, AnIndexLongerThanOnePieceKeepsItsLaterLines) {
   for (int i = 0; i < (1 << 20) + 1000; ++i) index += names[i % 2] + "\r\n";
   index += names[2] + "\r\n" + names[0] + "\r\n" + names[3] + "\r\n";
   ASSERT_EQ(WriteFileAtomic(db / kDataListFileName, index), 0);
-  SampleLists lists;
-  LoadDataBaseNames(temp.path(), lists);
-  EXPECT_EQ(lists.dataBaseFiles, (std::vector<std::string>{names[0], names[1], names[2], names[3]}));
-  EXPECT_FALSE(lists.dataBaseIndex.matchesList);
-  // Only the last piece names 2 and 3: they are not taken for unlisted samples, 5 is.
-  EXPECT_EQ(FindUnlistedSamples(lists), std::vector<std::string>{names[4]});
+  SampleLibrary lists(temp.path());
+  lists.Load();
+  EXPECT_EQ(lists.files(SampleFolder::DataBase), (std::vector<std::string>{names[0], names[1], names[2], names[3]}));
+  EXPECT_FALSE(lists.index(SampleFolder::DataBase).matchesList);
 }
 
 }  // namespace

@@ -42,18 +42,16 @@ SampleRecord Received(int k) {
 // Runs the scenario in program and returns every file it left (relative path -> bytes).
 std::map<std::string, std::string> RunScenario(const fs::path& program) {
   const SpectralSetup setup = LoadSpectralSetup(program);  // no wavelength files: the defaults
-  SampleLists lists;
-  SampleRecord current;
+  SampleLibrary lists(program);
   int second = 0;
-  StoreContext store{program, setup, lists, current,
-                     [&second] { return FormatC("2024/05/01 09:08:%02d", second++); }};
-  LoadDataBaseNames(program, lists);
-  for (int k = 0; k < 4; ++k) EXPECT_TRUE(StoreSample(Received(k), kDataBaseFolder, store));
-  EXPECT_TRUE(StoreSample(Received(9), kBackUpFolder, store));
+  const auto clock = [&second] { return FormatC("2024/05/01 09:08:%02d", second++); };
+  lists.Load();
+  for (int k = 0; k < 4; ++k) EXPECT_TRUE(StoreSample(Received(k), SampleFolder::DataBase, setup, lists, clock).stored());
+  EXPECT_TRUE(StoreSample(Received(9), SampleFolder::BackUp, setup, lists, clock).stored());
   testing::ScriptedPrompt prompt;
-  EXPECT_EQ(RenameSample(1, "試料・赤", lists, prompt), RenameOutcome::Renamed);
-  lists.checked[2] = true;
-  EXPECT_EQ(DeleteCheckedSamples(lists, prompt), 1);
+  EXPECT_EQ(lists.Rename(1, "試料・赤", prompt), RenameOutcome::Renamed);
+  lists.SetChecked(2, true);
+  EXPECT_EQ(lists.DeleteChecked(prompt), 1);
 
   ExportContext context;
   context.programFolder = program;
@@ -61,7 +59,7 @@ std::map<std::string, std::string> RunScenario(const fs::path& program) {
   context.setup.visJoinIndex = 182;
   context.setup.nirJoinIndex = 49;
   ScriptedExportUi ui;
-  lists.checked.assign(lists.checked.size(), true);
+  testing::SetAllChecked(lists, true);
   ui.settings = {ExportFormat::RawPerSample, true};
   ExportSamples(lists, context, ui, prompt);
   ui.settings = {ExportFormat::ReflectanceList, false};

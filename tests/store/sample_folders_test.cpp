@@ -37,43 +37,39 @@ TEST(SampleNumbering, FileNamesBlockTheNumberTheyEndIn) {
 
 TEST(SampleNumbering, FirstFreeNumberOfTheFolder) {
   TempFolder temp;
-  EXPECT_EQ(NextSampleNumber(temp.path() / "missing"), 1);
-  EXPECT_EQ(NextSampleNumber(temp.path()), 1);
+  EXPECT_EQ(testing::FreshSampleNumber(temp.path() / "missing"), 1);
+  EXPECT_EQ(testing::FreshSampleNumber(temp.path()), 1);
   Touch(temp.path() / "20240101000000_Sample1.csv");
   Touch(temp.path() / "20240102000000_Sample3.csv");
   Touch(temp.path() / "DataList.csv");
-  EXPECT_EQ(NextSampleNumber(temp.path()), 2);
+  EXPECT_EQ(testing::FreshSampleNumber(temp.path()), 2);
   Touch(temp.path() / "20240103000000_sample2.CSV");
-  EXPECT_EQ(NextSampleNumber(temp.path()), 4);
+  EXPECT_EQ(testing::FreshSampleNumber(temp.path()), 4);
   Touch(temp.path() / "20240104000000_Sample1000000.csv");  // a far number leaves the gap
-  EXPECT_EQ(NextSampleNumber(temp.path()), 4);
+  EXPECT_EQ(testing::FreshSampleNumber(temp.path()), 4);
   std::filesystem::remove(temp.path() / "20240101000000_Sample1.csv");
-  EXPECT_EQ(NextSampleNumber(temp.path()), 1);
+  EXPECT_EQ(testing::FreshSampleNumber(temp.path()), 1);
 }
 
 TEST(DataList, OneNamePerLineInCodePage932WithCrLf) {
-  TempFolder temp;
-  ASSERT_EQ(WriteDataList(temp.path(), kBackUpFolder, {"a_Sample1.csv", "b_試料.csv"}), 0);
   std::string cp932;
   ASSERT_TRUE(Utf8ToCp932("b_試料.csv", cp932));
-  EXPECT_EQ(ReadBytes(temp.path() / "BackUp" / "DataList.csv"), "a_Sample1.csv\r\n" + cp932 + "\r\n");
-  ASSERT_EQ(WriteDataList(temp.path(), kBackUpFolder, {}), 0);
-  EXPECT_EQ(ReadBytes(temp.path() / "BackUp" / "DataList.csv"), "");
-  // In place only: a missing folder is not created.
-  EXPECT_NE(RewriteDataListInPlace(temp.path() / "none", {}), 0);
-  EXPECT_FALSE(std::filesystem::exists(temp.path() / "none"));
+  std::string bytes;
+  ASSERT_TRUE(FormatDataList({"a_Sample1.csv", "b_試料.csv"}, bytes));
+  EXPECT_EQ(bytes, "a_Sample1.csv\r\n" + cp932 + "\r\n");
+  ASSERT_TRUE(FormatDataList({}, bytes));
+  EXPECT_EQ(bytes, "");
+  EXPECT_FALSE(FormatDataList({"a_😀.csv"}, bytes));
 }
 
 TEST(StartUpLoaders, NoDataBaseFolderIsCreatedWithoutAnIndex) {
   TempFolder temp;
-  SampleLists lists;
-  LoadDataBaseNames(temp.path(), lists);
-  LoadBackUpNames(temp.path(), lists);
+  SampleLibrary lists(temp.path());
+  lists.Load();
   EXPECT_TRUE(std::filesystem::is_directory(temp.path() / "DataBase"));
   EXPECT_FALSE(std::filesystem::exists(temp.path() / "DataBase" / "DataList.csv"));
   EXPECT_FALSE(std::filesystem::exists(temp.path() / "BackUp"));
-  EXPECT_TRUE(lists.dataBaseFiles.empty());
-  EXPECT_TRUE(lists.checked.empty());
+  EXPECT_EQ(lists.rowCount(), 0u);
 }
 
 TEST(StartUpLoaders, IndexOrderWinsAndUnlistedOrMissingFilesAreLeftOut) {
@@ -91,23 +87,22 @@ TEST(StartUpLoaders, IndexOrderWinsAndUnlistedOrMissingFilesAreLeftOut) {
   testing::WriteBytes(temp.path() / "outside.csv", "x");
   std::vector<std::string> index = {SampleFileName(stored[2]), SampleFileName(stored[1]), "folder.csv",
                                     "../outside.csv", SampleFileName(stored[0]), ""};
-  ASSERT_EQ(WriteDataList(temp.path(), kDataBaseFolder, index), 0);
+  ASSERT_EQ(testing::WriteDataList(temp.path(), SampleFolder::DataBase, index), 0);
   std::string before = ReadBytes(db / "DataList.csv");
 
-  SampleLists lists;
-  LoadDataBaseNames(temp.path(), lists);
+  SampleLibrary lists(temp.path());
+  lists.Load();
 
-  ASSERT_EQ(lists.dataBaseFiles, (std::vector<std::string>{SampleFileName(stored[2]), SampleFileName(stored[0])}));
-  ASSERT_EQ(lists.dataBaseFiles.size(), 2u);
-  EXPECT_EQ(SampleAt(lists, 0)->name, "試料");
-  EXPECT_EQ(SampleAt(lists, 1)->name, "Sample1");
-  EXPECT_EQ(SampleAt(lists, 1)->joinedWavelength.size(), stored[0].joinedWavelength.size());
-  ASSERT_EQ(lists.checked.size(), 2u);
-  EXPECT_EQ(LabelAt(lists, 0).name, "試料");
-  EXPECT_EQ(LabelAt(lists, 1).dateTime, "2024/01/01 00:00:01");
-  EXPECT_FALSE(lists.checked[0]);
+  ASSERT_EQ(lists.files(SampleFolder::DataBase), (std::vector<std::string>{SampleFileName(stored[2]), SampleFileName(stored[0])}));
+  ASSERT_EQ(lists.rowCount(), 2u);
+  EXPECT_EQ(lists.SampleAt(0)->name, "試料");
+  EXPECT_EQ(lists.SampleAt(1)->name, "Sample1");
+  EXPECT_EQ(lists.SampleAt(1)->joinedWavelength.size(), stored[0].joinedWavelength.size());
+  EXPECT_EQ(lists.LabelAt(0).name, "試料");
+  EXPECT_EQ(lists.LabelAt(1).dateTime, "2024/01/01 00:00:01");
+  EXPECT_FALSE(lists.IsChecked(0));
   EXPECT_EQ(ReadBytes(db / "DataList.csv"), before);  // loading never rewrites the index
-  EXPECT_EQ(NextSampleNumber(db), 2);                // unlisted Sample9 still holds its number
+  EXPECT_EQ(testing::FreshSampleNumber(db), 2);                // unlisted Sample9 still holds its number
 }
 
 TEST(StartUpLoaders, AFileThatVanishesBeforeLoadingKeepsAnEmptyEntry) {
@@ -115,24 +110,24 @@ TEST(StartUpLoaders, AFileThatVanishesBeforeLoadingKeepsAnEmptyEntry) {
   std::filesystem::path db = temp.path() / "DataBase";
   SampleRecord s = MakeSample();
   ASSERT_EQ(WriteSampleFile(s, db), 0);
-  ASSERT_EQ(WriteDataList(temp.path(), kDataBaseFolder, {SampleFileName(s)}), 0);
-  SampleLists lists;
-  LoadDataBaseNames(temp.path(), lists);
+  ASSERT_EQ(testing::WriteDataList(temp.path(), SampleFolder::DataBase, {SampleFileName(s)}), 0);
+  SampleLibrary lists(temp.path());
+  lists.Load();
   std::filesystem::remove(db / SampleFileName(s));
-  ASSERT_EQ(lists.dataBaseFiles.size(), 1u);
-  EXPECT_EQ(LabelAt(lists, 0).name, "");
-  EXPECT_EQ(*SampleAt(lists, 0), SampleRecord{});
+  ASSERT_EQ(lists.rowCount(), 1u);
+  EXPECT_EQ(lists.LabelAt(0).name, "");
+  EXPECT_EQ(*lists.SampleAt(0), SampleRecord{});
 }
 
 TEST(StartUpLoaders, BackUpNamesStayOutOfTheSampleList) {
   TempFolder temp;
   SampleRecord s = MakeSample();
   ASSERT_EQ(WriteSampleFile(s, temp.path() / "BackUp"), 0);
-  ASSERT_EQ(WriteDataList(temp.path(), kBackUpFolder, {SampleFileName(s), "gone.csv"}), 0);
-  SampleLists lists;
-  LoadBackUpNames(temp.path(), lists);
-  EXPECT_EQ(lists.backUpFiles, std::vector<std::string>{SampleFileName(s)});
-  EXPECT_TRUE(lists.dataBaseFiles.empty());
+  ASSERT_EQ(testing::WriteDataList(temp.path(), SampleFolder::BackUp, {SampleFileName(s), "gone.csv"}), 0);
+  SampleLibrary lists(temp.path());
+  lists.Load();
+  EXPECT_EQ(lists.files(SampleFolder::BackUp), std::vector<std::string>{SampleFileName(s)});
+  EXPECT_TRUE(lists.files(SampleFolder::DataBase).empty());
 }
 
 // Lines a hand-edited or damaged index may hold: none may name anything but a plain file of
@@ -160,11 +155,11 @@ TEST(StartUpLoaders, HostileIndexLinesNameNothingOutsideTheFolderAndNoFileTwice)
   for (const std::string& line : lines) index += line + "\r\n";
   testing::WriteBytes(db / "DataList.csv", index);
 
-  SampleLists lists;
-  LoadDataBaseNames(temp.path(), lists);
-  EXPECT_EQ(lists.dataBaseFiles, std::vector<std::string>{file});
-  ASSERT_EQ(lists.dataBaseFiles.size(), 1u);
-  EXPECT_EQ(SampleAt(lists, 0)->name, s.name);
+  SampleLibrary lists(temp.path());
+  lists.Load();
+  EXPECT_EQ(lists.files(SampleFolder::DataBase), std::vector<std::string>{file});
+  ASSERT_EQ(lists.rowCount(), 1u);
+  EXPECT_EQ(lists.SampleAt(0)->name, s.name);
 }
 
 // A name that is stored is found again by the next start, also with characters that have
@@ -178,10 +173,10 @@ TEST(StartUpLoaders, AStoredNameSurvivesARestart) {
     ASSERT_EQ(WriteSampleFile(s, temp.path() / "DataBase"), 0) << name;
     files.push_back(SampleFileName(s));
   }
-  ASSERT_EQ(WriteDataList(temp.path(), kDataBaseFolder, files), 0);
-  SampleLists lists;
-  LoadDataBaseNames(temp.path(), lists);
-  EXPECT_EQ(lists.dataBaseFiles, files);
+  ASSERT_EQ(testing::WriteDataList(temp.path(), SampleFolder::DataBase, files), 0);
+  SampleLibrary lists(temp.path());
+  lists.Load();
+  EXPECT_EQ(lists.files(SampleFolder::DataBase), files);
 }
 
 TEST(StartUpLoaders, AnOversizedSampleFileKeepsItsEntryAndIsNamed) {
@@ -193,12 +188,12 @@ TEST(StartUpLoaders, AnOversizedSampleFileKeepsItsEntryAndIsNamed) {
   std::string bytes = ReadBytes(db / file);
   bytes.resize(kMaxSampleFileBytes + 1, '\n');
   testing::WriteBytes(db / file, bytes);
-  ASSERT_EQ(WriteDataList(temp.path(), kDataBaseFolder, {file}), 0);
-  SampleLists lists;
-  LoadDataBaseNames(temp.path(), lists);
-  ASSERT_EQ(lists.dataBaseFiles.size(), 1u);
-  EXPECT_EQ(LabelAt(lists, 0).name, "");
-  EXPECT_EQ(*SampleAt(lists, 0), SampleRecord{});
+  ASSERT_EQ(testing::WriteDataList(temp.path(), SampleFolder::DataBase, {file}), 0);
+  SampleLibrary lists(temp.path());
+  lists.Load();
+  ASSERT_EQ(lists.rowCount(), 1u);
+  EXPECT_EQ(lists.LabelAt(0).name, "");
+  EXPECT_EQ(*lists.SampleAt(0), SampleRecord{});
   EXPECT_EQ(ReadBytes(db / file).size(), kMaxSampleFileBytes + 1);  // kept as it is
 }
 

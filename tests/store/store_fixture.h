@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "foundation/text_io.h"
+#include "store/sample_file.h"
 #include "spectral/reflectance.h"
 #include "spectral/sample_record.h"
 #include "spectral/wavelength_tables.h"
+#include "store/folder_numbers.h"
+#include "store/sample_folders.h"
+#include "store/sample_library.h"
 
 namespace orvane::testing {
 
@@ -66,6 +70,29 @@ inline std::string ReadBytes(const std::filesystem::path& path) {
 
 inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
   WriteFileAtomic(path, bytes);
+}
+
+// Writes programFolder/folder/DataList.csv listing names (creating the folder when missing);
+// 0, kErrorNotCp932 or an errno value.
+inline int WriteDataList(const std::filesystem::path& programFolder, SampleFolder folder,
+                         const std::vector<std::string>& names) {
+  const std::filesystem::path path = SampleFolderPath(programFolder, folder);
+  std::error_code ec;
+  std::filesystem::create_directory(path, ec);
+  if (ec) return ec.value();
+  std::string bytes;
+  if (!FormatDataList(names, bytes)) return kErrorNotCp932;
+  return WriteFileAtomic(path / kDataListFileName, bytes);
+}
+
+// The number a new sample of folder gets, from a fresh scan of the folder.
+inline int FreshSampleNumber(const std::filesystem::path& folder) {
+  FolderNumbers fresh;
+  return NextSampleNumber(folder, fresh);
+}
+
+inline void SetAllChecked(SampleLibrary& library, bool checked) {
+  for (size_t row = 0; row < library.rowCount(); ++row) library.SetChecked(row, checked);
 }
 
 }  // namespace orvane::testing

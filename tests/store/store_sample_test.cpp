@@ -39,11 +39,13 @@ SampleRecord Received(const std::string& dateTime = "2023/02/03 04:05:06") {
 struct StoreFixture : ::testing::Test {
   TempFolder temp;
   SpectralSetup setup = LoadSpectralSetup(temp.path());  // no wavelength files: the defaults
-  SampleLists lists;
-  SampleRecord current;
+  SampleLibrary lists{temp.path()};
   testing::RecordingLibraryObserver observer{lists};
   std::string clock = "2024/05/01 09:08:07";
-  StoreContext context{temp.path(), setup, lists, current, [this] { return clock; }};
+
+  StoredSample Store(const SampleRecord& incoming, SampleFolder folder) {
+    return StoreSample(incoming, folder, setup, lists, [this] { return clock; });
+  }
 
   std::filesystem::path DataBase() const { return temp.path() / "DataBase"; }
   std::filesystem::path BackUp() const { return temp.path() / "BackUp"; }
@@ -51,7 +53,9 @@ struct StoreFixture : ::testing::Test {
 
 TEST_F(StoreFixture, FirstSampleIsCompletedNamedWrittenIndexedAndShown) {
   SampleRecord in = Received();
-  ASSERT_TRUE(StoreSample(in, kDataBaseFolder, context));
+  const StoredSample stored = Store(in, SampleFolder::DataBase);
+  ASSERT_TRUE(stored.stored());
+  const SampleRecord& current = *stored.record;
 
   EXPECT_EQ(current.name, "Sample1");
   EXPECT_EQ(current.dateTime, "2024/05/01 09:08:07");  // the PC's time, not the instrument's
@@ -71,49 +75,58 @@ TEST_F(StoreFixture, FirstSampleIsCompletedNamedWrittenIndexedAndShown) {
   EXPECT_GT(current.lStar, 0.0f);
 
   const std::string file = "20240501090807_Sample1.csv";
+  EXPECT_EQ(stored.folder, SampleFolder::DataBase);
+  EXPECT_EQ(stored.file, file);
+  EXPECT_EQ(stored.row, 0);
   EXPECT_EQ(ReadBytes(DataBase() / "DataList.csv"), file + "\r\n");
   std::vector<std::string> lines = ReadLines(DataBase() / file);
   ASSERT_GT(lines.size(), 275u);
   EXPECT_EQ(lines[4], "通常モード");
   EXPECT_EQ(lines[5], "Sample1");
 
-  ASSERT_EQ(lists.dataBaseFiles.size(), 1u);
-  EXPECT_EQ(*SampleAt(lists, 0), current);
-  EXPECT_EQ(lists.dataBaseFiles, std::vector<std::string>{file});
-  ASSERT_EQ(lists.checked, std::vector<bool>{false});
-  EXPECT_EQ(LabelAt(lists, 0).name, "Sample1");
-  EXPECT_EQ(LabelAt(lists, 0).dateTime, "2024/05/01 09:08:07");
+  ASSERT_EQ(lists.rowCount(), 1u);
+  EXPECT_EQ(*lists.SampleAt(0), current);
+  EXPECT_EQ(lists.files(SampleFolder::DataBase), std::vector<std::string>{file});
+  EXPECT_FALSE(lists.IsChecked(0));
+  EXPECT_EQ(lists.LabelAt(0).name, "Sample1");
+  EXPECT_EQ(lists.LabelAt(0).dateTime, "2024/05/01 09:08:07");
   EXPECT_EQ(observer.storedRow, 0);
   EXPECT_EQ(observer.stores, 1);
 }
 
 TEST_F(StoreFixture, SamplesOfOneSecondGetTheirOwnNumbersAndFreedNumbersAreReused) {
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(StoreSample(Received(), kDataBaseFolder, context));
-  EXPECT_EQ(lists.dataBaseFiles, (std::vector<std::string>{"20240501090807_Sample1.csv", "20240501090807_Sample2.csv",
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Store(Received(), SampleFolder::DataBase).stored());
+  EXPECT_EQ(lists.files(SampleFolder::DataBase), (std::vector<std::string>{"20240501090807_Sample1.csv", "20240501090807_Sample2.csv",
                                                             "20240501090807_Sample3.csv"}));
   EXPECT_EQ(ReadLines(DataBase() / "DataList.csv").size(), 3u);
   EXPECT_EQ(observer.storedRow, 2);
 
   std::filesystem::remove(DataBase() / "20240501090807_Sample2.csv");
   clock = "2024/05/01 10:00:00";
-  ASSERT_TRUE(StoreSample(Received(), kDataBaseFolder, context));
-  EXPECT_EQ(current.name, "Sample2");
-  EXPECT_EQ(lists.dataBaseFiles.back(), "20240501100000_Sample2.csv");
+  const StoredSample reused = Store(Received(), SampleFolder::DataBase);
+  ASSERT_TRUE(reused.stored());
+  EXPECT_EQ(reused.record->name, "Sample2");
+  EXPECT_EQ(reused.row, 3);
+  EXPECT_EQ(lists.files(SampleFolder::DataBase).back(), "20240501100000_Sample2.csv");
 }
 
 TEST_F(StoreFixture, BackUpKeepsInstrumentTimesAndItsOwnNumberingOutsideTheList) {
-  ASSERT_TRUE(StoreSample(Received(), kDataBaseFolder, context));  // DataBase Sample1
+  ASSERT_TRUE(Store(Received(), SampleFolder::DataBase).stored());  // DataBase Sample1
   const std::vector<std::string> times = {"2023/01/01 01:00:00", "2023/01/02 02:00:00", "2023/01/03 03:00:00"};
-  for (const std::string& t : times) ASSERT_TRUE(StoreSample(Received(t), kBackUpFolder, context));
+  StoredSample last;
+  for (const std::string& t : times) ASSERT_TRUE((last = Store(Received(t), SampleFolder::BackUp)).stored());
 
-  EXPECT_EQ(lists.backUpFiles, (std::vector<std::string>{"20230101010000_Sample1.csv", "20230102020000_Sample2.csv",
+  EXPECT_EQ(lists.files(SampleFolder::BackUp), (std::vector<std::string>{"20230101010000_Sample1.csv", "20230102020000_Sample2.csv",
                                                           "20230103030000_Sample3.csv"}));
   EXPECT_EQ(ReadLines(BackUp() / "DataList.csv"),
             (std::vector<std::string>{"20230101010000_Sample1.csv", "20230102020000_Sample2.csv",
                                       "20230103030000_Sample3.csv"}));
   EXPECT_EQ(ReadLines(BackUp() / "20230103030000_Sample3.csv")[0], "2023/01/03 03:00:00");
-  EXPECT_EQ(current.dateTime, "2023/01/03 03:00:00");  // the chart follows the last stored record
-  EXPECT_EQ(lists.dataBaseFiles.size(), 1u);
+  EXPECT_EQ(last.folder, SampleFolder::BackUp);
+  EXPECT_EQ(last.file, "20230103030000_Sample3.csv");
+  EXPECT_EQ(last.row, -1);
+  EXPECT_EQ(last.record->dateTime, "2023/01/03 03:00:00");
+  EXPECT_EQ(lists.rowCount(), 1u);
   EXPECT_EQ(observer.storedRow, -1);
   EXPECT_EQ(observer.stores, 4);
 }
@@ -122,18 +135,13 @@ TEST_F(StoreFixture, AFailedSampleFileIsReportedAndNothingNamesIt) {
   // DataBase is a plain file, so neither the sample file nor the index can be written
   // (this also holds when the tests run as root).
   testing::WriteBytes(DataBase(), "not a folder");
-  EXPECT_FALSE(StoreSample(Received(), kDataBaseFolder, context));
-  EXPECT_TRUE(lists.dataBaseFiles.empty());
-  EXPECT_TRUE(lists.checked.empty());
+  const StoredSample failed = Store(Received(), SampleFolder::DataBase);
+  EXPECT_FALSE(failed.stored());
+  EXPECT_NE(failed.error, 0);
+  EXPECT_EQ(failed.row, -1);
+  EXPECT_EQ(lists.rowCount(), 0u);
   EXPECT_EQ(observer.stores, 0);
   EXPECT_EQ(ReadBytes(DataBase()), "not a folder");
-}
-
-TEST_F(StoreFixture, IncomingRecordMayBeTheCurrentSampleItself) {
-  current = Received();
-  ASSERT_TRUE(StoreSample(current, kDataBaseFolder, context));
-  EXPECT_EQ(current.name, "Sample1");
-  EXPECT_EQ(current.vis.signal, Received().vis.signal);
 }
 
 }  // namespace

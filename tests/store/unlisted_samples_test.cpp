@@ -25,11 +25,11 @@ using testing::ReadLines;
 // order) and files that are no samples of this folder.
 struct UnlistedFixture : ::testing::Test {
   TempFolder temp;
-  SampleLists lists;
+  SampleLibrary lists{temp.path()};
   testing::ScriptedPrompt prompt;
   std::vector<std::string> listed, lost;
 
-  fs::path DataBase() const { return temp.path() / kDataBaseFolder; }
+  fs::path DataBase() const { return temp.path() / FolderName(SampleFolder::DataBase); }
 
   void SetUp() override {
     for (const char* dateTime : {"2024/05/01 09:00:01", "2024/05/01 09:00:02"}) {
@@ -37,7 +37,7 @@ struct UnlistedFixture : ::testing::Test {
       ASSERT_EQ(WriteSampleFile(s, DataBase()), 0);
       listed.push_back(SampleFileName(s));
     }
-    ASSERT_EQ(WriteDataList(temp.path(), kDataBaseFolder, listed), 0);
+    ASSERT_EQ(testing::WriteDataList(temp.path(), SampleFolder::DataBase, listed), 0);
     for (const auto& [name, dateTime] : {std::pair{"Sample5", "2024/06/01 10:00:00"},
                                          std::pair{"葉～B", "2024/05/01 08:00:00"},
                                          std::pair{"Sample4", "2024/06/01 09:59:59"}}) {
@@ -57,41 +57,42 @@ struct UnlistedFixture : ::testing::Test {
 };
 
 TEST_F(UnlistedFixture, FoundInDateTimeOrderAndAddedAtTheEndOnce) {
-  LoadDataBaseNames(temp.path(), lists);
+  lists.Load();
   testing::RecordingLibraryObserver observer(lists);
-  ASSERT_EQ(lists.dataBaseFiles, listed);
+  ASSERT_EQ(lists.files(SampleFolder::DataBase), listed);
   const std::vector<std::string> found = FindUnlistedSamples(lists);
   ASSERT_EQ(found, lost);
-  EXPECT_EQ(lists.dataBaseFiles, listed);  // finding changes nothing
+  EXPECT_EQ(lists.files(SampleFolder::DataBase), listed);  // finding changes nothing
 
   ASSERT_EQ(AddUnlistedSamples(lists, found), 0);
   std::vector<std::string> all = listed;
   all.insert(all.end(), lost.begin(), lost.end());
-  EXPECT_EQ(lists.dataBaseFiles, all);
-  EXPECT_EQ(lists.checked, std::vector<bool>(5, false));
+  EXPECT_EQ(lists.files(SampleFolder::DataBase), all);
+  EXPECT_EQ(lists.rowCount(), 5u);
+  EXPECT_FALSE(lists.AnyChecked());
   EXPECT_EQ(ReadLines(DataBase() / kDataListFileName), all);
   EXPECT_EQ(observer.added, (std::vector<std::pair<int, int>>{{2, 3}}));
-  EXPECT_EQ(LabelAt(lists, 2).name, "葉～B");
+  EXPECT_EQ(lists.LabelAt(2).name, "葉～B");
   EXPECT_TRUE(FindUnlistedSamples(lists).empty());
 
   // The next start sees them listed and finds nothing more; the numbering counted them all along.
-  SampleLists again;
-  LoadDataBaseNames(temp.path(), again);
-  EXPECT_EQ(again.dataBaseFiles, all);
+  SampleLibrary again(temp.path());
+  again.Load();
+  EXPECT_EQ(again.files(SampleFolder::DataBase), all);
   EXPECT_TRUE(FindUnlistedSamples(again).empty());
-  EXPECT_EQ(NextSampleNumber(DataBase(), again.dataBaseNumbers), 3);
+  EXPECT_EQ(again.NextSampleNumber(SampleFolder::DataBase), 3);
 }
 
 TEST_F(UnlistedFixture, NoIndexAtAllFindsEverySample) {
   fs::remove(DataBase() / kDataListFileName);
-  LoadDataBaseNames(temp.path(), lists);
-  ASSERT_TRUE(lists.dataBaseFiles.empty());
+  lists.Load();
+  ASSERT_TRUE(lists.files(SampleFolder::DataBase).empty());
   const std::vector<std::string> found = FindUnlistedSamples(lists);
   EXPECT_EQ(found, (std::vector<std::string>{lost[0], listed[0], listed[1], lost[1], lost[2]}));
 }
 
 TEST_F(UnlistedFixture, TheStartUpAsksOnceAndAddsOnYes) {
-  LoadDataBaseNames(temp.path(), lists);
+  lists.Load();
   prompt.Script({PromptAnswer::No});
   EXPECT_EQ(OfferUnlistedSamples(lists, prompt), 0u);
   EXPECT_EQ(prompt.Texts(), std::vector<std::string>{
@@ -102,14 +103,14 @@ TEST_F(UnlistedFixture, TheStartUpAsksOnceAndAddsOnYes) {
 
   prompt.ClearShown();
   EXPECT_EQ(OfferUnlistedSamples(lists, prompt), 3u);  // Yes
-  EXPECT_EQ(lists.dataBaseFiles.size(), 5u);
+  EXPECT_EQ(lists.files(SampleFolder::DataBase).size(), 5u);
   prompt.ClearShown();
   EXPECT_EQ(OfferUnlistedSamples(lists, prompt), 0u);
   EXPECT_TRUE(prompt.Texts().empty());  // nothing left to ask about
 }
 
 TEST_F(UnlistedFixture, AnIndexThatCannotBeWrittenAddsNothing) {
-  LoadDataBaseNames(temp.path(), lists);
+  lists.Load();
   const std::string index = testing::ReadBytes(DataBase() / kDataListFileName);
   {
     testing::ScopedWriteFault full(ENOSPC);
@@ -117,8 +118,8 @@ TEST_F(UnlistedFixture, AnIndexThatCannotBeWrittenAddsNothing) {
   }
   ASSERT_EQ(prompt.Count(), 2u);
   EXPECT_EQ(prompt.Texts()[1], std::string(kUnlistedSamplesNotAddedText) + "\n" + WriteFailureReason(ENOSPC));
-  EXPECT_EQ(lists.dataBaseFiles, listed);
-  EXPECT_EQ(lists.checked.size(), 2u);
+  EXPECT_EQ(lists.files(SampleFolder::DataBase), listed);
+  EXPECT_EQ(lists.rowCount(), 2u);
   EXPECT_EQ(testing::ReadBytes(DataBase() / kDataListFileName), index);
   EXPECT_EQ(FindUnlistedSamples(lists), lost);  // offered again next time
 }
@@ -127,7 +128,7 @@ TEST_F(UnlistedFixture, AnIndexThatCannotBeWrittenAddsNothing) {
 // rewrite of the list writes and the next start reads the same line ends.
 TEST(UnlistedSamples, ALongIndexIsAppendedTo) {
   TempFolder temp;
-  const fs::path db = temp.path() / kDataBaseFolder;
+  const fs::path db = temp.path() / FolderName(SampleFolder::DataBase);
   const SampleRecord first = MakeSample("Sample1", "2024/05/01 00:00:01");
   ASSERT_EQ(WriteSampleFile(first, db), 0);
   std::vector<std::string> names{SampleFileName(first)};
@@ -135,22 +136,22 @@ TEST(UnlistedSamples, ALongIndexIsAppendedTo) {
     names.push_back(FormatC("20240501%06zu_Sample%zu.csv", n, n));
     ASSERT_EQ(::link((db / names[0]).c_str(), (db / names.back()).c_str()), 0);
   }
-  ASSERT_EQ(WriteDataList(temp.path(), kDataBaseFolder, names), 0);
+  ASSERT_EQ(testing::WriteDataList(temp.path(), SampleFolder::DataBase, names), 0);
   for (const char* name : {"Lost1", "Lost2"}) ASSERT_EQ(WriteSampleFile(MakeSample(name, "2024/07/01 00:00:00"), db), 0);
-  SampleLists lists;
-  LoadDataBaseNames(temp.path(), lists);
-  ASSERT_TRUE(lists.dataBaseIndex.matchesList);
-  const uint64_t inode = lists.dataBaseIndex.inode;
+  SampleLibrary lists(temp.path());
+  lists.Load();
+  ASSERT_TRUE(lists.index(SampleFolder::DataBase).matchesList);
+  const uint64_t inode = lists.index(SampleFolder::DataBase).inode;
   ASSERT_EQ(AddUnlistedSamples(lists, FindUnlistedSamples(lists)), 0);
-  EXPECT_EQ(lists.dataBaseFiles.back(), "20240701000000_Lost2.csv");
+  EXPECT_EQ(lists.files(SampleFolder::DataBase).back(), "20240701000000_Lost2.csv");
   std::string rewritten;
-  ASSERT_TRUE(FormatDataList(lists.dataBaseFiles, rewritten));
+  ASSERT_TRUE(FormatDataList(lists.files(SampleFolder::DataBase), rewritten));
   EXPECT_TRUE(testing::ReadBytes(db / kDataListFileName) == rewritten);
-  EXPECT_EQ(lists.dataBaseIndex.inode, inode);
-  SampleLists again;
-  LoadDataBaseNames(temp.path(), again);
-  EXPECT_EQ(again.dataBaseFiles, lists.dataBaseFiles);
-  EXPECT_EQ(again.dataBaseIndex.lineEnds, lists.dataBaseIndex.lineEnds);
+  EXPECT_EQ(lists.index(SampleFolder::DataBase).inode, inode);
+  SampleLibrary again(temp.path());
+  again.Load();
+  EXPECT_EQ(again.files(SampleFolder::DataBase), lists.files(SampleFolder::DataBase));
+  EXPECT_EQ(again.index(SampleFolder::DataBase).lineEnds, lists.index(SampleFolder::DataBase).lineEnds);
 }
 
 }  // namespace

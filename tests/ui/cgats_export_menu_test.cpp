@@ -14,7 +14,7 @@ using CgatsExportMenuTest = MainWindowTest;
 
 TEST_F(CgatsExportMenuTest, ChecksTheSamplesAsksForTheFileAndWritesThem) {
   WriteDataBase({MakeSample("Sample1", 1), MakeSample("Sample2", 2), MakeSample("Sample3", 3)});
-  CORVANEDlg& w = OpenWindow();
+  MainWindow& w = OpenWindow();
   const std::filesystem::path target = folder.path() / "out" / "samples.ti3";
   std::filesystem::create_directories(target.parent_path());
   dialogs.saveAnswer = target;
@@ -47,7 +47,7 @@ TEST_F(CgatsExportMenuTest, ChecksTheSamplesAsksForTheFileAndWritesThem) {
 
 TEST_F(CgatsExportMenuTest, TheListOffersItInItsContextMenu) {
   WriteDataBase({MakeSample("Sample1", 1)});
-  CORVANEDlg& w = OpenWindow();
+  MainWindow& w = OpenWindow();
   w.show();
   QStringList offered;
   // The menu is modal: read it while it is open, then close it.

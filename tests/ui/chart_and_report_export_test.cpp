@@ -29,10 +29,10 @@ SampleRecord WithCurve(SampleRecord sample, int second) {
 class ChartAndReportExportTest : public MainWindowTest {
  protected:
   // Sample2 shown, Sample1 its comparison with the red curve shown.
-  CORVANEDlg& OpenWithComparison() {
+  MainWindow& OpenWithComparison() {
     names = WriteDataBase({WithCurve(MakeSample("Sample1", 1), 1), WithCurve(MakeSample("Sample2", 30), 30),
                            WithCurve(MakeSample("Sample3", 50), 50)});
-    CORVANEDlg& w = OpenWindow();
+    MainWindow& w = OpenWindow();
     w.ShowSample(1);
     dialogs.openAnswer = DataBase() / names[0];
     ControlAs<QPushButton>(IDC_CHOOSE_COMPARE)->click();
@@ -81,7 +81,7 @@ int PdfPages(const std::filesystem::path& pdf) {
 }
 
 TEST_F(ChartAndReportExportTest, ChartIsSavedAsPngOfTheChosenSizeWithBothCurves) {
-  CORVANEDlg& w = OpenWithComparison();
+  MainWindow& w = OpenWithComparison();
   w.SetChartSizeRunner([] { return std::make_pair(800, 450); });
   dialogs.saveAnswer = folder.path() / "chart.png";
   w.SaveChartAs(false);
@@ -95,7 +95,7 @@ TEST_F(ChartAndReportExportTest, ChartIsSavedAsPngOfTheChosenSizeWithBothCurves)
 }
 
 TEST_F(ChartAndReportExportTest, ChartIsSavedAsSvgThatParsesAndCancelOrAFailedWriteIsHandled) {
-  CORVANEDlg& w = OpenWithComparison();
+  MainWindow& w = OpenWithComparison();
   w.SetChartSizeRunner([] { return std::make_pair(660, 350); });
   dialogs.saveAnswer = folder.path() / "chart.svg";
   w.SaveChartAs(true);
@@ -123,7 +123,7 @@ TEST_F(ChartAndReportExportTest, ChartIsSavedAsSvgThatParsesAndCancelOrAFailedWr
 }
 
 TEST_F(ChartAndReportExportTest, ReportHasAPagePerCheckedSampleOrTheShownOne) {
-  CORVANEDlg& w = OpenWithComparison();
+  MainWindow& w = OpenWithComparison();
   dialogs.saveAnswer = folder.path() / "report.pdf";
   w.ExportReport();  // none checked: the shown sample
   ASSERT_EQ(dialogs.saveRequests.back().defaultExtension, "pdf");
@@ -145,7 +145,7 @@ struct ShownValues {
 
 TEST_F(ChartAndReportExportTest, WithTheCustomReferenceInUseTheReportShowsTheWindowsValues) {
   SaveFlatCustomReference(folder.path());
-  CORVANEDlg& w = OpenWithComparison();
+  MainWindow& w = OpenWithComparison();
   auto shown = [&](int row) {
     w.ShowSample(row);
     ShownValues v;

@@ -20,9 +20,9 @@ namespace {
 class ColourDifferenceDisplayTest : public MainWindowTest {
  protected:
   // Two samples; Sample1 is chosen as comparison, Sample2 shown, the curve shown.
-  CORVANEDlg& OpenWithComparison() {
+  MainWindow& OpenWithComparison() {
     names = WriteDataBase({MakeSample("Sample1", 1), MakeSample("Sample2", 30)});
-    CORVANEDlg& w = OpenWindow();
+    MainWindow& w = OpenWindow();
     w.ShowSample(1);
     dialogs.openAnswer = DataBase() / names[0];
     ControlAs<QPushButton>(IDC_CHOOSE_COMPARE)->click();
@@ -30,15 +30,15 @@ class ColourDifferenceDisplayTest : public MainWindowTest {
   }
 
   // The difference the window should show: both colours recomputed as for the result fields.
-  ColourDifference Expected(const CORVANEDlg& w) const {
-    SampleRecord reference = w.compareState().sample;
+  ColourDifference Expected(const MainWindow& w) const {
+    SampleRecord reference = w.session().display().comparison().sample;
     ComputeColourOwn(reference, LoadSpectralSetup(folder.path()).bandTables);
     const SampleRecord& shown = w.currentSample();
     return ComputeColourDifference({reference.lStar, reference.aStar, reference.bStar},
                                    {shown.lStar, shown.aStar, shown.bStar});
   }
 
-  void SetTolerance(CORVANEDlg& w, const QString& text) {
+  void SetTolerance(MainWindow& w, const QString& text) {
     QLineEdit* edit = w.differenceControls().tolerance;
     edit->setText(text);
     emit edit->editingFinished();
@@ -48,7 +48,7 @@ class ColourDifferenceDisplayTest : public MainWindowTest {
 };
 
 TEST_F(ColourDifferenceDisplayTest, ShownOnlyWithAComparisonSampleShown) {
-  CORVANEDlg& w = OpenWithComparison();
+  MainWindow& w = OpenWithComparison();
   const DifferenceControls& c = w.differenceControls();
   EXPECT_TRUE(c.verdict->isHidden());  // loaded, curve not shown
   ControlAs<QCheckBox>(IDC_SHOW_COMPARE)->click();
@@ -69,7 +69,7 @@ TEST_F(ColourDifferenceDisplayTest, ShownOnlyWithAComparisonSampleShown) {
 }
 
 TEST_F(ColourDifferenceDisplayTest, VerdictSwitchesAtTheToleranceWhichIsKept) {
-  CORVANEDlg& w = OpenWithComparison();
+  MainWindow& w = OpenWithComparison();
   ControlAs<QCheckBox>(IDC_SHOW_COMPARE)->click();
   const DifferenceControls& c = w.differenceControls();
   EXPECT_EQ(c.tolerance->text().toStdString(), "1.00");  // the default
@@ -95,12 +95,12 @@ TEST_F(ColourDifferenceDisplayTest, VerdictSwitchesAtTheToleranceWhichIsKept) {
   EXPECT_EQ(c.tolerance->text().toStdString(), "0.00");
   SetTolerance(w, "12.5");
   window.reset();
-  CORVANEDlg& again = OpenWindow();
+  MainWindow& again = OpenWindow();
   EXPECT_EQ(again.differenceControls().tolerance->text().toStdString(), "12.50");
 }
 
 TEST_F(ColourDifferenceDisplayTest, NewControlsCoverNoControlOfTheWindow) {
-  CORVANEDlg& w = OpenWindow();
+  MainWindow& w = OpenWindow();
   const DifferenceControls& c = w.differenceControls();
   std::vector<QWidget*> added(c.names.begin(), c.names.end());
   added.insert(added.end(), c.values.begin(), c.values.end());

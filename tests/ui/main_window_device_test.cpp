@@ -40,8 +40,8 @@ class MainWindowDeviceTest : public MainWindowTest {
   }
 
   // Opens the window and waits until the first connection sequence has run.
-  CORVANEDlg& OpenConnected() {
-    CORVANEDlg& w = OpenWindow();
+  MainWindow& OpenConnected() {
+    MainWindow& w = OpenWindow();
     w.SetRequestObserver(
         [this](const DeviceRequest& r) { placed.emplace_back(PlanFor(r.kind).command); });
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.connectionSequencesRun() == 1; }, kConnectTimeoutMs));
@@ -54,7 +54,7 @@ class MainWindowDeviceTest : public MainWindowTest {
 };
 
 TEST_F(MainWindowDeviceTest, LostLinkDisablesTheControlsAndTheSequenceRunsAgain) {
-  CORVANEDlg& w = OpenConnected();
+  MainWindow& w = OpenConnected();
   EXPECT_TRUE(w.connected());
   for (int id : kDeviceControls) EXPECT_TRUE(w.Control(id)->isEnabled()) << id;
   // Copying and moving the device memory are never offered over Wi-Fi.
@@ -64,8 +64,8 @@ TEST_F(MainWindowDeviceTest, LostLinkDisablesTheControlsAndTheSequenceRunsAgain)
             PictureButton::Picture::Normal);
   EXPECT_TRUE(w.pollTimerActive());
   // The sequence took the calibration over and wrote the wavelength files.
-  EXPECT_NE(w.workspace().spectral()->visWavelengths, DefaultVisWavelengths());
-  EXPECT_TRUE(w.workspace().lastResult().ok());
+  EXPECT_NE(w.session().workspace().spectral()->visWavelengths, DefaultVisWavelengths());
+  EXPECT_TRUE(w.session().workspace().lastResult().ok());
   EXPECT_TRUE(std::filesystem::exists(WavelengthFilePath(folder.path(), kVisChannelName)));
 
   // The next command (the periodic "dcnt") is answered with the error reply.
@@ -83,7 +83,7 @@ TEST_F(MainWindowDeviceTest, LostLinkDisablesTheControlsAndTheSequenceRunsAgain)
                         PictureButton::Picture::Disabled});
   });
   // The next sequence must read the calibration again and replace the set-up.
-  const std::shared_ptr<const SpectralSetup> firstSetup = w.workspace().spectral();
+  const std::shared_ptr<const SpectralSetup> firstSetup = w.session().workspace().spectral();
   ASSERT_EQ(sim->Control("fault next error").rfind("ok", 0), 0u);
   ASSERT_TRUE(QTest::qWaitFor([&] { return w.connectionSequencesRun() == 2; }, kConnectTimeoutMs));
 
@@ -94,11 +94,11 @@ TEST_F(MainWindowDeviceTest, LostLinkDisablesTheControlsAndTheSequenceRunsAgain)
   EXPECT_TRUE(seen[1].connected);
   EXPECT_TRUE(seen[1].controlsEnabled);
   EXPECT_TRUE(w.connected());
-  EXPECT_NE(w.workspace().spectral(), firstSetup);  // read again on the new link
+  EXPECT_NE(w.session().workspace().spectral(), firstSetup);  // read again on the new link
 }
 
 TEST_F(MainWindowDeviceTest, AutomaticMeasurementPlacesMeasEverySecondUntilSwitchedOff) {
-  CORVANEDlg& w = OpenConnected();
+  MainWindow& w = OpenConnected();
   auto* interval = ControlAs<QLineEdit>(IDC_INTERVAL);
   auto* autoMeasure = ControlAs<QPushButton>(IDC_AUTO_MEASURE);
 
@@ -112,15 +112,15 @@ TEST_F(MainWindowDeviceTest, AutomaticMeasurementPlacesMeasEverySecondUntilSwitc
   interval->setText(QStringLiteral("1"));
   autoMeasure->click();
   EXPECT_TRUE(w.autoTimerActive());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.sampleLists().dataBaseFiles.size() >= 3; }, kConnectTimeoutMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.session().sampleCount() >= 3; }, kConnectTimeoutMs));
   autoMeasure->click();
   EXPECT_FALSE(w.autoTimerActive());
   // Let a measurement that was already placed finish.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.workspace().busy(); }, kConnectTimeoutMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.busy(); }, kConnectTimeoutMs));
 
   const size_t measured = std::count(placed.begin(), placed.end(), std::string("meas"));
   EXPECT_GE(measured, 3u);
-  EXPECT_EQ(w.sampleLists().dataBaseFiles.size(), measured);
+  EXPECT_EQ(w.session().sampleCount(), measured);
   EXPECT_EQ(w.sampleList()->rowCount(), static_cast<int>(measured));
   EXPECT_EQ(DataListLines().size(), measured);
   EXPECT_EQ(w.sampleList()->SelectedRow(), static_cast<int>(measured) - 1);
@@ -129,10 +129,10 @@ TEST_F(MainWindowDeviceTest, AutomaticMeasurementPlacesMeasEverySecondUntilSwitc
 }
 
 TEST_F(MainWindowDeviceTest, PeriodicCountLeavesTheControlsAndAnyOtherCommandEnablesThem) {
-  CORVANEDlg& w = OpenConnected();
+  MainWindow& w = OpenConnected();
   w.Control(IDC_SET_CLOCK)->setEnabled(false);  // a state the periodic "dcnt" must not touch
   placed.clear();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !placed.empty() && !w.workspace().busy(); },
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !placed.empty() && !w.busy(); },
                               kConnectTimeoutMs));
   EXPECT_EQ(placed.front(), "dcnt");
   QCoreApplication::processEvents();  // its done notification was posted before the slot fell idle
@@ -144,11 +144,11 @@ TEST_F(MainWindowDeviceTest, PeriodicCountLeavesTheControlsAndAnyOtherCommandEna
   ASSERT_TRUE(QTest::qWaitFor([&] { return w.Control(IDC_SET_CLOCK)->isEnabled(); }, kConnectTimeoutMs));
   for (int id : kDeviceControls) EXPECT_TRUE(w.Control(id)->isEnabled()) << id;
   EXPECT_EQ(ControlAs<PictureButton>(IDC_MEASURE_PICTURE)->shownPicture(), PictureButton::Picture::Normal);
-  EXPECT_EQ(w.sampleLists().dataBaseFiles.size(), 1u);
+  EXPECT_EQ(w.session().sampleCount(), 1u);
 }
 
 TEST_F(MainWindowDeviceTest, RecordCountOfTheInstrumentFollowsThePeriodicCount) {
-  CORVANEDlg& w = OpenConnected();
+  MainWindow& w = OpenConnected();
   EXPECT_EQ(w.memoryCountLabel()->text().toStdString(), "本体メモリ: 0件");
   // Records measured on the instrument: only the newest is taken over, the label shows them all.
   ASSERT_EQ(sim->Control("add 3").rfind("ok", 0), 0u);
@@ -172,30 +172,30 @@ class SlowModalPrompt : public ScriptedPrompt {
 
 TEST_F(MainWindowDeviceTest, WaitingForTheWorkerServesItsMessageBoxAndStoring) {
   SlowModalPrompt slowPrompt;
-  window = std::make_unique<CORVANEDlg>(app, &slowPrompt, &dialogs);
+  window = std::make_unique<MainWindow>(app, &slowPrompt, &dialogs);
   ASSERT_TRUE(window->Initialize());
-  CORVANEDlg& w = *window;
+  MainWindow& w = *window;
   ASSERT_TRUE(QTest::qWaitFor([&] { return w.connectionSequencesRun() == 1; }, kConnectTimeoutMs));
 
   // The white reference ends in a message box of the worker while the measurement that
   // follows at once waits for the slot: the wait must show the box and go on.
   QTest::mouseClick(w.Control(IDC_WHITE_PICTURE), Qt::LeftButton);
-  ASSERT_TRUE(w.workspace().busy());
+  ASSERT_TRUE(w.busy());
   w.OnMeasure();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.sampleLists().dataBaseFiles.size() == 1; }, kConnectTimeoutMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.session().sampleCount() == 1; }, kConnectTimeoutMs));
   EXPECT_EQ(slowPrompt.Texts(), std::vector<std::string>{device_text::kWhiteMeasured});
   EXPECT_TRUE(std::filesystem::exists(folder.path() / "white.csv"));
   EXPECT_EQ(w.sampleList()->rowCount(), 1);
 }
 
 TEST_F(MainWindowDeviceTest, ExitWhileConnectedClosesAfterTheWorkerHasEnded) {
-  CORVANEDlg& w = OpenConnected();
+  MainWindow& w = OpenConnected();
   w.show();
   QTest::mouseClick(w.Control(IDC_EXIT_PICTURE), Qt::LeftButton);
-  EXPECT_FALSE(w.isVisible());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, kConnectTimeoutMs));
   EXPECT_EQ(w.result(), QDialog::Rejected);
-  EXPECT_FALSE(w.workspace().running());
-  EXPECT_TRUE(w.workspace().stopRequested());
+  EXPECT_FALSE(w.session().workspace().running());
+  EXPECT_TRUE(w.session().workspace().stopRequested());
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "tests/common/scripted_prompt.h"
 #include "tests/common/sim_process.h"
 #include "tests/common/temp_folder.h"
+#include "tests/store/store_fixture.h"
 #include "ui/main_window.h"
 #include "ui/window_dialogs.h"
 
@@ -102,7 +103,7 @@ class MainWindowTest : public ::testing::Test {
   }
   void TearDown() override { window.reset(); }
 
-  std::filesystem::path DataBase() const { return folder.path() / kDataBaseFolder; }
+  std::filesystem::path DataBase() const { return SampleFolderPath(folder.path(), SampleFolder::DataBase); }
 
   // Writes the samples' files and DataBase/DataList.csv.
   std::vector<std::string> WriteDataBase(const std::vector<SampleRecord>& samples) {
@@ -112,7 +113,7 @@ class MainWindowTest : public ::testing::Test {
       EXPECT_EQ(WriteSampleFile(sample, DataBase()), 0);
       names.push_back(SampleFileName(sample));
     }
-    EXPECT_EQ(WriteDataList(folder.path(), kDataBaseFolder, names), 0);
+    EXPECT_EQ(testing::WriteDataList(folder.path(), SampleFolder::DataBase, names), 0);
     return names;
   }
 
@@ -124,8 +125,8 @@ class MainWindowTest : public ::testing::Test {
     return lines;
   }
 
-  CORVANEDlg& OpenWindow() {
-    window = std::make_unique<CORVANEDlg>(app, &prompt, &dialogs);
+  MainWindow& OpenWindow() {
+    window = std::make_unique<MainWindow>(app, &prompt, &dialogs);
     EXPECT_TRUE(window->Initialize());
     return *window;
   }
@@ -139,7 +140,7 @@ class MainWindowTest : public ::testing::Test {
   AppContext app;
   ScriptedPrompt prompt;
   FakeDialogs dialogs;
-  std::unique_ptr<CORVANEDlg> window;
+  std::unique_ptr<MainWindow> window;
 };
 
 }  // namespace orvane::testing

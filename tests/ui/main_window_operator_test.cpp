@@ -45,7 +45,7 @@ TEST_F(MainWindowTest, ComparisonNotesAreReadWhole) {
                               "CompareDataPath", c.iniValue),
                 0);
     }
-    CORVANEDlg& w = OpenWindow();
+    MainWindow& w = OpenWindow();
     w.show();
     auto* edit = ControlAs<QLineEdit>(IDC_COMPARE_PATH);
     ASSERT_NE(edit, nullptr);
@@ -62,7 +62,7 @@ TEST_F(MainWindowTest, ComparisonNotesAreReadWhole) {
 
 TEST_F(MainWindowTest, DoubleClickOnANameStartsItsEdit) {
   WriteDataBase({MakeSample("Sample1", 1), MakeSample("Sample2", 2)});
-  CORVANEDlg& w = OpenWindow();
+  MainWindow& w = OpenWindow();
   w.show();
   SampleList* list = w.sampleList();
   const QRect cell = list->visualRect(list->model()->index(1, 0));
@@ -85,7 +85,7 @@ TEST_F(MainWindowTest, ListShowsTwoDigitSampleNamesAndDatesWhole) {
   std::vector<SampleRecord> samples;
   for (int i = 1; i <= 30; ++i) samples.push_back(MakeSample("Sample" + std::to_string(60 + i), i));
   WriteDataBase(samples);
-  CORVANEDlg& w = OpenWindow();
+  MainWindow& w = OpenWindow();
   w.show();
   SampleList* list = w.sampleList();
   ASSERT_TRUE(list->verticalScrollBar()->isVisible());  // the narrowest the columns get
@@ -108,7 +108,7 @@ TEST_F(MainWindowTest, DisablingTheFocusedDeviceControlLeavesNoFieldSelected) {
   ASSERT_TRUE(sim.ready());
   app.Port = sim.port();
   WriteDataBase({MakeSample("Sample1", 1)});
-  CORVANEDlg& w = OpenWindow();
+  MainWindow& w = OpenWindow();
   w.show();
   w.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -135,7 +135,7 @@ TEST_F(MainWindowTest, ExitPictureEndsTheProgramWhileTheWindowWaitsForTheWorker)
   ASSERT_TRUE(sim.ready());
   ASSERT_EQ(sim.Control("fault fram silent always"), "ok fault fram silent always");
   app.Port = sim.port();
-  CORVANEDlg& w = OpenWindow();
+  MainWindow& w = OpenWindow();
   std::vector<std::string> placed;
   w.SetRequestObserver([&](const DeviceRequest& r) { placed.emplace_back(PlanFor(r.kind).command); });
   w.show();
@@ -145,7 +145,7 @@ TEST_F(MainWindowTest, ExitPictureEndsTheProgramWhileTheWindowWaitsForTheWorker)
   QTimer clicker;
   clicker.setInterval(20);
   QObject::connect(&clicker, &QTimer::timeout, [&] {
-    if (clicked || !w.connected() || !w.workspace().busy()) return;
+    if (clicked || !w.connected() || !w.busy()) return;
     clicked = true;
     QTest::mouseClick(w.Control(IDC_MEASURE_PICTURE), Qt::LeftButton);
     QTest::mouseClick(w.Control(IDC_EXIT_PICTURE), Qt::LeftButton);
@@ -154,7 +154,7 @@ TEST_F(MainWindowTest, ExitPictureEndsTheProgramWhileTheWindowWaitsForTheWorker)
   ASSERT_TRUE(QTest::qWaitFor([&] { return clicked && !w.isVisible(); }, 60000));
   EXPECT_EQ(w.result(), QDialog::Rejected);
   EXPECT_EQ(w.connectionSequencesRun(), 0);
-  EXPECT_FALSE(w.workspace().running());
+  EXPECT_FALSE(w.session().workspace().running());
   EXPECT_EQ(std::count(placed.begin(), placed.end(), "meas"), 0);
 }
 

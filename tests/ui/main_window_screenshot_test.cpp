@@ -145,18 +145,18 @@ TEST(MainWindowScreenshot, DISABLED_DrawOnDisplay) {
   app.ConnectionType = 1;
   app.Address = "127.0.0.1";
   app.Port = UnusedPort();
-  std::filesystem::create_directories(folder.path() / kDataBaseFolder);
+  std::filesystem::create_directories(SampleFolderPath(folder.path(), SampleFolder::DataBase));
   SampleRecord sample = MakeSample("Sample1", 1);
   for (int i = 0; i < 100; ++i) {
     sample.joinedWavelength.push_back(400.0f + 5.0f * i);
     sample.joinedReflectance.push_back(0.2f + 0.005f * i);
   }
-  ASSERT_EQ(WriteSampleFile(sample, folder.path() / kDataBaseFolder), 0);
-  ASSERT_EQ(WriteDataList(folder.path(), kDataBaseFolder, {SampleFileName(sample)}), 0);
+  ASSERT_EQ(WriteSampleFile(sample, SampleFolderPath(folder.path(), SampleFolder::DataBase)), 0);
+  ASSERT_EQ(testing::WriteDataList(folder.path(), SampleFolder::DataBase, {SampleFileName(sample)}), 0);
 
   ScriptedPrompt prompt;
   FakeDialogs dialogs;
-  CORVANEDlg window(app, &prompt, &dialogs);
+  MainWindow window(app, &prompt, &dialogs);
   ASSERT_TRUE(window.Initialize());
   window.move(0, 0);
   window.show();

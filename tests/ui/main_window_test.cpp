@@ -30,7 +30,7 @@ constexpr int kDeviceControls[] = {IDC_WHITE_SAVE_AS,       IDC_DARK_SAVE_AS,   
                                    IDC_COPY_DEVICE_DATA,    IDC_MOVE_DEVICE_DATA, IDC_CLEAR_DEVICE_MEMORY,
                                    IDC_SET_CLOCK};
 
-void ClickPicture(CORVANEDlg& window, int id) {
+void ClickPicture(MainWindow& window, int id) {
   QWidget* picture = window.Control(id);
   ASSERT_NE(picture, nullptr);
   QTest::mouseClick(picture, Qt::LeftButton);
@@ -38,16 +38,16 @@ void ClickPicture(CORVANEDlg& window, int id) {
 
 TEST_F(MainWindowTest, CancellingTheConnectionDialogEndsWithoutShowingTheWindow) {
   dialogs.acceptConnection = false;
-  CORVANEDlg dialog(app, &prompt, &dialogs);
+  MainWindow dialog(app, &prompt, &dialogs);
   EXPECT_EQ(dialog.exec(), QDialog::Rejected);
   EXPECT_EQ(dialogs.connectionAsked, 1);
   EXPECT_FALSE(dialog.isVisible());
-  EXPECT_FALSE(dialog.workspace().running());
+  EXPECT_FALSE(dialog.session().workspace().running());
 }
 
 TEST_F(MainWindowTest, StartsDisconnectedWithItsInitialTexts) {
   WriteDataBase({MakeSample("Sample1", 1), MakeSample("Sample2", 2)});
-  CORVANEDlg& w = OpenWindow();
+  MainWindow& w = OpenWindow();
   w.show();
 
   EXPECT_EQ(w.windowTitle(), QStringLiteral("KELTIS@ORVANE"));
@@ -56,7 +56,7 @@ TEST_F(MainWindowTest, StartsDisconnectedWithItsInitialTexts) {
   EXPECT_EQ(w.minimumSize(), w.maximumSize());
   EXPECT_FALSE(w.mask().isEmpty());
   EXPECT_FALSE(w.connected());
-  EXPECT_TRUE(w.workspace().running());
+  EXPECT_TRUE(w.session().workspace().running());
   for (int id : kDeviceControls) EXPECT_FALSE(w.Control(id)->isEnabled()) << id;
   for (int id : {IDC_WHITE_PICTURE, IDC_DARK_PICTURE, IDC_MEASURE_PICTURE}) {
     EXPECT_EQ(ControlAs<PictureButton>(id)->shownPicture(), PictureButton::Picture::Disabled) << id;
@@ -101,7 +101,7 @@ TEST_F(MainWindowTest, ListOpensOnItsNewestSamplesWithTheFirstShown) {
   std::vector<SampleRecord> samples;
   for (int i = 1; i <= 30; ++i) samples.push_back(MakeSample("Sample" + std::to_string(i), i));
   WriteDataBase(samples);
-  CORVANEDlg& w = OpenWindow();
+  MainWindow& w = OpenWindow();
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   QCoreApplication::processEvents();
@@ -113,7 +113,7 @@ TEST_F(MainWindowTest, ListOpensOnItsNewestSamplesWithTheFirstShown) {
 }
 
 TEST_F(MainWindowTest, IntervalTakesDigitsOnly) {
-  CORVANEDlg& w = OpenWindow();
+  MainWindow& w = OpenWindow();
   w.show();
   auto* interval = ControlAs<QLineEdit>(IDC_INTERVAL);
   interval->setFocus();
@@ -122,7 +122,7 @@ TEST_F(MainWindowTest, IntervalTakesDigitsOnly) {
 }
 
 TEST_F(MainWindowTest, DraggingTheTopBandMovesTheWindow) {
-  CORVANEDlg& w = OpenWindow();
+  MainWindow& w = OpenWindow();
   w.move(100, 100);
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -164,7 +164,7 @@ TEST(ResultTextsTest, FormatsEachFieldWithItsPrecision) {
 }
 
 TEST_F(MainWindowTest, ZoomAcceptsOnlyRangesWithMaximumAboveMinimum) {
-  CORVANEDlg& w = OpenWindow();
+  MainWindow& w = OpenWindow();
   struct Case {
     const char *vertMin, *vertMax, *waveMin, *waveMax;
     const char* message;  // nullptr: accepted
@@ -195,10 +195,10 @@ TEST_F(MainWindowTest, ZoomAcceptsOnlyRangesWithMaximumAboveMinimum) {
     } else {
       EXPECT_TRUE(prompt.Texts().empty());
     }
-    EXPECT_DOUBLE_EQ(w.vertMin(), c.expectVertMin);
-    EXPECT_DOUBLE_EQ(w.vertMax(), c.expectVertMax);
-    EXPECT_EQ(w.waveMin(), c.expectWaveMin);
-    EXPECT_EQ(w.waveMax(), c.expectWaveMax);
+    EXPECT_DOUBLE_EQ(w.range().vertMin, c.expectVertMin);
+    EXPECT_DOUBLE_EQ(w.range().vertMax, c.expectVertMax);
+    EXPECT_EQ(w.range().waveMin, c.expectWaveMin);
+    EXPECT_EQ(w.range().waveMax, c.expectWaveMax);
   }
 }
 
@@ -206,35 +206,34 @@ TEST_F(MainWindowTest, EachDeviceHandlerPlacesItsRequest) {
   const std::filesystem::path chosen = folder.path() / "my reference.csv";
   struct Case {
     const char* name;
-    std::function<void(CORVANEDlg&)> act;
+    std::function<void(MainWindow&)> act;
     PromptAnswer answer;           // to a question, or to the file dialog (Cancel: none chosen)
     const char* question;          // nullptr: no question
     std::optional<RequestKind> request;  // nullopt: nothing placed
     bool savesAs;                  // the request carries the chosen file
-    bool disablesDeviceControls;
   };
   auto button = [](int id) {
-    return [id](CORVANEDlg& w) { qobject_cast<QPushButton*>(w.Control(id))->click(); };
+    return [id](MainWindow& w) { qobject_cast<QPushButton*>(w.Control(id))->click(); };
   };
   const char* copyQuestion = "本体メモリのデータをコピーします\nよろしいですか？";
   const char* moveQuestion =
       "本体メモリのデータを移動します\n本体メモリーのデータは消去されます\nよろしいですか？";
   const char* clearQuestion = "本体メモリのデータをすべてクリアします\nよろしいですか？";
   const Case cases[] = {
-      {"white save as", button(IDC_WHITE_SAVE_AS), PromptAnswer::Ok, nullptr, RequestKind::MeasureWhite, true, false},
-      {"white save as cancelled", button(IDC_WHITE_SAVE_AS), PromptAnswer::Cancel, nullptr, std::nullopt, false, false},
-      {"dark save as", button(IDC_DARK_SAVE_AS), PromptAnswer::Ok, nullptr, RequestKind::MeasureDark, true, false},
-      {"copy", button(IDC_COPY_DEVICE_DATA), PromptAnswer::Ok, copyQuestion, RequestKind::CopyAll, false, false},
-      {"copy cancelled", button(IDC_COPY_DEVICE_DATA), PromptAnswer::Cancel, copyQuestion, std::nullopt, false, false},
-      {"move", button(IDC_MOVE_DEVICE_DATA), PromptAnswer::Ok, moveQuestion, RequestKind::MoveAll, false, false},
-      {"clear", button(IDC_CLEAR_DEVICE_MEMORY), PromptAnswer::Ok, clearQuestion, RequestKind::ClearMemory, false, false},
-      {"clear cancelled", button(IDC_CLEAR_DEVICE_MEMORY), PromptAnswer::Cancel, clearQuestion, std::nullopt, false, false},
-      {"clock", button(IDC_SET_CLOCK), PromptAnswer::Ok, nullptr, RequestKind::SetClock, false, false},
-      {"measure picture", [](CORVANEDlg& w) { w.OnMeasure(); }, PromptAnswer::Ok, nullptr, RequestKind::Measure, false, true},
-      {"reference picture", [](CORVANEDlg& w) { w.OnWhiteMeasure(); }, PromptAnswer::Ok, nullptr,
-       RequestKind::MeasureWhite, false, true},
-      {"dark picture", [](CORVANEDlg& w) { w.OnDarkMeasure(); }, PromptAnswer::Ok, nullptr,
-       RequestKind::MeasureDark, false, true},
+      {"white save as", button(IDC_WHITE_SAVE_AS), PromptAnswer::Ok, nullptr, RequestKind::MeasureWhite, true},
+      {"white save as cancelled", button(IDC_WHITE_SAVE_AS), PromptAnswer::Cancel, nullptr, std::nullopt, false},
+      {"dark save as", button(IDC_DARK_SAVE_AS), PromptAnswer::Ok, nullptr, RequestKind::MeasureDark, true},
+      {"copy", button(IDC_COPY_DEVICE_DATA), PromptAnswer::Ok, copyQuestion, RequestKind::CopyAll, false},
+      {"copy cancelled", button(IDC_COPY_DEVICE_DATA), PromptAnswer::Cancel, copyQuestion, std::nullopt, false},
+      {"move", button(IDC_MOVE_DEVICE_DATA), PromptAnswer::Ok, moveQuestion, RequestKind::MoveAll, false},
+      {"clear", button(IDC_CLEAR_DEVICE_MEMORY), PromptAnswer::Ok, clearQuestion, RequestKind::ClearMemory, false},
+      {"clear cancelled", button(IDC_CLEAR_DEVICE_MEMORY), PromptAnswer::Cancel, clearQuestion, std::nullopt, false},
+      {"clock", button(IDC_SET_CLOCK), PromptAnswer::Ok, nullptr, RequestKind::SetClock, false},
+      {"measure picture", [](MainWindow& w) { w.OnMeasure(); }, PromptAnswer::Ok, nullptr, RequestKind::Measure, false},
+      {"reference picture", [](MainWindow& w) { w.OnWhiteMeasure(); }, PromptAnswer::Ok, nullptr,
+       RequestKind::MeasureWhite, false},
+      {"dark picture", [](MainWindow& w) { w.OnDarkMeasure(); }, PromptAnswer::Ok, nullptr,
+       RequestKind::MeasureDark, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -242,7 +241,7 @@ TEST_F(MainWindowTest, EachDeviceHandlerPlacesItsRequest) {
     prompt.Script({c.answer});
     dialogs.saveAnswer = c.answer == PromptAnswer::Ok ? std::optional(chosen) : std::nullopt;
     dialogs.saveRequests.clear();
-    CORVANEDlg& w = OpenWindow();
+    MainWindow& w = OpenWindow();
     std::vector<DeviceRequest> placed;
     w.SetRequestObserver([&](const DeviceRequest& request) { placed.push_back(request); });
     // As while the link is up (the worker here never connects, so the slot stays free).
@@ -255,7 +254,8 @@ TEST_F(MainWindowTest, EachDeviceHandlerPlacesItsRequest) {
       EXPECT_EQ(placed[0].kind, *c.request);
       EXPECT_EQ(placed[0].saveAs, c.savesAs ? chosen : std::filesystem::path());
     }
-    for (int id : kDeviceControls) EXPECT_EQ(w.Control(id)->isEnabled(), !c.disablesDeviceControls) << id;
+    // A placed request shows as busy: the device controls are disabled until it has ended.
+    for (int id : kDeviceControls) EXPECT_EQ(w.Control(id)->isEnabled(), !c.request.has_value()) << id;
     if (c.savesAs) {
       ASSERT_EQ(dialogs.saveRequests.size(), 1u);
       const FileDialogOptions& options = dialogs.saveRequests[0];
@@ -269,7 +269,7 @@ TEST_F(MainWindowTest, EachDeviceHandlerPlacesItsRequest) {
 
 TEST_F(MainWindowTest, SelectAllChecksEveryRowThenUnchecksThem) {
   WriteDataBase({MakeSample("Sample1", 1), MakeSample("Sample2", 2), MakeSample("Sample3", 3)});
-  CORVANEDlg& w = OpenWindow();
+  MainWindow& w = OpenWindow();
   SampleList* list = w.sampleList();
   list->SetRowChecked(1, true);
 
@@ -293,7 +293,7 @@ TEST_F(MainWindowTest, CheckingARowByMouseKeepsTheSelectionAndTheShownSample) {
   SampleRecord bright = MakeSample("Sample2", 2);
   bright.x = 0.75f;
   WriteDataBase({MakeSample("Sample1", 1), bright});
-  CORVANEDlg& w = OpenWindow();
+  MainWindow& w = OpenWindow();
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   SampleList* list = w.sampleList();
@@ -321,7 +321,7 @@ TEST_F(MainWindowTest, DeleteRemovesTheCheckedRowsTheirFilesAndIndexLines) {
   const std::vector<std::string> names = WriteDataBase(
       {MakeSample("Sample1", 1), MakeSample("Sample2", 2), MakeSample("Sample3", 3),
        MakeSample("Sample4", 4)});
-  CORVANEDlg& w = OpenWindow();
+  MainWindow& w = OpenWindow();
   SampleList* list = w.sampleList();
 
   // Nothing checked: only the message, the index is left alone.
@@ -342,7 +342,7 @@ TEST_F(MainWindowTest, DeleteRemovesTheCheckedRowsTheirFilesAndIndexLines) {
   EXPECT_EQ(list->SelectedRow(), -1);
   EXPECT_TRUE(ControlAs<QLineEdit>(IDC_X)->text().isEmpty());
   EXPECT_TRUE(ControlAs<QLineEdit>(IDC_TEMPERATURE)->text().isEmpty());
-  EXPECT_EQ(w.sampleLists().dataBaseFiles.size(), 2u);
+  EXPECT_EQ(w.session().sampleCount(), 2u);
   EXPECT_EQ(DataListLines(), (std::vector<std::string>{names[0], names[2]}));
   EXPECT_TRUE(std::filesystem::exists(DataBase() / names[0]));
   EXPECT_FALSE(std::filesystem::exists(DataBase() / names[1]));
@@ -352,7 +352,7 @@ TEST_F(MainWindowTest, DeleteRemovesTheCheckedRowsTheirFilesAndIndexLines) {
 
 // Types a name into the in-place editor of the row and confirms it with Enter; the rename
 // runs queued after the editor has closed, so this waits until it is done.
-void EditName(CORVANEDlg& window, ScriptedPrompt& prompt, int row, const QString& text) {
+void EditName(MainWindow& window, ScriptedPrompt& prompt, int row, const QString& text) {
   SampleList* list = window.sampleList();
   list->SelectRow(row);
   list->EditRowName(row);
@@ -372,14 +372,14 @@ void EditName(CORVANEDlg& window, ScriptedPrompt& prompt, int row, const QString
 TEST_F(MainWindowTest, InPlaceRenameRefusesForbiddenCharactersAndRenamesOtherwise) {
   const std::vector<std::string> names =
       WriteDataBase({MakeSample("Sample1", 1), MakeSample("Sample3", 7)});
-  CORVANEDlg& w = OpenWindow();
+  MainWindow& w = OpenWindow();
   w.show();
   SampleList* list = w.sampleList();
 
   EditName(w, prompt, 1, QStringLiteral("Leaf?A"));
   EXPECT_EQ(prompt.Texts(), std::vector<std::string>{std::string(kForbiddenNameText) + "\n該当する文字: 「?」(U+003F)"});
   EXPECT_EQ(list->RowName(1), "Sample3");
-  EXPECT_EQ(SampleAt(w.sampleLists(), 1)->name, "Sample3");
+  EXPECT_EQ(w.StoredSample(1)->name, "Sample3");
   EXPECT_TRUE(std::filesystem::exists(DataBase() / names[1]));
   EXPECT_EQ(DataListLines(), names);
 
@@ -387,7 +387,7 @@ TEST_F(MainWindowTest, InPlaceRenameRefusesForbiddenCharactersAndRenamesOtherwis
   EditName(w, prompt, 1, QStringLiteral("Leaf A"));
   EXPECT_TRUE(prompt.Texts().empty());
   EXPECT_EQ(list->RowName(1), "Leaf A");
-  EXPECT_EQ(SampleAt(w.sampleLists(), 1)->name, "Leaf A");
+  EXPECT_EQ(w.StoredSample(1)->name, "Leaf A");
   EXPECT_FALSE(std::filesystem::exists(DataBase() / names[1]));
   EXPECT_TRUE(std::filesystem::exists(DataBase() / "20240501090807_Leaf A.csv"));
   EXPECT_EQ(DataListLines(), (std::vector<std::string>{names[0], "20240501090807_Leaf A.csv"}));
@@ -403,7 +403,7 @@ TEST_F(MainWindowTest, ReferenceAndComparisonChoicesEnableTheirSwitchesAndSurviv
   ASSERT_EQ(WriteReferenceFile(dark, "2024/05/01 09:00:00", 23, 45, kDarkReferenceHeader, values, values), 0);
   const std::vector<std::string> names = WriteDataBase({MakeSample("Sample1", 1)});
   {
-    CORVANEDlg& w = OpenWindow();
+    MainWindow& w = OpenWindow();
     auto* useCustom = ControlAs<QCheckBox>(IDC_CUSTOM_REFERENCE);
     dialogs.openAnswer = white;
     ControlAs<QPushButton>(IDC_CHOOSE_WHITE)->click();
@@ -432,18 +432,18 @@ TEST_F(MainWindowTest, ReferenceAndComparisonChoicesEnableTheirSwitchesAndSurviv
     EXPECT_EQ(dialogs.openRequests.back().title, "比較先データを選択");
     EXPECT_TRUE(w.Control(IDC_SHOW_COMPARE)->isEnabled());
     ControlAs<QCheckBox>(IDC_SHOW_COMPARE)->click();
-    EXPECT_TRUE(w.compareState().showCompare);
+    EXPECT_TRUE(w.session().display().comparison().showCompare);
     window.reset();
   }
   // The next start reads both choices again; the switches start off.
-  CORVANEDlg& again = OpenWindow();
+  MainWindow& again = OpenWindow();
   EXPECT_EQ(ControlAs<QLineEdit>(IDC_WHITE_PATH)->text().toStdString(), white.string());
   EXPECT_TRUE(again.Control(IDC_CUSTOM_REFERENCE)->isEnabled());
   EXPECT_FALSE(again.useCustomReference());
   EXPECT_EQ(ControlAs<QLineEdit>(IDC_COMPARE_PATH)->text().toStdString(), (DataBase() / names[0]).string());
   EXPECT_TRUE(again.Control(IDC_SHOW_COMPARE)->isEnabled());
   EXPECT_FALSE(ControlAs<QCheckBox>(IDC_SHOW_COMPARE)->isChecked());
-  EXPECT_EQ(again.compareState().sample.name, "Sample1");
+  EXPECT_EQ(again.session().display().comparison().sample.name, "Sample1");
 
   // Reset forgets the references and disables the switch.
   ControlAs<QPushButton>(IDC_RESET_REFERENCES)->click();
@@ -455,11 +455,11 @@ TEST_F(MainWindowTest, ReferenceAndComparisonChoicesEnableTheirSwitchesAndSurviv
 TEST_F(MainWindowTest, WithTheCustomReferenceOnTheShownRowIsComputedAgainstIt) {
   SaveFlatCustomReference(folder.path());
   WriteDataBase({MakeSample("Sample1", 1), MakeSample("Sample2", 2)});
-  CORVANEDlg& w = OpenWindow();
+  MainWindow& w = OpenWindow();
   SampleList* list = w.sampleList();
   auto* x = ControlAs<QLineEdit>(IDC_X);
 
-  SampleRecord expected = *SampleAt(w.sampleLists(), 0);
+  SampleRecord expected = *w.StoredSample(0);
   const BandTables tables = LoadSpectralSetup(folder.path()).bandTables;
   ComputeColourOwn(expected, tables);
   const QString own = QString::fromStdString(FormatC("%.4f", expected.x));
@@ -476,7 +476,7 @@ TEST_F(MainWindowTest, WithTheCustomReferenceOnTheShownRowIsComputedAgainstIt) {
   EXPECT_EQ(x->text(), own);
   list->SetRowChecked(0, true);  // the selected row's check box shows it again
   EXPECT_EQ(x->text(), custom);
-  EXPECT_FLOAT_EQ(SampleAt(w.sampleLists(), 0)->x, 0.0f);  // the stored sample is not changed
+  EXPECT_FLOAT_EQ(w.StoredSample(0)->x, 0.0f);  // the stored sample is not changed
 
   ControlAs<QCheckBox>(IDC_CUSTOM_REFERENCE)->click();
   list->SelectRow(1);
@@ -486,7 +486,7 @@ TEST_F(MainWindowTest, WithTheCustomReferenceOnTheShownRowIsComputedAgainstIt) {
 
 TEST(ExportDialogTest, EqualIntervalIsAvailableForSpectraOnlyAndKeepsItsMark) {
   ScriptedPrompt prompt;
-  CSaveDlg dialog(false, prompt);
+  ExportDialog dialog(false, prompt);
   auto* raw = dialog.findChild<QRadioButton*>(QStringLiteral("1058"));
   auto* reflectance = dialog.findChild<QRadioButton*>(QStringLiteral("1060"));
   auto* lab = dialog.findChild<QRadioButton*>(QStringLiteral("1085"));
@@ -531,7 +531,7 @@ TEST(ExportDialogTest, OkAsksWithTheChosenOptionsAndCancelKeepsTheDialogOpen) {
     SCOPED_TRACE(c.question);
     ScriptedPrompt prompt;
     prompt.Script({PromptAnswer::Cancel, PromptAnswer::Ok});
-    CSaveDlg dialog(c.customReference, prompt);
+    ExportDialog dialog(c.customReference, prompt);
     dialog.show();
     dialog.findChild<QCheckBox*>(QStringLiteral("1091"))->setChecked(c.equalInterval);
     dialog.findChild<QRadioButton*>(QString::fromUtf8(c.radio))->click();
@@ -549,7 +549,7 @@ TEST(ExportDialogTest, OkAsksWithTheChosenOptionsAndCancelKeepsTheDialogOpen) {
 
 TEST_F(MainWindowTest, ExportReportsNothingToWriteAndWritesListsToNewFiles) {
   WriteDataBase({MakeSample("Sample1", 1), MakeSample("Sample2", 2)});
-  CORVANEDlg& w = OpenWindow();
+  MainWindow& w = OpenWindow();
   int dialogsRun = 0;
   w.SetExportDialogRunner([&](bool) -> std::optional<ExportSettings> {
     ++dialogsRun;

@@ -17,7 +17,7 @@ TEST_F(TransferProgressTest, CopyShowsBytesThenRecordsAndHidesTheBarAtTheEnd) {
   ASSERT_TRUE(sim.ready());
   app.ConnectionType = 0;
   app.ComPortName = sim.linkPath();
-  CORVANEDlg& w = OpenWindow();
+  MainWindow& w = OpenWindow();
   ASSERT_TRUE(QTest::qWaitFor([&] { return w.connectionSequencesRun() == 1; }, 30000));
 
   std::vector<std::pair<std::string, int>> steps;  // the bar's text pattern and value

@@ -12,14 +12,14 @@ TEST_F(MainWindowTest, TheStartOffersUnlistedSamplesAndYesShowsThemLast) {
     ASSERT_EQ(WriteSampleFile(lost, DataBase()), 0);
 
   prompt.Script({PromptAnswer::No});
-  CORVANEDlg& first = OpenWindow();
+  MainWindow& first = OpenWindow();
   EXPECT_EQ(prompt.Texts(), std::vector<std::string>{UnlistedSamplesQuestion(2)});
   EXPECT_EQ(first.sampleList()->listModel()->rowCount(), 1);
   EXPECT_EQ(DataListLines(), listed);
   window.reset();
 
   prompt.ClearShown();
-  CORVANEDlg& second = OpenWindow();  // はい
+  MainWindow& second = OpenWindow();  // はい
   EXPECT_EQ(prompt.Count(), 1u);
   SampleList* list = second.sampleList();
   ASSERT_EQ(list->listModel()->rowCount(), 3);

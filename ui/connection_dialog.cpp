@@ -1,4 +1,4 @@
-#include "ui/connect_sel_dlg.h"
+#include "ui/connection_dialog.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -34,7 +34,7 @@ Widget* Place(Widget* widget, int id, QRect rect) {
 
 }  // namespace
 
-CConnectSelDlg::CConnectSelDlg(AppContext& context, std::vector<std::string> ports,
+ConnectionDialog::ConnectionDialog(AppContext& context, std::vector<std::string> ports,
                                OperatorPrompt* prompt, QWidget* parent)
     : QDialog(parent), context_(context), ports_(std::move(ports)), prompt_(prompt) {
   if (!prompt_) {
@@ -50,9 +50,9 @@ CConnectSelDlg::CConnectSelDlg(AppContext& context, std::vector<std::string> por
   FillFromContext();
 }
 
-CConnectSelDlg::~CConnectSelDlg() = default;
+ConnectionDialog::~ConnectionDialog() = default;
 
-void CConnectSelDlg::BuildControls() {
+void ConnectionDialog::BuildControls() {
   QFont dialogFont = font();
   dialogFont.setFamilies({"MS Shell Dlg", "Noto Sans CJK JP", "Noto Sans JP", "sans-serif"});
   dialogFont.setPointSize(8);
@@ -73,13 +73,13 @@ void CConnectSelDlg::BuildControls() {
   auto* cancel = Place(new QPushButton(QString::fromUtf8("キャンセル"), this), 2, DialogRect(121, 114, 50, 14));
 
   // Controls come after the group box so they stay above its frame.
-  connect(ok, &QPushButton::clicked, this, &CConnectSelDlg::accept);
-  connect(cancel, &QPushButton::clicked, this, &CConnectSelDlg::reject);
+  connect(ok, &QPushButton::clicked, this, &ConnectionDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &ConnectionDialog::reject);
   connect(comRadio_, &QRadioButton::toggled, this, [this] { UpdateAddressEnabled(); });
   connect(wifiRadio_, &QRadioButton::toggled, this, [this] { UpdateAddressEnabled(); });
 }
 
-void CConnectSelDlg::FillFromContext() {
+void ConnectionDialog::FillFromContext() {
   (context_.ConnectionType == 0 ? comRadio_ : wifiRadio_)->setChecked(true);
   int selected = 0;
   for (size_t i = 0; i < ports_.size(); ++i) {
@@ -91,9 +91,9 @@ void CConnectSelDlg::FillFromContext() {
   UpdateAddressEnabled();
 }
 
-void CConnectSelDlg::UpdateAddressEnabled() { addressEdit_->setEnabled(wifiRadio_->isChecked()); }
+void ConnectionDialog::UpdateAddressEnabled() { addressEdit_->setEnabled(wifiRadio_->isChecked()); }
 
-void CConnectSelDlg::accept() {
+void ConnectionDialog::accept() {
   const bool wifi = wifiRadio_->isChecked();
   std::string port;
   std::string address;
@@ -122,7 +122,7 @@ void CConnectSelDlg::accept() {
 }
 
 bool RunConnectionDialog(AppContext& context, QWidget* parent) {
-  CConnectSelDlg dialog(context, WithSavedPort(ListSerialPorts(), context.ComPortName), nullptr, parent);
+  ConnectionDialog dialog(context, WithSavedPort(ListSerialPorts(), context.ComPortName), nullptr, parent);
   return dialog.exec() == QDialog::Accepted;
 }
 

@@ -21,14 +21,14 @@ constexpr int IDC_COMBO_PORT = 1049;
 constexpr int IDC_RADIO_WIFI = 1065;
 constexpr int IDC_EDIT_ADDRESS = 1097;  // the instrument's IPv4 address, beside "Wi-Fi"
 
-class CConnectSelDlg : public QDialog {
+class ConnectionDialog : public QDialog {
   Q_OBJECT
  public:
   // ports: the system's serial devices in the order they are listed. prompt: the message
   // boxes; null for the on-screen ones (tests pass one that answers by itself).
-  CConnectSelDlg(AppContext& context, std::vector<std::string> ports,
+  ConnectionDialog(AppContext& context, std::vector<std::string> ports,
                  OperatorPrompt* prompt = nullptr, QWidget* parent = nullptr);
-  ~CConnectSelDlg() override;
+  ~ConnectionDialog() override;
 
   void accept() override;
 

@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "core/app_context.h"
-#include "ui/connect_sel_dlg.h"
+#include "ui/connection_dialog.h"
 #include "foundation/ini_file.h"
 #include "foundation/operator_prompt.h"
 #include "foundation/serial_ports.h"
@@ -26,15 +26,15 @@ namespace {
 
 const std::vector<std::string> kPorts{"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"};
 
-class ConnectSelDlgTest : public ::testing::Test {
+class ConnectionDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     context.DataFolder = folder.path();
     context.Address = "127.0.0.1";
   }
 
-  std::unique_ptr<CConnectSelDlg> Open(std::vector<std::string> ports = kPorts) {
-    auto dialog = std::make_unique<CConnectSelDlg>(context, std::move(ports), &prompt);
+  std::unique_ptr<ConnectionDialog> Open(std::vector<std::string> ports = kPorts) {
+    auto dialog = std::make_unique<ConnectionDialog>(context, std::move(ports), &prompt);
     dialog->show();
     return dialog;
   }
@@ -58,7 +58,7 @@ class ConnectSelDlgTest : public ::testing::Test {
   orvane::testing::ScriptedPrompt prompt;
 };
 
-TEST_F(ConnectSelDlgTest, LayoutHasTheTemplateCaptionSizeAndTexts) {
+TEST_F(ConnectionDialogTest, LayoutHasTheTemplateCaptionSizeAndTexts) {
   auto dialog = Open();
   EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("通信方法選択"));
   EXPECT_EQ(dialog->size(), QSize(DialogUnitsToPixelsX(208), DialogUnitsToPixelsY(141)));
@@ -75,7 +75,7 @@ TEST_F(ConnectSelDlgTest, LayoutHasTheTemplateCaptionSizeAndTexts) {
   EXPECT_TRUE(noteFound);
 }
 
-TEST_F(ConnectSelDlgTest, PreselectsTheStoredChoice) {
+TEST_F(ConnectionDialogTest, PreselectsTheStoredChoice) {
   struct Case {
     int connectionType;
     std::string storedPort;
@@ -106,7 +106,7 @@ TEST_F(ConnectSelDlgTest, PreselectsTheStoredChoice) {
   }
 }
 
-TEST_F(ConnectSelDlgTest, AddressEditFollowsTheWifiChoice) {
+TEST_F(ConnectionDialogTest, AddressEditFollowsTheWifiChoice) {
   auto dialog = Open();
   QLineEdit* address = Find<QLineEdit>(*dialog, 1097);
   EXPECT_FALSE(address->isEnabled());
@@ -116,7 +116,7 @@ TEST_F(ConnectSelDlgTest, AddressEditFollowsTheWifiChoice) {
   EXPECT_FALSE(address->isEnabled());
 }
 
-TEST_F(ConnectSelDlgTest, OkWithComWritesPortThenType) {
+TEST_F(ConnectionDialogTest, OkWithComWritesPortThenType) {
   context.ConnectionType = 1;
   auto dialog = Open();
   Click(*dialog, 1064);
@@ -137,7 +137,7 @@ TEST_F(ConnectSelDlgTest, OkWithComWritesPortThenType) {
 
 // A saved port the driver list lacks (here a pseudo-terminal, as the simulator's) is offered,
 // preselected and kept by OK; the listed ports stay as they were.
-TEST_F(ConnectSelDlgTest, SavedTerminalOutsideTheListIsOfferedAndKept) {
+TEST_F(ConnectionDialogTest, SavedTerminalOutsideTheListIsOfferedAndKept) {
   int master = -1, slave = -1;
   char pty[256] = {};
   ASSERT_EQ(::openpty(&master, &slave, pty, nullptr, nullptr), 0);
@@ -155,7 +155,7 @@ TEST_F(ConnectSelDlgTest, SavedTerminalOutsideTheListIsOfferedAndKept) {
   ::close(master);
 }
 
-TEST_F(ConnectSelDlgTest, OkWithWifiWritesEmptyPortTypeAndAddress) {
+TEST_F(ConnectionDialogTest, OkWithWifiWritesEmptyPortTypeAndAddress) {
   context.ComPortName = "/dev/ttyUSB1";
   context.Address.clear();  // the typed address is the one taken
   auto dialog = Open();
@@ -179,7 +179,7 @@ TEST_F(ConnectSelDlgTest, OkWithWifiWritesEmptyPortTypeAndAddress) {
   EXPECT_EQ(Find<QComboBox>(*next, 1049)->currentIndex(), 0);
 }
 
-TEST_F(ConnectSelDlgTest, RefusesComWithoutPortsAndStays) {
+TEST_F(ConnectionDialogTest, RefusesComWithoutPortsAndStays) {
   context.ComPortName = "/dev/ttyS0";
   auto dialog = Open({});
   Click(*dialog, 1);
@@ -199,7 +199,7 @@ TEST_F(ConnectSelDlgTest, RefusesComWithoutPortsAndStays) {
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }
 
-TEST_F(ConnectSelDlgTest, RefusesWifiWithoutAValidAddressAndStays) {
+TEST_F(ConnectionDialogTest, RefusesWifiWithoutAValidAddressAndStays) {
   for (const char* text : {"", "127.0.0", "256.0.0.1", "127.0.0.1.5", "localhost", "1.2.3.-4"}) {
     SCOPED_TRACE(text);
     prompt.ClearShown();
@@ -216,7 +216,7 @@ TEST_F(ConnectSelDlgTest, RefusesWifiWithoutAValidAddressAndStays) {
   }
 }
 
-TEST_F(ConnectSelDlgTest, CancelChangesNothing) {
+TEST_F(ConnectionDialogTest, CancelChangesNothing) {
   context.ComPortName = "/dev/ttyUSB1";
   context.Address.clear();
   auto dialog = Open();
@@ -232,7 +232,7 @@ TEST_F(ConnectSelDlgTest, CancelChangesNothing) {
   EXPECT_FALSE(std::filesystem::exists(SettingsPath(folder.path())));
 }
 
-TEST_F(ConnectSelDlgTest, EnterConfirmsTheDefaultChoice) {
+TEST_F(ConnectionDialogTest, EnterConfirmsTheDefaultChoice) {
   context.ConnectionType = 1;
   context.Address = "127.0.0.1";
   auto dialog = Open();

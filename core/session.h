@@ -1,0 +1,181 @@
+// A workspace as a window uses it: every operation the window offers, the display state it
+// shows (SampleDisplay) and the policies behind the device controls (which requests the link
+// allows, the poll, the automatic measurement, the connection sequence placed step by step,
+// restarting a lost link). Runs on the owner's thread and never waits for the worker: a request
+// placed while the slot is busy is placed when it falls idle, and the worker's news arrives
+// through the OwnerQueue. What changed is told to the SessionView, which repaints from the
+// session's read-only state. Qt-free: a window, a test or a benchmark drives it alike.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/crossing_prompt.h"
+#include "core/owner_queue.h"
+#include "core/sample_display.h"
+#include "core/workspace.h"
+#include "device/device_link.h"
+
+namespace orvane {
+
+constexpr const char* kIntervalTooSmallText = "時間を1以上で指定してください。";
+constexpr std::chrono::milliseconds kPollInterval{800};
+
+enum class SessionTimer { Poll, AutoMeasure };
+enum class ProgressKind { Receiving, Storing };
+
+// What the session tells its view, on the owner's thread. The timers are the view's (it owns
+// the event loop); their ticks come back through Session::Tick.
+class SessionView {
+ public:
+  virtual ~SessionView() = default;
+  // Connected or not, or a request started or ended: the allowed requests changed.
+  virtual void LinkChanged() {}
+  // The instrument's record count is known anew (or unknown: link down).
+  virtual void CountChanged() {}
+  // The shown sample, the references, the comparison or the difference changed.
+  virtual void ShownChanged() {}
+  // A received record was stored: its DataBase row (shown now), or -1 for BackUp.
+  virtual void SampleStored(int /*row*/) {}
+  virtual void RowRenamed(int /*row*/) {}
+  virtual void RowsDeleted() {}
+  // A request changed what the chart shows.
+  virtual void RepaintRequested() {}
+  virtual void ProgressChanged(ProgressKind /*kind*/, size_t /*done*/, size_t /*total*/) {}
+  virtual void ProgressEnded() {}
+  // The link went down (false), or came up and its connection sequence ran to its end (true).
+  virtual void LinkSettled(bool /*connected*/) {}
+  // Every request the session places on the link (tests watch them).
+  virtual void RequestPlaced(const DeviceRequest& /*request*/) {}
+  // The worker has ended after RequestEnd.
+  virtual void Ended() {}
+  virtual void ArmTimer(SessionTimer timer, std::chrono::milliseconds interval) = 0;
+  virtual void StopTimer(SessionTimer timer) = 0;
+};
+
+// What the export and report operations found.
+enum class ExportOutcome { NothingToExport, Cancelled, Failed, Written };
+
+class Session : private WorkspaceHost {
+ public:
+  // prompt answers on the owner's thread; the worker's questions reach it through queue.
+  Session(const std::filesystem::path& programFolder, const std::filesystem::path& dataFolder,
+          OwnerQueue& queue, OperatorPrompt& prompt, SessionView& view);
+  ~Session() override;
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // --- start ---------------------------------------------------------------------------
+  void LoadSpectralSetup() { workspace_.LoadSpectralSetup(); }
+  // Both sample folders' names, the remembered references, comparison sample and tolerance.
+  void LoadLibraryAndDisplay();
+  // Starts the worker for target; a lost link is started again with the same target.
+  void Connect(const LinkTarget& target);
+  // Asks the worker to stop; the view hears Ended once it has.
+  void RequestEnd();
+  // Owner: the worker has ended (after RequestEnd, or not yet started).
+  bool ended() const { return !workspace_.running(); }
+
+  // --- read-only views -----------------------------------------------------------------
+  const Workspace& workspace() const { return workspace_; }
+  const SampleDisplay& display() const { return display_; }
+  std::shared_ptr<const SpectralSetup> spectral() const { return workspace_.spectral(); }
+  bool connected() const { return connected_; }
+  // A request the operator placed is waiting or running (the connection sequence too).
+  bool busy() const { return inFlight_ || pending_.has_value() || sequenceRunning_; }
+  // The operator may place a request of this kind now: connected, nothing of the operator's
+  // in flight; copies and moves of the memory over the serial line only.
+  bool Allows(RequestKind kind) const;
+  // The instrument's record count of the last "dcnt"; nullopt while not known.
+  std::optional<int> deviceCount() const;
+  int connectionSequencesRun() const { return sequencesRun_; }
+
+  // --- the device ----------------------------------------------------------------------
+  // Places the request now, or once the slot is idle; one waits at most (a later one takes
+  // its place). Not connected: nothing is placed.
+  void Place(const DeviceRequest& request);
+  // The timer armed through the view has fired.
+  void Tick(SessionTimer timer);
+  // The automatic-measurement switch: on with the interval text (seconds). False when it was
+  // refused (the operator has been told; the switch goes off again).
+  bool SwitchAutoMeasure(bool on, const std::string& intervalText);
+
+  // --- the sample library --------------------------------------------------------------
+  size_t sampleCount() const { return workspace_.sampleCount(); }
+  SampleLabel LabelOf(size_t row) { return workspace_.LabelOf(row); }
+  std::shared_ptr<const SampleRecord> SampleOf(size_t row) { return workspace_.SampleOf(row); }
+  bool IsChecked(size_t row) const { return workspace_.IsChecked(row); }
+  void SetChecked(size_t row, bool checked) { workspace_.SetChecked(row, checked); }
+  void ToggleAllChecked() { workspace_.ToggleAllChecked(); }
+  void Rename(int row, const std::string& editedText);
+  void DeleteChecked();
+  // The export button's formats (ui: the format and file dialogs).
+  ExportOutcome ExportChecked(ExportUi& ui);
+  // The checked samples as a CGATS .ti3 file.
+  ExportOutcome ExportCgats(FileDialogs& dialogs, std::filesystem::path& written);
+  // The samples a report shows: the checked ones, or the shown one when none is checked.
+  std::vector<std::shared_ptr<const SampleRecord>> ReportSamples();
+  ExportContext exportContext() const;
+
+  // --- the shown sample and what it is shown with --------------------------------------
+  // With the custom reference when it is on.
+  void Show(int row) { ShowWith(row, display_.customReferenceOn()); }
+  void ShowWith(int row, bool withCustomReference);
+  void ClearShown();
+  void ChooseReference(bool white, const std::filesystem::path& chosen);
+  void ResetReferences();
+  // The custom-reference switch; a missing file is named to the operator and leaves it off.
+  void SwitchCustomReference(bool on);
+  bool ChooseComparison(FileDialogs& dialogs);
+  void ShowComparison(bool on);
+  void EditTolerance(const std::string& text);
+  std::optional<ColourDifference> Difference() const { return display_.Difference(spectral()->bandTables); }
+
+ private:
+  // Worker thread: each only posts to the owner's thread.
+  void Post(DeviceMessage message) override;
+  void UploadProgressed(size_t received, size_t expected) override;
+  void RepaintRequested() override;
+  void SlotIdle() override;
+  void StoreProgressed(size_t done, size_t total) override;
+  void SampleStored(SampleFolder folder, const std::string& fileName, int row,
+                    const SampleRecord& sample) override;
+
+  // Owner thread.
+  void OnMessage(DeviceMessage message);
+  void OnSlotIdle();
+  void OnSampleStored(int row);
+  void PlaceNow(const DeviceRequest& request);
+
+  OwnerQueue& queue_;
+  OperatorPrompt& prompt_;
+  SessionView& view_;
+  // Alive as long as the session; the worker's posts made after it has gone are dropped.
+  std::shared_ptr<Session*> self_;
+  std::atomic<bool> stopForPrompt_{false};
+  CrossingPrompt workerPrompt_;
+  Workspace workspace_;
+  SampleDisplay display_;
+  LinkTarget target_;
+  bool connected_ = false;
+  bool awaitingIdle_ = false;  // a request (or the worker's own) runs: nothing may be placed
+  bool inFlight_ = false;      // ... and it is one of the operator's
+  bool ending_ = false;
+  std::optional<DeviceRequest> pending_;
+  bool sequenceRunning_ = false;      // from Connected to the idle after its last request
+  std::deque<RequestKind> sequence_;  // the connection sequence's requests still to place
+  int settledSequences_ = 0;          // sequences the view has heard of
+  std::optional<WavelengthCalibration> calibration_;  // what the sequence's first request read
+  std::optional<int> count_;
+  int sequencesRun_ = 0;
+  int lastUploadStep_ = -1;  // worker thread only
+  int lastStoreStep_ = -1;   // worker thread only
+};
+
+}  // namespace orvane
