@@ -1,6 +1,7 @@
 #include "core/session.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "device/connection_sequence.h"
 #include "foundation/text_io.h"
@@ -34,7 +35,8 @@ Session::Session(const std::filesystem::path& programFolder, const std::filesyst
       self_(std::make_shared<Session*>(this)),
       workerPrompt_(queue, prompt, stopForPrompt_),
       workspace_(programFolder, *this, workerPrompt_),
-      display_(programFolder, dataFolder) {}
+      display_(programFolder, dataFolder),
+      quality_(programFolder, prompt) {}
 
 Session::~Session() {
   self_.reset();
@@ -175,12 +177,20 @@ void Session::StoreProgressed(size_t done, size_t total) {
   });
 }
 
-void Session::SampleStored(SampleFolder, const std::string&, int row, const SampleRecord&) {
+void Session::SampleStored(SampleFolder folder, const std::string& fileName, int row, const SampleRecord& sample) {
   std::weak_ptr<Session*> weak = self_;
+  // The record is copied for the owner's thread only when a standard judges it.
+  if (folder == SampleFolder::DataBase && quality_.judgesStores()) {
+    queue_.Post([weak, fileName, judged = sample] {
+      if (auto alive = weak.lock()) (*alive)->OnSampleToJudge(fileName, judged);
+    });
+  }
   queue_.Post([weak, row] {
     if (auto alive = weak.lock()) (*alive)->OnSampleStored(row);
   });
 }
+
+void Session::OnSampleToJudge(const std::string& fileName, const SampleRecord& sample) { quality_.Stored(fileName, sample); }
 
 void Session::OnMessage(DeviceMessage message) {
   if (ending_) return;
@@ -260,11 +270,23 @@ void Session::OnSampleStored(int row) {
 // --- the sample library ---------------------------------------------------------------------
 
 void Session::Rename(int row, const std::string& editedText) {
-  if (workspace_.RenameSample(row, editedText, prompt_) == RenameOutcome::Renamed) view_.RowRenamed(row);
+  const std::string before = workspace_.FileNameOf(static_cast<size_t>(row));
+  if (workspace_.RenameSample(row, editedText, prompt_) != RenameOutcome::Renamed) return;
+  const size_t renamed = static_cast<size_t>(row);
+  quality_.Renamed(before, workspace_.FileNameOf(renamed), workspace_.LabelOf(renamed).name);
+  view_.RowRenamed(row);
 }
 
 void Session::DeleteChecked() {
+  const bool evaluated = quality_.HasDatabase();
+  std::vector<std::string> checked = evaluated ? workspace_.CheckedFileNames() : std::vector<std::string>{};
   if (workspace_.DeleteCheckedSamples(prompt_) == 0) return;
+  if (evaluated) {
+    // The evaluations of the files that left the list are kept, marked.
+    const std::unordered_set<std::string> listed = workspace_.FileNames();
+    std::erase_if(checked, [&](const std::string& f) { return listed.count(f) != 0; });
+    quality_.Deleted(checked);
+  }
   view_.RowsDeleted();
   ClearShown();
 }

@@ -18,6 +18,7 @@
 
 #include "core/crossing_prompt.h"
 #include "core/owner_queue.h"
+#include "core/quality_link.h"
 #include "core/sample_display.h"
 #include "core/workspace.h"
 #include "device/device_link.h"
@@ -137,6 +138,16 @@ class Session : private WorkspaceHost {
   void EditTolerance(const std::string& text);
   std::optional<ColourDifference> Difference() const { return display_.Difference(spectral()->bandTables); }
 
+  // --- quality control -----------------------------------------------------------------
+  // The quality-control database (made when missing); nullptr when it cannot be opened (the
+  // operator has been told).
+  QualityControl* Quality() { return quality_.Open(); }
+  // While a standard is active every sample stored into DataBase (a measurement, an automatic
+  // measurement, a record taken over) is judged against it and the evaluation recorded.
+  QcStatus ActivateStandard(const std::string& name) { return quality_.Activate(name); }
+  void DeactivateStandard() { quality_.Deactivate(); }
+  const Standard* activeStandard() const { return quality_.active(); }
+
  private:
   // Worker thread: each only posts to the owner's thread.
   void Post(DeviceMessage message) override;
@@ -151,6 +162,7 @@ class Session : private WorkspaceHost {
   void OnMessage(DeviceMessage message);
   void OnSlotIdle();
   void OnSampleStored(int row);
+  void OnSampleToJudge(const std::string& fileName, const SampleRecord& sample);
   void PlaceNow(const DeviceRequest& request);
 
   OwnerQueue& queue_;
@@ -162,6 +174,7 @@ class Session : private WorkspaceHost {
   CrossingPrompt workerPrompt_;
   Workspace workspace_;
   SampleDisplay display_;
+  QualityLink quality_;
   LinkTarget target_;
   bool connected_ = false;
   bool awaitingIdle_ = false;  // a request (or the worker's own) runs: nothing may be placed
