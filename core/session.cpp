@@ -1,6 +1,7 @@
 #include "core/session.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "device/connection_sequence.h"
 #include "foundation/text_io.h"
@@ -203,13 +204,18 @@ void Session::StoreProgressed(size_t done, size_t total) {
 
 void Session::SampleStored(SampleFolder folder, const std::string& fileName, int row, const SampleRecord& sample) {
   std::weak_ptr<Session*> weak = self_;
-  // Only DataBase samples are judged: a copy is taken for the owner's thread.
-  std::shared_ptr<const SampleRecord> judged;
-  if (folder == SampleFolder::DataBase) judged = std::make_shared<const SampleRecord>(sample);
-  queue_.Post([weak, row, fileName, judged] {
-    if (auto alive = weak.lock()) (*alive)->OnSampleStored(row, fileName, judged);
+  // The record is copied for the owner's thread only when a standard judges it.
+  if (folder == SampleFolder::DataBase && quality_.judgesStores()) {
+    queue_.Post([weak, fileName, judged = sample] {
+      if (auto alive = weak.lock()) (*alive)->OnSampleToJudge(fileName, judged);
+    });
+  }
+  queue_.Post([weak, row] {
+    if (auto alive = weak.lock()) (*alive)->OnSampleStored(row);
   });
 }
+
+void Session::OnSampleToJudge(const std::string& fileName, const SampleRecord& sample) { quality_.Stored(fileName, sample); }
 
 void Session::ReadingHeld() {
   std::weak_ptr<Session*> weak = self_;
@@ -312,12 +318,7 @@ void Session::AfterRequest() {
   view_.ArmTimer(SessionTimer::Poll, kPollInterval);
 }
 
-void Session::OnSampleStored(int row, const std::string& file, const std::shared_ptr<const SampleRecord>& sample) {
-  if (sample) quality_.SampleStored(file, *sample, std::nullopt);
-  OnStoredRow(row);
-}
-
-void Session::OnStoredRow(int row) {
+void Session::OnSampleStored(int row) {
   // The view selects the new row first (which shows it as selected rows are shown); a stored
   // sample is then always shown with its own white and dark.
   view_.SampleStored(row);
@@ -327,18 +328,23 @@ void Session::OnStoredRow(int row) {
 // --- the sample library ---------------------------------------------------------------------
 
 void Session::Rename(int row, const std::string& editedText) {
-  const std::string before = row >= 0 ? workspace_.FileOf(static_cast<size_t>(row)) : std::string();
+  const std::string before = workspace_.FileNameOf(static_cast<size_t>(row));
   if (workspace_.RenameSample(row, editedText, prompt_) != RenameOutcome::Renamed) return;
   const size_t renamed = static_cast<size_t>(row);
-  quality_.SampleRenamed(before, workspace_.FileOf(renamed), workspace_.LabelOf(renamed).name);
+  quality_.Renamed(before, workspace_.FileNameOf(renamed), workspace_.LabelOf(renamed).name);
   view_.RowRenamed(row);
 }
 
 void Session::DeleteChecked() {
-  // A delete removes every checked row or none.
-  const std::vector<std::string> checked = workspace_.CheckedFiles();
+  const bool evaluated = quality_.HasDatabase();
+  std::vector<std::string> checked = evaluated ? workspace_.CheckedFileNames() : std::vector<std::string>{};
   if (workspace_.DeleteCheckedSamples(prompt_) == 0) return;
-  quality_.SamplesDeleted(checked);
+  if (evaluated) {
+    // The evaluations of the files that left the list are kept, marked.
+    const std::unordered_set<std::string> listed = workspace_.FileNames();
+    std::erase_if(checked, [&](const std::string& f) { return listed.count(f) != 0; });
+    quality_.Deleted(checked);
+  }
   view_.RowsDeleted();
   ClearShown();
 }
@@ -369,10 +375,10 @@ ExportOutcome Session::ExportCgats(FileDialogs& dialogs, std::filesystem::path& 
 }
 
 bool Session::EvaluateChosen(const std::string& standardName, std::vector<EvaluationRecord>& recorded) {
-  std::vector<std::string> files = workspace_.CheckedFiles();
+  std::vector<std::string> files = workspace_.CheckedFileNames();
   std::vector<std::shared_ptr<const SampleRecord>> records = workspace_.CheckedSamples();
   if (records.empty() && display_.sampleShown() && shownRow_ >= 0) {
-    files = {workspace_.FileOf(static_cast<size_t>(shownRow_))};
+    files = {workspace_.FileNameOf(static_cast<size_t>(shownRow_))};
     records = {workspace_.SampleOf(static_cast<size_t>(shownRow_))};
     if (!records.front()) records.clear();
   }

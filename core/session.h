@@ -20,7 +20,7 @@
 #include "core/crossing_prompt.h"
 #include "core/owner_queue.h"
 #include "core/sample_display.h"
-#include "core/session_quality.h"
+#include "core/quality_link.h"
 #include "core/workspace.h"
 #include "device/device_link.h"
 
@@ -125,8 +125,17 @@ class Session : private WorkspaceHost {
   void ToggleAllChecked() { workspace_.ToggleAllChecked(); }
   void Rename(int row, const std::string& editedText);
   void DeleteChecked();
-  // Quality control beside the library: the active standard, the recorded evaluations.
-  SessionQuality& quality() { return quality_; }
+  // --- quality control -----------------------------------------------------------------
+  // The quality-control database (made when missing); nullptr when it cannot be opened (the
+  // operator has been told).
+  QualityControl* Quality() { return quality_.Open(); }
+  // While a standard is active every sample stored into DataBase (a measurement, an automatic
+  // measurement, a record taken over) is judged against it and the evaluation recorded.
+  QcStatus ActivateStandard(const std::string& name) { return quality_.Activate(name); }
+  void DeactivateStandard() { quality_.Deactivate(); }
+  const Standard* activeStandard() const { return quality_.active(); }
+  // The readings per sample, the observer of the evaluations.
+  QualityLink& quality() { return quality_; }
   // The checked samples (or the shown one when none is checked) judged against a standard and
   // recorded; false when nothing was chosen or the record failed (the operator was told).
   bool EvaluateChosen(const std::string& standardName, std::vector<EvaluationRecord>& recorded);
@@ -165,8 +174,8 @@ class Session : private WorkspaceHost {
   // Owner thread.
   void OnMessage(DeviceMessage message);
   void OnSlotIdle();
-  void OnSampleStored(int row, const std::string& file, const std::shared_ptr<const SampleRecord>& sample);
-  void OnStoredRow(int row);
+  void OnSampleStored(int row);
+  void OnSampleToJudge(const std::string& fileName, const SampleRecord& sample);
   void FinishSequenceAside();
   void OnSequenceFinished(bool finished);
   // The slot is idle after a request: the next waiting one, or the poll again.
@@ -203,7 +212,7 @@ class Session : private WorkspaceHost {
   CrossingPrompt workerPrompt_;
   Workspace workspace_;
   SampleDisplay display_;
-  SessionQuality quality_;
+  QualityLink quality_;
   int shownRow_ = -1;  // the DataBase row of the shown sample
   LinkTarget target_;
   bool connected_ = false;

@@ -69,8 +69,8 @@ void Session::StoreAveragedReadings() {
     view_.LinkChanged();
     return;
   }
-  quality_.SampleStored(stored.file, *stored.record, assessment.spread);
-  OnStoredRow(stored.row);
+  quality_.Stored(stored.file, *stored.record, assessment.spread);
+  OnSampleStored(stored.row);
 }
 
 }  // namespace orvane

@@ -93,21 +93,6 @@ std::shared_ptr<const SampleRecord> Workspace::SampleOf(size_t row) {
   return library_.SampleAt(row);
 }
 
-std::string Workspace::FileOf(size_t row) const {
-  std::lock_guard lock(libraryMutex_);
-  const std::vector<std::string>& files = library_.files(SampleFolder::DataBase);
-  return row < files.size() ? files[row] : std::string();
-}
-
-std::vector<std::string> Workspace::CheckedFiles() const {
-  std::lock_guard lock(libraryMutex_);
-  std::vector<std::string> checked;
-  const std::vector<std::string>& files = library_.files(SampleFolder::DataBase);
-  for (size_t row = 0; row < files.size(); ++row)
-    if (library_.IsChecked(row)) checked.push_back(files[row]);
-  return checked;
-}
-
 bool Workspace::IsChecked(size_t row) const {
   std::lock_guard lock(libraryMutex_);
   return library_.IsChecked(row);
@@ -131,6 +116,27 @@ bool Workspace::AnyChecked() const {
 std::vector<std::shared_ptr<const SampleRecord>> Workspace::CheckedSamples() {
   std::lock_guard lock(libraryMutex_);
   return library_.CheckedSamples();
+}
+
+std::string Workspace::FileNameOf(size_t row) const {
+  std::lock_guard lock(libraryMutex_);
+  const std::vector<std::string>& files = library_.files(SampleFolder::DataBase);
+  return row < files.size() ? files[row] : std::string();
+}
+
+std::vector<std::string> Workspace::CheckedFileNames() const {
+  std::lock_guard lock(libraryMutex_);
+  const std::vector<std::string>& files = library_.files(SampleFolder::DataBase);
+  std::vector<std::string> checked;
+  for (size_t row = 0; row < files.size(); ++row)
+    if (library_.IsChecked(row)) checked.push_back(files[row]);
+  return checked;
+}
+
+std::unordered_set<std::string> Workspace::FileNames() const {
+  std::lock_guard lock(libraryMutex_);
+  const std::vector<std::string>& files = library_.files(SampleFolder::DataBase);
+  return {files.begin(), files.end()};
 }
 
 RenameOutcome Workspace::RenameSample(int row, const std::string& editedText, OperatorPrompt& prompt) {

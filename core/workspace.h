@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "device/device_link.h"
@@ -116,10 +117,11 @@ class Workspace : private DeviceWindowRequests {
   SampleLabel LabelOf(size_t row);
   // The record of a DataBase row; nullptr for no such row.
   std::shared_ptr<const SampleRecord> SampleOf(size_t row);
-  // The sample file name of a DataBase row; "" for no such row.
-  std::string FileOf(size_t row) const;
-  std::vector<std::string> CheckedFiles() const;
   bool IsChecked(size_t row) const;
+  // The DataBase file of a row ("" for no such row), and of every checked row.
+  std::string FileNameOf(size_t row) const;
+  std::vector<std::string> CheckedFileNames() const;
+  std::unordered_set<std::string> FileNames() const;
   void SetChecked(size_t row, bool checked);
   void ToggleAllChecked();
   bool AnyChecked() const;

@@ -14,7 +14,7 @@ class AveragedReadingsTest : public SessionRig {
  protected:
   SampleRecord StoredFile(size_t row) {
     SampleRecord record;
-    EXPECT_TRUE(ReadSampleFile(record, folder_.path() / "DataBase" / session_->workspace().FileOf(row)));
+    EXPECT_TRUE(ReadSampleFile(record, folder_.path() / "DataBase" / session_->workspace().FileNameOf(row)));
     return record;
   }
   std::vector<std::string> MoveQuestions() {
@@ -35,7 +35,7 @@ TEST_F(AveragedReadingsTest, ThreeReadingsAreStoredAsTheirMean) {
   std::vector<SampleRecord> readings;
   for (size_t row = 0; row < 3; ++row) {
     SampleRecord r;
-    ASSERT_TRUE(ReadSampleFile(r, singles.path() / "DataBase" / session_->workspace().FileOf(row)));
+    ASSERT_TRUE(ReadSampleFile(r, singles.path() / "DataBase" / session_->workspace().FileNameOf(row)));
     readings.push_back(r);
   }
   session_.reset();
@@ -85,16 +85,16 @@ TEST_F(AveragedReadingsTest, TheSpreadIsRecordedWithTheEvaluation) {
   grey.name = "Grey";
   grey.createdAt = "2024/05/01 09:00:00";
   grey.colour.lab = {50, 0, 0};
-  ASSERT_TRUE(session_->quality().control()->database().AddStandard(grey).ok());
-  ASSERT_TRUE(session_->quality().Activate("Grey").ok());
+  ASSERT_TRUE(session_->Quality()->database().AddStandard(grey).ok());
+  ASSERT_TRUE(session_->ActivateStandard("Grey").ok());
   session_->quality().SetReadings(2, true);
   Measure();
   std::vector<EvaluationRecord> records;
-  ASSERT_TRUE(session_->quality().control()->database().ListEvaluations("Grey", {}, records).ok());
+  ASSERT_TRUE(session_->Quality()->database().ListEvaluations("Grey", {}, records).ok());
   ASSERT_EQ(records.size(), 1u);
   ASSERT_TRUE(records[0].spread.has_value());
   EXPECT_DOUBLE_EQ(*records[0].spread, session_->lastReadings()->spread);
-  EXPECT_EQ(records[0].sampleFile, session_->workspace().FileOf(0));
+  EXPECT_EQ(records[0].sampleFile, session_->workspace().FileNameOf(0));
 }
 
 TEST_F(AveragedReadingsTest, AnOutlierIsReportedAndOnRequestReplacedByOneMoreReading) {
