@@ -4,6 +4,7 @@
 #include <sys/mount.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -140,6 +141,33 @@ TEST_F(QcCli, RecordedEvaluationsMakeTheBatchCsvAndItsStatistics) {
   EXPECT_EQ(rows[0].substr(3, 10), "試料名,");
   EXPECT_EQ(rows[3].substr(0, 4), "Far,");
   EXPECT_NE(rows[3].find(",不合格," + SampleFileName(samples[2]) + ","), std::string::npos) << rows[3];
+}
+
+// The output of a shell command, or "" when it failed.
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    if (::pclose(pipe) != 0) out.clear();
+  }
+  return out;
+}
+
+TEST_F(QcCli, TheQualityControlReportHasTheStandardTheTableAndAPagePerSample) {
+  const std::string cli = ORVANE_BUILD_DIR "/orvane-cli";
+  if (std::system(("'" + cli + "' report --help >/dev/null 2>&1").c_str()) != 0) GTEST_SKIP() << "built without the GUI";
+  if (std::system("command -v pdftotext >/dev/null && command -v pdfinfo >/dev/null") != 0) GTEST_SKIP() << "no poppler-utils";
+  ASSERT_EQ(RunCli(program, {"standard", "add", "Red", "--from", files[0], "--conditions", "D65/10,A/10", "--note", "Kunde 7"}).status, 0);
+  ASSERT_EQ(RunCli(program, Args({"qc", "--standard", "Red", "--record"}, files)).status, 1);
+  const CliResult run = RunCli(program, {"qc", "report", "--standard", "Red", "--out", "qc.pdf"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string pdf = (program / "qc.pdf").string();
+  EXPECT_NE(Output("pdfinfo '" + pdf + "'").find("Pages:           4"), std::string::npos) << "the first page and one per sample";
+  const std::string text = Output("pdftotext '" + pdf + "' -");
+  for (const char* expected : {"Red", "Kunde 7", "D65/10 A/10", "Std", "Near", "Far", "合格", "不合格", "MI A/10", "総合判定"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+  EXPECT_EQ(RunCli(program, {"qc", "report", "--standard", "Red", "--out", "DataBase"}).status, 2);
 }
 
 TEST_F(QcCli, ALabStandardTakesOneConditionOnly) {
