@@ -107,10 +107,10 @@ const std::filesystem::path& TenThousandSamples() {
 // Wi-Fi settings for the program folder, the instrument at port.
 AppContext WifiContext(const std::filesystem::path& program, int port) {
   AppContext app;
-  app.ProgramFolder = program;
-  app.ConnectionType = 1;
-  app.Address = "127.0.0.1";
-  app.Port = port;
+  app.programFolder = program;
+  app.connectionType = 1;
+  app.address = "127.0.0.1";
+  app.port = port;
   return app;
 }
 

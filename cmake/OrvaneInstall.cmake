@@ -17,10 +17,11 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)  # the build keeps its debug information, the package does not
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
-# Debian's package names of what the executables load (the project's own libraries are static).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libsqlite3-0, libxml2")
+# The libraries the executables load, with the versions they need, are derived by
+# dpkg-shlibdeps (the project's own libraries are static); what is loaded without being linked
+# is named here: Qt's platform plugins, and its translations for the Japanese standard dialogs.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(TARGET orvane)
-  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS
-         ", libqt6core6, libqt6gui6, libqt6widgets6, libqt6network6, libqt6svg6, qt6-qpa-plugins")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
 endif()
 include(CPack)

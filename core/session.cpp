@@ -40,6 +40,7 @@ Session::Session(const std::filesystem::path& programFolder, const std::filesyst
 
 Session::~Session() {
   self_.reset();
+  if (finisher_.joinable()) finisher_.join();
   stopForPrompt_.store(true, std::memory_order_release);
   workspace_.RequestStop();
   workspace_.Disconnect();
@@ -82,16 +83,19 @@ std::optional<int> Session::deviceCount() const { return count_; }
 
 void Session::Place(const DeviceRequest& request) {
   if (ending_) return;
+  PlaceInBackground(request);
+  inFlight_ = true;
+  view_.LinkChanged();
+}
+
+void Session::PlaceInBackground(const DeviceRequest& request) {
+  if (ending_) return;
   view_.StopTimer(SessionTimer::Poll);
-  // While the link is down the request goes into the slot, where the next worker's own first
-  // request replaces it.
   if (connected_ && (awaitingIdle_ || sequenceRunning_)) {
-    pending_ = request;
+    pending_.push_back(request);
   } else {
     PlaceNow(request);
   }
-  inFlight_ = true;
-  view_.LinkChanged();
 }
 
 void Session::PlaceNow(const DeviceRequest& request) {
@@ -114,7 +118,7 @@ void Session::Tick(SessionTimer timer) {
       break;
     case SessionTimer::AutoMeasure:
       // While the link is down the ticks do nothing; measuring resumes when it is up again.
-      if (connected_) Place({RequestKind::Measure});
+      if (connected_ && pending_.empty()) PlaceInBackground({RequestKind::Measure});
       break;
   }
 }
@@ -129,7 +133,7 @@ bool Session::SwitchAutoMeasure(bool on, const std::string& intervalText) {
     prompt_.Ask(kIntervalTooSmallText, PromptButtons::Ok);
     return false;
   }
-  Place({RequestKind::Measure});
+  PlaceInBackground({RequestKind::Measure});
   view_.ArmTimer(SessionTimer::AutoMeasure,
                  std::chrono::seconds(std::min(seconds, kLongestAutoInterval)));
   return true;
@@ -200,7 +204,7 @@ void Session::OnMessage(DeviceMessage message) {
       connected_ = true;
       awaitingIdle_ = true;
       inFlight_ = false;
-      pending_.reset();
+      pending_.clear();
       sequence_.assign(std::begin(kConnectionSequence), std::end(kConnectionSequence));
       sequenceRunning_ = true;
       calibration_.reset();
@@ -210,7 +214,7 @@ void Session::OnMessage(DeviceMessage message) {
     case DeviceMessage::LinkLost:
       connected_ = false;
       awaitingIdle_ = inFlight_ = false;
-      pending_.reset();
+      pending_.clear();
       sequence_.clear();
       sequenceRunning_ = false;
       count_.reset();
@@ -239,14 +243,37 @@ void Session::OnSlotIdle() {
       PlaceNow({next});
       return;  // a worker that has ended posts LinkLost instead of its idle
     }
-    sequenceRunning_ = false;
-    if (workspace_.FinishConnectionSequence(calibration_) == 0) ++sequencesRun_;
+    FinishSequenceAside();
+    return;
   }
+  AfterRequest();
+}
+
+// The wavelength files are written (and synced) and read back beside the owner's thread, which
+// stays free meanwhile; the slot stays idle and nothing is placed until the set-up is in place.
+void Session::FinishSequenceAside() {
+  finisher_ = std::thread([this, weak = std::weak_ptr<Session*>(self_), calibration = calibration_] {
+    const bool finished = workspace_.FinishConnectionSequence(calibration) == 0;
+    queue_.Post([weak, finished] {
+      if (auto alive = weak.lock()) (*alive)->OnSequenceFinished(finished);
+    });
+  });
+}
+
+void Session::OnSequenceFinished(bool finished) {
+  if (finisher_.joinable()) finisher_.join();  // it has posted this and is ending
+  sequenceRunning_ = false;
+  if (ending_) return;
+  if (finished) ++sequencesRun_;
+  AfterRequest();
+}
+
+void Session::AfterRequest() {
   count_ = workspace_.device().deviceCount;
   view_.CountChanged();
-  if (pending_) {
-    const DeviceRequest next = *pending_;
-    pending_.reset();
+  if (!pending_.empty()) {
+    const DeviceRequest next = pending_.front();
+    pending_.pop_front();
     PlaceNow(next);
     return;
   }

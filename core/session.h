@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/crossing_prompt.h"
@@ -89,7 +90,7 @@ class Session : private WorkspaceHost {
   std::shared_ptr<const SpectralSetup> spectral() const { return workspace_.spectral(); }
   bool connected() const { return connected_; }
   // A request the operator placed is waiting or running (the connection sequence too).
-  bool busy() const { return inFlight_ || pending_.has_value() || sequenceRunning_; }
+  bool busy() const { return inFlight_ || !pending_.empty() || sequenceRunning_; }
   // The operator may place a request of this kind now: connected, nothing of the operator's
   // in flight; copies and moves of the memory over the serial line only.
   bool Allows(RequestKind kind) const;
@@ -98,8 +99,9 @@ class Session : private WorkspaceHost {
   int connectionSequencesRun() const { return sequencesRun_; }
 
   // --- the device ----------------------------------------------------------------------
-  // Places the request now, or once the slot is idle; one waits at most (a later one takes
-  // its place). Not connected: nothing is placed.
+  // Places the request now, or once the slot is idle (requests waiting for it keep their
+  // order). While the link is down it goes into the slot, where the next worker's own first
+  // request replaces it.
   void Place(const DeviceRequest& request);
   // The timer armed through the view has fired.
   void Tick(SessionTimer timer);
@@ -163,7 +165,14 @@ class Session : private WorkspaceHost {
   void OnSlotIdle();
   void OnSampleStored(int row);
   void OnSampleToJudge(const std::string& fileName, const SampleRecord& sample);
+  void FinishSequenceAside();
+  void OnSequenceFinished(bool finished);
+  // The slot is idle after a request: the next waiting one, or the poll again.
+  void AfterRequest();
   void PlaceNow(const DeviceRequest& request);
+  // The automatic measurement's: placed like the operator's, but the controls stay usable (its
+  // switch above all), and a tick adds nothing while a request waits.
+  void PlaceInBackground(const DeviceRequest& request);
 
   OwnerQueue& queue_;
   OperatorPrompt& prompt_;
@@ -180,11 +189,12 @@ class Session : private WorkspaceHost {
   bool awaitingIdle_ = false;  // a request (or the worker's own) runs: nothing may be placed
   bool inFlight_ = false;      // ... and it is one of the operator's
   bool ending_ = false;
-  std::optional<DeviceRequest> pending_;
+  std::deque<DeviceRequest> pending_;  // placed while the slot was busy, in order
   bool sequenceRunning_ = false;      // from Connected to the idle after its last request
   std::deque<RequestKind> sequence_;  // the connection sequence's requests still to place
   int settledSequences_ = 0;          // sequences the view has heard of
   std::optional<WavelengthCalibration> calibration_;  // what the sequence's first request read
+  std::thread finisher_;  // writes the wavelength files at the sequence's end
   std::optional<int> count_;
   int sequencesRun_ = 0;
   int lastUploadStep_ = -1;  // worker thread only

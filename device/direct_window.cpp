@@ -42,7 +42,7 @@ void QueuedNotifier::Clear() {
 
 PromptAnswer EchoingPrompt::Ask(std::string_view text, PromptButtons buttons) {
   onShown_(text);
-  return buttons == PromptButtons::YesNo ? PromptAnswer::Yes : PromptAnswer::Ok;
+  return GoAheadAnswer(buttons);
 }
 
 }  // namespace orvane

@@ -6,8 +6,18 @@
 
 namespace orvane {
 
-enum class PromptButtons { Ok, OkCancel, YesNo };
+// The DefaultCancel and DefaultNo sets ask before something that cannot be undone (a delete,
+// clearing the instrument's memory): a stray Enter declines.
+enum class PromptButtons { Ok, OkCancel, YesNo, OkCancelDefaultCancel, YesNoDefaultNo };
 enum class PromptAnswer { Ok, Cancel, Yes, No };
+
+constexpr bool IsYesNo(PromptButtons buttons) {
+  return buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoDefaultNo;
+}
+// The answer of an operator who goes ahead: Yes for the Yes/No sets, OK for the others.
+constexpr PromptAnswer GoAheadAnswer(PromptButtons buttons) {
+  return IsYesNo(buttons) ? PromptAnswer::Yes : PromptAnswer::Ok;
+}
 
 class OperatorPrompt {
  public:
@@ -20,9 +30,7 @@ class OperatorPrompt {
 // Answers every question with OK / Yes (the command-line tool; tests that need no choice).
 class AcceptingPrompt : public OperatorPrompt {
  public:
-  PromptAnswer Ask(std::string_view, PromptButtons buttons) override {
-    return buttons == PromptButtons::YesNo ? PromptAnswer::Yes : PromptAnswer::Ok;
-  }
+  PromptAnswer Ask(std::string_view, PromptButtons buttons) override { return GoAheadAnswer(buttons); }
 };
 
 }  // namespace orvane

@@ -88,8 +88,6 @@ AppSettings ReadSettings(const std::filesystem::path& dataFolder) {
     return v ? static_cast<int>(ParseLongPrefix(*v)) : fallback;
   };
   AppSettings s;
-  s.view = integer("View", 0);
-  s.csv = integer("CSV", 0);
   s.comPort = ini.Get(kSettingsSection, "COM").value_or("COM1");
   s.connectionType = integer("TYPE", 0);
   s.address = ini.Get(kSettingsSection, "Address").value_or("");

@@ -14,8 +14,6 @@ constexpr const char* kToleranceKey = "Tolerance";
 constexpr double kDefaultTolerance = 1.0;
 
 struct AppSettings {
-  int view = 0;
-  int csv = 0;
   std::string comPort = "COM1";  // serial device, e.g. /dev/ttyUSB0
   int connectionType = 0;        // 0 serial, anything else Wi-Fi (TCP)
   std::string address;           // the instrument's IPv4 address; empty: not configured

@@ -104,6 +104,7 @@ std::string FailureText(const std::filesystem::path& path, int error) {
 FileDialogOptions ExportFileDialogOptions() {
   FileDialogOptions options;
   options.filter = "CSV (*.csv)|*.csv|";
+  options.defaultExtension = "csv";  // "lab-export" is written as lab-export.csv
   // A new file name is accepted: accepting only existing files would make exporting into a new
   // file impossible.
   options.mustExist = false;

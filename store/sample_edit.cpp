@@ -78,7 +78,7 @@ int SampleLibrary::DeleteChecked(OperatorPrompt& prompt) {
     return 0;
   }
   const std::filesystem::path folder = FolderPath(SampleFolder::DataBase);
-  if (prompt.Ask(kConfirmDeleteText, PromptButtons::YesNo) != PromptAnswer::Yes) {
+  if (prompt.Ask(kConfirmDeleteText, PromptButtons::YesNoDefaultNo) != PromptAnswer::Yes) {
     WriteIndexWithout(IndexOf(SampleFolder::DataBase), {});
     return 0;
   }

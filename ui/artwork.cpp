@@ -204,18 +204,18 @@ void PaintIcon(QPainter& p, int side) {
 
 const std::array<PictureButtonInfo, 9>& PictureButtonTable() {
   static const std::array<PictureButtonInfo, 9> table{{
-      {PictureButtonId::Close, 1039, kPicClosePressed, kPicCloseNormal, 0, ""},
-      {PictureButtonId::Minimise, 1040, kPicMinimisePressed, kPicMinimiseNormal, 0, ""},
-      {PictureButtonId::Delete, 1043, kPicDeletePressed, kPicDeleteNormal, 0, "削除"},
-      {PictureButtonId::Export, 1042, kPicExportPressed, kPicExportNormal, 0, "エクスポート"},
-      {PictureButtonId::SelectAll, 1041, kPicSelectAllPressed, kPicSelectAllNormal, 0,
+      {PictureButtonId::Close, "closePicture", kPicClosePressed, kPicCloseNormal, 0, ""},
+      {PictureButtonId::Minimise, "minimisePicture", kPicMinimisePressed, kPicMinimiseNormal, 0, ""},
+      {PictureButtonId::Delete, "deletePicture", kPicDeletePressed, kPicDeleteNormal, 0, "削除"},
+      {PictureButtonId::Export, "exportPicture", kPicExportPressed, kPicExportNormal, 0, "エクスポート"},
+      {PictureButtonId::SelectAll, "selectAllPicture", kPicSelectAllPressed, kPicSelectAllNormal, 0,
        "全選択/全解除"},
-      {PictureButtonId::Dark, 1045, kPicDarkPressed, kPicDarkNormal, kPicDarkDisabled, "ダーク測定"},
-      {PictureButtonId::Reference, 1046, kPicReferencePressed, kPicReferenceNormal,
+      {PictureButtonId::Dark, "darkPicture", kPicDarkPressed, kPicDarkNormal, kPicDarkDisabled, "ダーク測定"},
+      {PictureButtonId::Reference, "whitePicture", kPicReferencePressed, kPicReferenceNormal,
        kPicReferenceDisabled, "リファレンス測定"},
-      {PictureButtonId::Measure, 1047, kPicMeasurePressed, kPicMeasureNormal, kPicMeasureDisabled,
+      {PictureButtonId::Measure, "measurePicture", kPicMeasurePressed, kPicMeasureNormal, kPicMeasureDisabled,
        "測定"},
-      {PictureButtonId::Exit, 1048, kPicExitPressed, kPicExitNormal, 0, "終了"},
+      {PictureButtonId::Exit, "exitPicture", kPicExitPressed, kPicExitNormal, 0, "終了"},
   }};
   return table;
 }

@@ -67,7 +67,7 @@ enum class PictureButtonId : int {
 
 struct PictureButtonInfo {
   PictureButtonId id;
-  int control;   // control id in the window layout
+  const char* objectName;  // the button's role in the window (WindowControlName)
   int pressed;   // picture resources
   int normal;
   int disabled;  // 0: the button has no disabled picture

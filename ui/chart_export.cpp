@@ -1,5 +1,6 @@
 #include "ui/chart_export.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
@@ -10,9 +11,30 @@
 
 namespace orvane {
 
+namespace {
+
+// QSvgGenerator names only a font's first family, a Windows font: every text gets the whole
+// list, so that viewers without it take a Japanese font they have.
+QByteArray WithFontFallbacks(QByteArray svg) {
+  QStringList quoted;
+  for (const QString& family : GraphFontFamilies())
+    quoted << (family == QLatin1String("sans-serif") ? family : "'" + family + "'");
+  const QByteArray families = "font-family=\"" + quoted.join(", ").toUtf8() + "\"";
+  static const QByteArray kAttribute = "font-family=\"";
+  for (qsizetype at = svg.indexOf(kAttribute); at >= 0; at = svg.indexOf(kAttribute, at + families.size())) {
+    const qsizetype end = svg.indexOf('"', at + kAttribute.size());
+    if (end < 0) break;
+    svg.replace(at, end + 1 - at, families);
+  }
+  return svg;
+}
+
+}  // namespace
+
 void DrawChartInto(QPainter& painter, const QRectF& target, const GraphInput& input) {
-  const double areaWidth = kChartArea.right - kChartArea.left;
-  const double areaHeight = kChartArea.bottom - kChartArea.top;
+  const CanvasRect& area = kStandaloneChartArea;
+  const double areaWidth = area.right - area.left;
+  const double areaHeight = area.bottom - area.top;
   const double scale = std::min(target.width() / areaWidth, target.height() / areaHeight);
   painter.save();
   painter.fillRect(target, Qt::white);
@@ -20,9 +42,11 @@ void DrawChartInto(QPainter& painter, const QRectF& target, const GraphInput& in
   painter.setRenderHint(QPainter::Antialiasing);
   painter.translate(target.center().x() - areaWidth * scale / 2, target.center().y() - areaHeight * scale / 2);
   painter.scale(scale, scale);
-  painter.translate(-kChartArea.left, -kChartArea.top);
+  painter.translate(-area.left, -area.top);
   QPainterCanvas canvas(painter);
-  DrawSpectrumGraph(canvas, input);
+  GraphInput standalone = input;
+  standalone.placement = GraphPlacement::Standalone;
+  DrawSpectrumGraph(canvas, standalone);
   painter.restore();
 }
 
@@ -43,8 +67,10 @@ int SaveChart(const std::filesystem::path& path, ChartFormat format, QSize size,
     }
     written = image.save(&file, "PNG");
   } else {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     QSvgGenerator svg;
-    svg.setOutputDevice(&file);
+    svg.setOutputDevice(&buffer);
     svg.setSize(size);
     svg.setViewBox(whole);
     svg.setTitle(QStringLiteral("ORVANE"));
@@ -54,6 +80,8 @@ int SaveChart(const std::filesystem::path& path, ChartFormat format, QSize size,
       DrawChartInto(painter, whole, input);
       written = painter.end();
     }
+    const QByteArray bytes = WithFontFallbacks(buffer.data());
+    written = written && file.write(bytes) == bytes.size();
   }
   if (!written) {
     file.cancelWriting();

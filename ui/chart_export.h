@@ -18,12 +18,12 @@ constexpr int kMinChartSide = 50;
 constexpr int kMaxChartSide = 8000;
 constexpr QSize kDefaultChartSize{1320, 700};
 
-// Fills target white and draws the chart area (kChartArea) into it, scaled uniformly and
-// centred.
+// Fills target white and draws the chart on its own (kStandaloneChartArea: legend, labels clear
+// of each other) into it, scaled uniformly and centred.
 void DrawChartInto(QPainter& painter, const QRectF& target, const GraphInput& input);
 
-// Writes the chart as an image of exactly size pixels (PNG) or an SVG of that size, through a
-// temporary file renamed into place. Returns 0, or an errno value (EINVAL for a size outside
+// Writes the chart as an image of exactly size pixels (PNG) or an SVG of that size (each text
+// naming the fonts to try, GraphFontFamilies), through a temporary file renamed into place. Returns 0, or an errno value (EINVAL for a size outside
 // kMinChartSide..kMaxChartSide).
 int SaveChart(const std::filesystem::path& path, ChartFormat format, QSize size, const GraphInput& input);
 

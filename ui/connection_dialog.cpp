@@ -26,8 +26,8 @@ constexpr const char* kNoAddressMessage = "有効なIPアドレスが設定さ�
 QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 template <typename Widget>
-Widget* Place(Widget* widget, int id, QRect rect) {
-  widget->setObjectName(QString::number(id));
+Widget* Place(Widget* widget, const char* name, QRect rect) {
+  if (name) widget->setObjectName(QString::fromLatin1(name));
   widget->setGeometry(rect);
   return widget;
 }
@@ -41,7 +41,6 @@ ConnectionDialog::ConnectionDialog(AppContext& context, std::vector<std::string>
     ownPrompt_ = std::make_unique<QtOperatorPrompt>(this);
     prompt_ = ownPrompt_.get();
   }
-  setObjectName(QStringLiteral("180"));
   setWindowTitle(QString::fromUtf8(kCaption));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -58,19 +57,19 @@ void ConnectionDialog::BuildControls() {
   dialogFont.setPointSize(8);
   setFont(dialogFont);
 
-  Place(new QGroupBox(QString::fromUtf8("通信方法"), this), -1, DialogRect(19, 24, 162, 77));
-  comRadio_ = Place(new QRadioButton(QStringLiteral("COM"), this), IDC_RADIO_COM, DialogRect(40, 42, 38, 12));
-  portCombo_ = Place(new QComboBox(this), IDC_COMBO_PORT, DialogRect(105, 41, 62, 13));
-  wifiRadio_ = Place(new QRadioButton(QStringLiteral("Wi-Fi"), this), IDC_RADIO_WIFI, DialogRect(40, 76, 37, 9));
-  addressEdit_ = Place(new QLineEdit(this), IDC_EDIT_ADDRESS, DialogRect(105, 74, 62, 12));
+  Place(new QGroupBox(QString::fromUtf8("通信方法"), this), nullptr, DialogRect(19, 24, 162, 77));
+  comRadio_ = Place(new QRadioButton(QStringLiteral("COM"), this), kComRadioName, DialogRect(40, 42, 38, 12));
+  portCombo_ = Place(new QComboBox(this), kPortComboName, DialogRect(105, 41, 62, 13));
+  wifiRadio_ = Place(new QRadioButton(QStringLiteral("Wi-Fi"), this), kWifiRadioName, DialogRect(40, 76, 37, 9));
+  addressEdit_ = Place(new QLineEdit(this), kAddressEditName, DialogRect(105, 74, 62, 12));
   addressEdit_->setMaxLength(15);
-  auto* note = Place(new QLabel(QString::fromUtf8("（本体データの移動・コピーは無効になります）"), this), -1,
+  auto* note = Place(new QLabel(QString::fromUtf8("（本体データの移動・コピーは無効になります）"), this), nullptr,
                      DialogRect(38, 88, 141, 10));
   note->resize(std::max(note->width(), note->sizeHint().width()), note->height());
 
-  auto* ok = Place(new QPushButton(QStringLiteral("OK"), this), 1, DialogRect(31, 114, 50, 14));
+  auto* ok = Place(new QPushButton(QStringLiteral("OK"), this), kOkButtonName, DialogRect(31, 114, 50, 14));
   ok->setDefault(true);
-  auto* cancel = Place(new QPushButton(QString::fromUtf8("キャンセル"), this), 2, DialogRect(121, 114, 50, 14));
+  auto* cancel = Place(new QPushButton(QString::fromUtf8("キャンセル"), this), kCancelButtonName, DialogRect(121, 114, 50, 14));
 
   // Controls come after the group box so they stay above its frame.
   connect(ok, &QPushButton::clicked, this, &ConnectionDialog::accept);
@@ -80,14 +79,14 @@ void ConnectionDialog::BuildControls() {
 }
 
 void ConnectionDialog::FillFromContext() {
-  (context_.ConnectionType == 0 ? comRadio_ : wifiRadio_)->setChecked(true);
+  (context_.connectionType == 0 ? comRadio_ : wifiRadio_)->setChecked(true);
   int selected = 0;
   for (size_t i = 0; i < ports_.size(); ++i) {
     portCombo_->addItem(Utf8(ports_[i]));
-    if (ports_[i] == context_.ComPortName) selected = static_cast<int>(i);
+    if (ports_[i] == context_.comPort) selected = static_cast<int>(i);
   }
   if (!ports_.empty()) portCombo_->setCurrentIndex(selected);
-  addressEdit_->setText(Utf8(context_.Address));
+  addressEdit_->setText(Utf8(context_.address));
   UpdateAddressEnabled();
 }
 
@@ -110,19 +109,19 @@ void ConnectionDialog::accept() {
       return;
     }
   }
-  context_.ComPortName = port;
-  context_.ConnectionType = wifi ? 1 : 0;
+  context_.comPort = port;
+  context_.connectionType = wifi ? 1 : 0;
   // A settings file that cannot be written leaves the choice in force for this run.
-  WriteConnectionSettings(context_.DataFolder, context_.ComPortName, context_.ConnectionType);
+  WriteConnectionSettings(context_.dataFolder, context_.comPort, context_.connectionType);
   if (wifi) {
-    context_.Address = address;
-    WriteAddressSetting(context_.DataFolder, address);
+    context_.address = address;
+    WriteAddressSetting(context_.dataFolder, address);
   }
   QDialog::accept();
 }
 
 bool RunConnectionDialog(AppContext& context, QWidget* parent) {
-  ConnectionDialog dialog(context, WithSavedPort(ListSerialPorts(), context.ComPortName), nullptr, parent);
+  ConnectionDialog dialog(context, WithSavedPort(ListSerialPorts(), context.comPort), nullptr, parent);
   return dialog.exec() == QDialog::Accepted;
 }
 

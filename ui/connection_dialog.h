@@ -16,10 +16,13 @@ struct AppContext;
 class OperatorPrompt;
 
 // Control ids of template 180; each control's objectName is its id ("1064").
-constexpr int IDC_RADIO_COM = 1064;
-constexpr int IDC_COMBO_PORT = 1049;
-constexpr int IDC_RADIO_WIFI = 1065;
-constexpr int IDC_EDIT_ADDRESS = 1097;  // the instrument's IPv4 address, beside "Wi-Fi"
+// The controls' object names, by role.
+constexpr const char* kComRadioName = "comRadio";
+constexpr const char* kPortComboName = "portCombo";
+constexpr const char* kWifiRadioName = "wifiRadio";
+constexpr const char* kAddressEditName = "addressEdit";  // the instrument's IPv4 address, beside "Wi-Fi"
+constexpr const char* kOkButtonName = "okButton";
+constexpr const char* kCancelButtonName = "cancelButton";
 
 class ConnectionDialog : public QDialog {
   Q_OBJECT

@@ -26,15 +26,15 @@ ExportDialog::ExportDialog(bool useCustomReference, OperatorPrompt& prompt, QWid
 
   auto* group = new QGroupBox(QStringLiteral("出力形式"), this);
   group->setGeometry(DialogRect(7, 7, 172, 60));
-  auto radio = [this](int id, const QString& text, int y) {
+  auto radio = [this](const char* name, const QString& text, int y) {
     auto* button = new QRadioButton(text, this);
-    button->setObjectName(QString::number(id));
+    button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(DialogRect(16, y, 150, 12));
     return button;
   };
-  raw_ = radio(IDC_EXPORT_RAW, QStringLiteral("サンプル毎に生データを出力"), 20);
-  reflectance_ = radio(IDC_EXPORT_REFLECTANCE, QStringLiteral("反射率のみのリストを出力"), 34);
-  lab_ = radio(IDC_EXPORT_LAB, QStringLiteral("L*a*b*のみのリストを出力"), 48);
+  raw_ = radio(kRawRadioName, QStringLiteral("サンプル毎に生データを出力"), 20);
+  reflectance_ = radio(kReflectanceRadioName, QStringLiteral("反射率のみのリストを出力"), 34);
+  lab_ = radio(kLabRadioName, QStringLiteral("L*a*b*のみのリストを出力"), 48);
   auto* formats = new QButtonGroup(this);
   for (QRadioButton* button : {raw_, reflectance_, lab_}) {
     formats->addButton(button);
@@ -42,17 +42,17 @@ ExportDialog::ExportDialog(bool useCustomReference, OperatorPrompt& prompt, QWid
   }
 
   equalInterval_ = new QCheckBox(QStringLiteral("波長を等間隔にして出力"), this);
-  equalInterval_->setObjectName(QString::number(IDC_EXPORT_EQUAL_INTERVAL));
+  equalInterval_->setObjectName(QString::fromLatin1(kEqualIntervalCheckName));
   equalInterval_->setGeometry(DialogRect(12, 72, 160, 12));
   auto* note = new QLabel(QStringLiteral("波長と信号強度、反射率に適用されます。"), this);
   note->setGeometry(DialogRect(22, 85, 156, 10));
 
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
-  ok->setObjectName(QStringLiteral("1"));
+  ok->setObjectName(QString::fromLatin1(kExportOkName));
   ok->setGeometry(DialogRect(38, 102, 50, 14));
   ok->setDefault(true);
   auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-  cancel->setObjectName(QStringLiteral("2"));
+  cancel->setObjectName(QString::fromLatin1(kExportCancelName));
   cancel->setGeometry(DialogRect(98, 102, 50, 14));
   connect(ok, &QPushButton::clicked, this, &ExportDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &ExportDialog::reject);

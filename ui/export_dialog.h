@@ -14,10 +14,13 @@ namespace orvane {
 
 class OperatorPrompt;
 
-constexpr int IDC_EXPORT_RAW = 1058;
-constexpr int IDC_EXPORT_REFLECTANCE = 1060;
-constexpr int IDC_EXPORT_LAB = 1085;
-constexpr int IDC_EXPORT_EQUAL_INTERVAL = 1091;
+// The controls' object names, by role.
+constexpr const char* kRawRadioName = "rawRadio";
+constexpr const char* kReflectanceRadioName = "reflectanceRadio";
+constexpr const char* kLabRadioName = "labRadio";
+constexpr const char* kEqualIntervalCheckName = "equalIntervalCheck";
+constexpr const char* kExportOkName = "okButton";
+constexpr const char* kExportCancelName = "cancelButton";
 
 class ExportDialog : public QDialog {
   Q_OBJECT

@@ -36,9 +36,9 @@ struct CanvasPen {
   bool operator==(const CanvasPen&) const = default;
 };
 
-// Text is always one line, vertically centred in its rectangle; horizontally centred or
-// right-aligned.
-enum class TextAlign { Centre, Right };
+// Text is always one line, vertically centred in its rectangle; horizontally centred,
+// right-aligned or left-aligned.
+enum class TextAlign { Centre, Right, Left };
 
 class GraphCanvas {
  public:

@@ -9,6 +9,7 @@
 #include "ui/single_instance.h"
 #include "ui/artwork.h"
 #include "ui/main_window.h"
+#include "ui/qt_translations.h"
 
 namespace orvane {
 
@@ -25,11 +26,11 @@ class Program {
 
 void Program::FixFolders() {
   std::error_code ec;
-  context_.ProgramFolder = ChooseProgramFolder(ResolveProgramFolder(), ResolveUserDataFolder());
-  std::filesystem::current_path(context_.ProgramFolder, ec);
-  context_.DataFolder = ResolveDataFolder();
+  context_.programFolder = ChooseProgramFolder(ResolveProgramFolder(), ResolveUserDataFolder());
+  std::filesystem::current_path(context_.programFolder, ec);
+  context_.dataFolder = ResolveDataFolder();
   // A folder that cannot be created leaves the defaults in force; later writes fail silently.
-  PrepareDataFolder(context_.DataFolder);
+  PrepareDataFolder(context_.dataFolder);
 }
 
 int Program::Run(int& argc, char** argv) {
@@ -39,13 +40,15 @@ int Program::Run(int& argc, char** argv) {
   // The window runs modally and its end is the program's end, also when the connection
   // dialog (the only window open at that moment) is cancelled.
   QApplication::setQuitOnLastWindowClosed(false);
+  // File dialogs, the chart-size dialog and every standard button speak the window's language.
+  const std::unique_ptr<QTranslator> qtTexts = InstallQtTranslations(QString::fromUtf8(kProgramLanguage));
 
   FixFolders();
-  SingleInstance instance(context_.DataFolder);
+  SingleInstance instance(context_.dataFolder);
   if (!instance.Acquire()) return 0;  // the running program has been brought forward
   QObject::connect(&instance, &SingleInstance::activationRequested, &BringWindowsToFront);
 
-  ApplySettings(context_, ReadSettings(context_.DataFolder));
+  ApplySettings(context_, ReadSettings(context_.dataFolder));
 
   // The window asks for the connection method first; cancelling it ends the program here.
   MainWindow window(context_);

@@ -47,7 +47,7 @@ MainWindow::MainWindow(AppContext& app, OperatorPrompt* prompt, WindowDialogs* d
   prompt_ = prompt;
   dialogs_ = dialogs;
   bridge_ = std::make_unique<SessionBridge>();
-  session_ = std::make_unique<Session>(app.ProgramFolder, app.DataFolder, *bridge_, *prompt_,
+  session_ = std::make_unique<Session>(app.programFolder, app.dataFolder, *bridge_, *prompt_,
                                        static_cast<SessionView&>(*this));
   bridge_->SetSession(session_.get());
   runExportDialog_ = [this](bool useCustomReference) { return RunExportDialog(useCustomReference); };
@@ -94,8 +94,8 @@ int MainWindow::exec() {
   return QDialog::exec();
 }
 
-QWidget* MainWindow::Control(int id) const {
-  auto found = controls_.find(id);
+QWidget* MainWindow::Control(WindowControl control) const {
+  auto found = controls_.find(control);
   return found == controls_.end() ? nullptr : found->second;
 }
 

@@ -21,7 +21,8 @@
 #include "core/session.h"
 #include "core/view_types.h"
 #include "ui/difference_display.h"
-#include "ui/main_window_ids.h"
+#include "ui/artwork.h"
+#include "ui/main_window_controls.h"
 #include "ui/result_display.h"
 #include "ui/spectrum_graph.h"
 #include "ui/window_dialogs.h"
@@ -80,7 +81,7 @@ class MainWindow : public QDialog, private SessionView {
   void EndProgram();                   // close and exit picture buttons
 
   // --- what tests and the benchmarks look at --------------------------------------------
-  QWidget* Control(int id) const;
+  QWidget* Control(WindowControl control) const;
   SampleList* sampleList() const { return list_; }
   const Session& session() const { return *session_; }
   const SampleRecord& currentSample() const { return session_->display().shownSample(); }
@@ -146,8 +147,8 @@ class MainWindow : public QDialog, private SessionView {
   void ConnectHandlers();
 
   // Forwarding of the controls (main_window_handlers.cpp).
-  void OnPictureButton(int number);
-  bool PictureButtonActive(int number) const;
+  void OnPictureButton(PictureButtonId number);
+  bool PictureButtonActive(PictureButtonId number) const;
   void PlaceConfirmed(const char* question, RequestKind kind);
   void PlaceReferenceSaveAs(bool white);
   void OnChooseReference(bool white);
@@ -182,8 +183,8 @@ class MainWindow : public QDialog, private SessionView {
   std::function<void(bool)> linkObserver_;
 
   // Widgets.
-  std::map<int, QWidget*> controls_;
-  std::map<int, PictureButton*> pictureButtons_;  // by button number 1..9
+  std::map<WindowControl, QWidget*> controls_;
+  std::map<PictureButtonId, PictureButton*> pictureButtons_;
   QLabel* statusPicture_ = nullptr;
   SampleList* list_ = nullptr;
   ResultFields resultFields_{};

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/app_context.h"
 #include "foundation/operator_prompt.h"
 #include "foundation/text_io.h"
 #include "ui/main_window.h"
@@ -28,6 +29,7 @@ constexpr const char* kMoveQuestion =
     "本体メモリのデータを移動します\n本体メモリーのデータは消去されます\nよろしいですか？";
 constexpr const char* kClearQuestion = "本体メモリのデータをすべてクリアします\nよろしいですか？";
 constexpr const char* kCsvFilter = "CSV Files (*.csv)|*.csv||";
+constexpr const char* kSerialLinkOnlyTip = "本体データのコピーと移動はシリアル接続(COM)でのみ使えます。";
 
 // The width an edit has for its text: its contents rectangle less the text margins, the
 // edit's own fixed side margins of 2 pixels and the cursor.
@@ -97,28 +99,28 @@ FileDialogOptions ReferenceSaveAsOptions(bool white) {
 
 void MainWindow::ConnectHandlers() {
   for (auto& [number, button] : pictureButtons_) {
-    const int buttonNumber = number;
+    const PictureButtonId buttonNumber = number;
     button->SetActiveCondition([this, buttonNumber] { return PictureButtonActive(buttonNumber); });
     connect(button, &PictureButton::clicked, this, [this, buttonNumber] { OnPictureButton(buttonNumber); });
   }
-  auto onClick = [this](int id, std::function<void()> handler) {
+  auto onClick = [this](WindowControl id, std::function<void()> handler) {
     auto* button = qobject_cast<QAbstractButton*>(controls_.at(id));
     connect(button, &QAbstractButton::clicked, this, [handler = std::move(handler)] { handler(); });
   };
-  onClick(IDC_ZOOM, [this] { OnZoom(); });
-  onClick(IDC_WHITE_SAVE_AS, [this] { PlaceReferenceSaveAs(true); });
-  onClick(IDC_DARK_SAVE_AS, [this] { PlaceReferenceSaveAs(false); });
-  onClick(IDC_COPY_DEVICE_DATA, [this] { PlaceConfirmed(kCopyQuestion, RequestKind::CopyAll); });
-  onClick(IDC_MOVE_DEVICE_DATA, [this] { PlaceConfirmed(kMoveQuestion, RequestKind::MoveAll); });
-  onClick(IDC_CLEAR_DEVICE_MEMORY, [this] { PlaceConfirmed(kClearQuestion, RequestKind::ClearMemory); });
-  onClick(IDC_SET_CLOCK, [this] { PlaceConfirmed(nullptr, RequestKind::SetClock); });
-  onClick(IDC_RESET_REFERENCES, [this] { OnResetReferences(); });
-  onClick(IDC_CUSTOM_REFERENCE, [this] { OnCustomReferenceClicked(); });
-  onClick(IDC_CHOOSE_COMPARE, [this] { OnChooseCompare(); });
-  onClick(IDC_SHOW_COMPARE, [this] { OnShowCompareClicked(); });
-  onClick(IDC_AUTO_MEASURE, [this] { OnAutoMeasureClicked(); });
-  onClick(IDC_CHOOSE_WHITE, [this] { OnChooseReference(true); });
-  onClick(IDC_CHOOSE_DARK, [this] { OnChooseReference(false); });
+  onClick(WindowControl::Zoom, [this] { OnZoom(); });
+  onClick(WindowControl::WhiteSaveAs, [this] { PlaceReferenceSaveAs(true); });
+  onClick(WindowControl::DarkSaveAs, [this] { PlaceReferenceSaveAs(false); });
+  onClick(WindowControl::CopyDeviceData, [this] { PlaceConfirmed(kCopyQuestion, RequestKind::CopyAll); });
+  onClick(WindowControl::MoveDeviceData, [this] { PlaceConfirmed(kMoveQuestion, RequestKind::MoveAll); });
+  onClick(WindowControl::ClearDeviceMemory, [this] { PlaceConfirmed(kClearQuestion, RequestKind::ClearMemory); });
+  onClick(WindowControl::SetClock, [this] { PlaceConfirmed(nullptr, RequestKind::SetClock); });
+  onClick(WindowControl::ResetReferences, [this] { OnResetReferences(); });
+  onClick(WindowControl::CustomReference, [this] { OnCustomReferenceClicked(); });
+  onClick(WindowControl::ChooseCompare, [this] { OnChooseCompare(); });
+  onClick(WindowControl::ShowCompare, [this] { OnShowCompareClicked(); });
+  onClick(WindowControl::AutoMeasure, [this] { OnAutoMeasureClicked(); });
+  onClick(WindowControl::ChooseWhite, [this] { OnChooseReference(true); });
+  onClick(WindowControl::ChooseDark, [this] { OnChooseReference(false); });
   connect(list_, &SampleList::rowShown, this, &MainWindow::ShowSample);
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(list_, &QWidget::customContextMenuRequested, this, &MainWindow::OnSampleListMenu);
@@ -126,38 +128,38 @@ void MainWindow::ConnectHandlers() {
   connect(list_, &SampleList::renameRequested, this, &MainWindow::OnRenameRequested);
 }
 
-void MainWindow::OnPictureButton(int number) {
+void MainWindow::OnPictureButton(PictureButtonId number) {
   switch (number) {
-    case kCloseButton:
-    case kExitButton: EndProgram(); break;
-    case kMinimiseButton: showMinimized(); break;
-    case kDeleteButton: DeleteCheckedSamples(); break;
-    case kExportButton: ExportSamples(); break;
-    case kSelectAllButton: OnSelectAll(); break;
-    case kDarkButton: OnDarkMeasure(); break;
-    case kWhiteButton: OnWhiteMeasure(); break;
-    case kMeasureButton: OnMeasure(); break;
+    case PictureButtonId::Close:
+    case PictureButtonId::Exit: EndProgram(); break;
+    case PictureButtonId::Minimise: showMinimized(); break;
+    case PictureButtonId::Delete: DeleteCheckedSamples(); break;
+    case PictureButtonId::Export: ExportSamples(); break;
+    case PictureButtonId::SelectAll: OnSelectAll(); break;
+    case PictureButtonId::Dark: OnDarkMeasure(); break;
+    case PictureButtonId::Reference: OnWhiteMeasure(); break;
+    case PictureButtonId::Measure: OnMeasure(); break;
     default: break;
   }
 }
 
-bool MainWindow::PictureButtonActive(int number) const {
+bool MainWindow::PictureButtonActive(PictureButtonId number) const {
   switch (number) {
-    case kDarkButton: return session_->Allows(RequestKind::MeasureDark);
-    case kWhiteButton: return session_->Allows(RequestKind::MeasureWhite);
-    case kMeasureButton: return session_->Allows(RequestKind::Measure);
+    case PictureButtonId::Dark: return session_->Allows(RequestKind::MeasureDark);
+    case PictureButtonId::Reference: return session_->Allows(RequestKind::MeasureWhite);
+    case PictureButtonId::Measure: return session_->Allows(RequestKind::Measure);
     default: return true;
   }
 }
 
 void MainWindow::EnableDeviceControls() {
   const bool on = session_->Allows(RequestKind::Measure);
-  for (int number : {kWhiteButton, kDarkButton, kMeasureButton}) pictureButtons_[number]->ShowDisabledPicture(!on);
-  const std::pair<int, RequestKind> kDeviceControls[] = {
-      {IDC_WHITE_SAVE_AS, RequestKind::MeasureWhite}, {IDC_DARK_SAVE_AS, RequestKind::MeasureDark},
-      {IDC_AUTO_MEASURE, RequestKind::Measure},       {IDC_CLEAR_DEVICE_MEMORY, RequestKind::ClearMemory},
-      {IDC_SET_CLOCK, RequestKind::SetClock},         {IDC_COPY_DEVICE_DATA, RequestKind::CopyAll},
-      {IDC_MOVE_DEVICE_DATA, RequestKind::MoveAll}};
+  for (PictureButtonId number : {PictureButtonId::Reference, PictureButtonId::Dark, PictureButtonId::Measure}) pictureButtons_[number]->ShowDisabledPicture(!on);
+  const std::pair<WindowControl, RequestKind> kDeviceControls[] = {
+      {WindowControl::WhiteSaveAs, RequestKind::MeasureWhite}, {WindowControl::DarkSaveAs, RequestKind::MeasureDark},
+      {WindowControl::AutoMeasure, RequestKind::Measure},       {WindowControl::ClearDeviceMemory, RequestKind::ClearMemory},
+      {WindowControl::SetClock, RequestKind::SetClock},         {WindowControl::CopyDeviceData, RequestKind::CopyAll},
+      {WindowControl::MoveDeviceData, RequestKind::MoveAll}};
   for (const auto& [id, kind] : kDeviceControls) {
     QWidget* control = controls_.at(id);
     const bool enabled = session_->Allows(kind);
@@ -167,6 +169,9 @@ void MainWindow::EnableDeviceControls() {
     if (!enabled && control->hasFocus()) setFocus(Qt::OtherFocusReason);
     control->setEnabled(enabled);
   }
+  // Over Wi-Fi the memory's copy and move stay off: their tooltip says why.
+  const QString serialOnly = app_.connectionType == 0 ? QString() : QString::fromUtf8(kSerialLinkOnlyTip);
+  for (WindowControl id : {WindowControl::CopyDeviceData, WindowControl::MoveDeviceData}) controls_.at(id)->setToolTip(serialOnly);
 }
 
 void MainWindow::OnZoom() {
@@ -198,7 +203,10 @@ void MainWindow::PlaceReferenceSaveAs(bool white) {
 }
 
 void MainWindow::PlaceConfirmed(const char* question, RequestKind kind) {
-  if (question && prompt_->Ask(question, PromptButtons::OkCancel) != PromptAnswer::Ok) return;
+  // A cleared memory cannot be restored: a stray Enter declines it.
+  const PromptButtons buttons =
+      kind == RequestKind::ClearMemory ? PromptButtons::OkCancelDefaultCancel : PromptButtons::OkCancel;
+  if (question && prompt_->Ask(question, buttons) != PromptAnswer::Ok) return;
   session_->Place({kind});
 }
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRegion>
 #include <QRegularExpressionValidator>
+#include <optional>
 
 #include "foundation/settings.h"
 #include "foundation/text_io.h"
@@ -70,33 +71,33 @@ void MainWindow::BuildControls() {
   setFixedSize(DialogUnitsToPixelsX(kWindowWidthUnits), DialogUnitsToPixelsY(kWindowHeightUnits));
   setAutoFillBackground(false);
 
-  auto place = [this](QWidget* widget, int id, int x, int y, int w, int h) {
+  auto place = [this](QWidget* widget, std::optional<WindowControl> role, int x, int y, int w, int h) {
     widget->setGeometry(DialogRect(x, y, w, h));
-    if (id > 0) {
-      widget->setObjectName(QString::number(id));
-      controls_[id] = widget;
+    if (role) {
+      widget->setObjectName(QString::fromLatin1(WindowControlName(*role)));
+      controls_[*role] = widget;
     }
     return widget;
   };
   auto label = [&](const char* text, int x, int y, int w, int h) {
     auto* widget = new QLabel(QString::fromUtf8(text), this);
-    place(widget, -1, x, y, w, h);
+    place(widget, std::nullopt, x, y, w, h);
     FitCaption(widget, widget->text(), 0);
     return widget;
   };
   auto group = [&](const char* text, int x, int y, int w, int h) {
     auto* widget = new QGroupBox(QString::fromUtf8(text), this);
-    place(widget, -1, x, y, w, h);
+    place(widget, std::nullopt, x, y, w, h);
     widget->lower();
     return widget;
   };
-  auto edit = [&](int id, int x, int y, int w, int h, bool readOnly) {
+  auto edit = [&](WindowControl id, int x, int y, int w, int h, bool readOnly) {
     auto* widget = new QLineEdit(this);
     widget->setReadOnly(readOnly);
     place(widget, id, x, y, w, h);
     return widget;
   };
-  auto button = [&](int id, const char* text, int x, int y, int w, int h) {
+  auto button = [&](WindowControl id, const char* text, int x, int y, int w, int h) {
     auto* widget = new QPushButton(QString::fromUtf8(text), this);
     widget->setAutoDefault(false);
     widget->setDefault(false);
@@ -104,13 +105,13 @@ void MainWindow::BuildControls() {
     FitCaption(widget, widget->text(), 8);
     return widget;
   };
-  auto check = [&](int id, const char* text, int x, int y, int w, int h) {
+  auto check = [&](WindowControl id, const char* text, int x, int y, int w, int h) {
     auto* widget = new QCheckBox(QString::fromUtf8(text), this);
     place(widget, id, x, y, w, h);
     FitCaption(widget, widget->text(), 22);
     return widget;
   };
-  auto combo = [&](int id, int x, int y, int w) {
+  auto combo = [&](WindowControl id, int x, int y, int w) {
     auto* widget = new QComboBox(this);
     widget->setEditable(true);
     widget->setInsertPolicy(QComboBox::NoInsert);
@@ -118,14 +119,14 @@ void MainWindow::BuildControls() {
     place(widget, id, x, y, w, kComboHeightUnits);
     return widget;
   };
-  auto picture = [&](int id, int resource, int x, int y, int w, int h) {
+  auto picture = [&](std::optional<WindowControl> id, int resource, int x, int y, int w, int h) {
     auto* widget = new QLabel(this);
     place(widget, id, x, y, w, h);
     widget->setPixmap(DrawPicture(resource, widget->size()));
     return widget;
   };
-  auto pictureButton = [&](int number, int id, int x, int y, int w, int h) {
-    auto* widget = new PictureButton(static_cast<PictureButtonId>(number), DialogRect(x, y, w, h).size(), this);
+  auto pictureButton = [&](PictureButtonId number, WindowControl id, int x, int y, int w, int h) {
+    auto* widget = new PictureButton(number, DialogRect(x, y, w, h).size(), this);
     place(widget, id, x, y, w, h);
     pictureButtons_[number] = widget;
     return widget;
@@ -138,41 +139,41 @@ void MainWindow::BuildControls() {
   group("自動測定", 394, 24, 69, 37);
 
   // Title bar, borders and bottom bar.
-  picture(-1, kPicTitleBar, 0, 0, 537, 17);
-  picture(-1, kPicBorderSide, 0, 17, 2, 387);
-  picture(-1, kPicBorderSide, 535, 17, 2, 387);
-  picture(-1, kPicBottomBar, 0, 403, 537, 27);
-  pictureButton(kCloseButton, IDC_CLOSE_PICTURE, 511, 0, 22, 9);
-  pictureButton(kMinimiseButton, IDC_MINIMISE_PICTURE, 500, 0, 11, 9);
-  statusPicture_ = picture(IDC_STATUS_PICTURE, kPicStatusDisconnected, 6, 36, 41, 15);
+  picture(std::nullopt, kPicTitleBar, 0, 0, 537, 17);
+  picture(std::nullopt, kPicBorderSide, 0, 17, 2, 387);
+  picture(std::nullopt, kPicBorderSide, 535, 17, 2, 387);
+  picture(std::nullopt, kPicBottomBar, 0, 403, 537, 27);
+  pictureButton(PictureButtonId::Close, WindowControl::ClosePicture, 511, 0, 22, 9);
+  pictureButton(PictureButtonId::Minimise, WindowControl::MinimisePicture, 500, 0, 11, 9);
+  statusPicture_ = picture(WindowControl::StatusPicture, kPicStatusDisconnected, 6, 36, 41, 15);
 
-  pictureButton(kWhiteButton, IDC_WHITE_PICTURE, 137, 28, 51, 33);
-  pictureButton(kDarkButton, IDC_DARK_PICTURE, 202, 28, 51, 33);
-  pictureButton(kMeasureButton, IDC_MEASURE_PICTURE, 263, 28, 51, 33);
-  pictureButton(kExitButton, IDC_EXIT_PICTURE, 472, 27, 51, 33);
+  pictureButton(PictureButtonId::Reference, WindowControl::WhitePicture, 137, 28, 51, 33);
+  pictureButton(PictureButtonId::Dark, WindowControl::DarkPicture, 202, 28, 51, 33);
+  pictureButton(PictureButtonId::Measure, WindowControl::MeasurePicture, 263, 28, 51, 33);
+  pictureButton(PictureButtonId::Exit, WindowControl::ExitPicture, 472, 27, 51, 33);
 
-  intervalEdit_ = edit(IDC_INTERVAL, 399, 44, 20, 13, false);
+  intervalEdit_ = edit(WindowControl::Interval, 399, 44, 20, 13, false);
   // Digits only: a number validator would also let a sign and group separators in ("1,500"),
   // which the leading-digits reading of the interval would take as 1.
   intervalEdit_->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), intervalEdit_));
   label("秒毎", 421, 46, 14, 8);
-  autoMeasureButton_ = button(IDC_AUTO_MEASURE, "測定", 437, 35, 23, 22);
+  autoMeasureButton_ = button(WindowControl::AutoMeasure, "測定", 437, 35, 23, 22);
   autoMeasureButton_->setCheckable(true);
 
   label("温度(℃)", 7, 67, 26, 8);
-  QLineEdit* temperature = edit(IDC_TEMPERATURE, 35, 64, 24, 14, true);
+  QLineEdit* temperature = edit(WindowControl::Temperature, 35, 64, 24, 14, true);
   label("湿度(%)", 68, 66, 23, 8);
-  QLineEdit* humidity = edit(IDC_HUMIDITY, 96, 64, 24, 14, true);
-  button(IDC_WHITE_SAVE_AS, "リファレンス別名保存", 133, 64, 60, 14);
-  button(IDC_DARK_SAVE_AS, "ダーク別名保存", 199, 64, 58, 14);
+  QLineEdit* humidity = edit(WindowControl::Humidity, 96, 64, 24, 14, true);
+  button(WindowControl::WhiteSaveAs, "リファレンス別名保存", 133, 64, 60, 14);
+  button(WindowControl::DarkSaveAs, "ダーク別名保存", 199, 64, 58, 14);
 
-  picture(-1, kPicListLabel, 398, 67, 51, 11);
+  picture(std::nullopt, kPicListLabel, 398, 67, 51, 11);
   list_ = new SampleList(*session_, this);
-  place(list_, IDC_SAMPLE_LIST, 397, 80, 125, 233);
-  pictureButton(kSelectAllButton, IDC_SELECT_ALL_PICTURE, 420, 317, 81, 13);
-  pictureButton(kExportButton, IDC_EXPORT_PICTURE, 399, 335, 51, 18);
-  pictureButton(kDeleteButton, IDC_DELETE_PICTURE, 471, 335, 51, 18);
+  place(list_, WindowControl::SampleList, 397, 80, 125, 233);
+  pictureButton(PictureButtonId::SelectAll, WindowControl::SelectAllPicture, 420, 317, 81, 13);
+  pictureButton(PictureButtonId::Export, WindowControl::ExportPicture, 399, 335, 51, 18);
+  pictureButton(PictureButtonId::Delete, WindowControl::DeletePicture, 471, 335, 51, 18);
 
   // Result fields: X, Y, Z / L*, a*, b* / R, G, B with their label pictures.
   struct ResultPlace {
@@ -186,8 +187,8 @@ void MainWindow::BuildControls() {
       {163, 365, 26, 18, kPicLabelBlue, 144, 360}};
   for (int i = 0; i < 9; ++i) {
     const ResultPlace& p = kResults[i];
-    picture(-1, p.pictureResource, p.pictureX, p.pictureY, 16, 27);
-    QLineEdit* field = edit(IDC_X + i, p.x, p.y, p.w, p.h, true);
+    picture(std::nullopt, p.pictureResource, p.pictureX, p.pictureY, 16, 27);
+    QLineEdit* field = edit(kColourFields[i], p.x, p.y, p.w, p.h, true);
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     field->setFont(ResultFont(font()));
     field->setTextMargins(0, 0, 0, 0);
@@ -198,28 +199,28 @@ void MainWindow::BuildControls() {
 
   label("最小波長", 201, 306, 28, 8);
   label("最大波長", 239, 306, 28, 8);
-  waveMinCombo_ = combo(IDC_WAVE_MIN, 196, 320, 37);
-  waveMaxCombo_ = combo(IDC_WAVE_MAX, 237, 320, 36);
+  waveMinCombo_ = combo(WindowControl::WaveMin, 196, 320, 37);
+  waveMaxCombo_ = combo(WindowControl::WaveMax, 237, 320, 36);
   label("縦軸最小値", 277, 310, 35, 8);
   label("縦軸最大値", 316, 310, 35, 8);
-  vertMinCombo_ = combo(IDC_VERT_MIN, 277, 320, 34);
-  vertMaxCombo_ = combo(IDC_VERT_MAX, 316, 320, 33);
-  button(IDC_ZOOM, "拡大/縮小", 352, 314, 39, 17);
+  vertMinCombo_ = combo(WindowControl::VertMin, 277, 320, 34);
+  vertMaxCombo_ = combo(WindowControl::VertMax, 316, 320, 33);
+  button(WindowControl::Zoom, "拡大/縮小", 352, 314, 39, 17);
 
-  customReferenceCheck_ = check(IDC_CUSTOM_REFERENCE, "任意のリファレンス・ダーク参照", 200, 347, 89, 10);
+  customReferenceCheck_ = check(WindowControl::CustomReference, "任意のリファレンス・ダーク参照", 200, 347, 89, 10);
   customReferenceCheck_->setEnabled(false);
-  button(IDC_RESET_REFERENCES, "参照リセット", 292, 345, 40, 14);
-  button(IDC_CHOOSE_WHITE, "リファレンス選択", 199, 362, 50, 14);
-  button(IDC_CHOOSE_DARK, "ダーク選択", 199, 379, 50, 14);
-  whitePathEdit_ = edit(IDC_WHITE_PATH, 255, 362, 76, 14, true);
-  darkPathEdit_ = edit(IDC_DARK_PATH, 255, 379, 76, 14, true);
-  button(IDC_COPY_DEVICE_DATA, "本体データコピー", 341, 345, 50, 14);
-  button(IDC_MOVE_DEVICE_DATA, "本体データ移動", 341, 362, 50, 14);
-  button(IDC_CLEAR_DEVICE_MEMORY, "本体メモリクリア", 341, 380, 50, 14);
-  button(IDC_SET_CLOCK, "時刻設定", 400, 380, 50, 14);
-  comparePathEdit_ = edit(IDC_COMPARE_PATH, 400, 362, 72, 14, true);
-  button(IDC_CHOOSE_COMPARE, "比較先選択", 481, 361, 41, 14);
-  showCompareCheck_ = check(IDC_SHOW_COMPARE, "表示", 487, 377, 30, 10);
+  button(WindowControl::ResetReferences, "参照リセット", 292, 345, 40, 14);
+  button(WindowControl::ChooseWhite, "リファレンス選択", 199, 362, 50, 14);
+  button(WindowControl::ChooseDark, "ダーク選択", 199, 379, 50, 14);
+  whitePathEdit_ = edit(WindowControl::WhitePath, 255, 362, 76, 14, true);
+  darkPathEdit_ = edit(WindowControl::DarkPath, 255, 379, 76, 14, true);
+  button(WindowControl::CopyDeviceData, "本体データコピー", 341, 345, 50, 14);
+  button(WindowControl::MoveDeviceData, "本体データ移動", 341, 362, 50, 14);
+  button(WindowControl::ClearDeviceMemory, "本体メモリクリア", 341, 380, 50, 14);
+  button(WindowControl::SetClock, "時刻設定", 400, 380, 50, 14);
+  comparePathEdit_ = edit(WindowControl::ComparePath, 400, 362, 72, 14, true);
+  button(WindowControl::ChooseCompare, "比較先選択", 481, 361, 41, 14);
+  showCompareCheck_ = check(WindowControl::ShowCompare, "表示", 487, 377, 30, 10);
   showCompareCheck_->setEnabled(false);
   label("（赤いグラフ）", 485, 390, 35, 8);
 

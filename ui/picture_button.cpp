@@ -7,7 +7,7 @@ namespace orvane {
 
 PictureButton::PictureButton(PictureButtonId id, QSize size, QWidget* parent)
     : PictureButton(DrawButtonPictures(id, size), parent) {
-  setObjectName(QString::number(PictureButtonInfoOf(id).control));
+  setObjectName(QString::fromLatin1(PictureButtonInfoOf(id).objectName));
 }
 
 PictureButton::PictureButton(ButtonPictures pictures, QWidget* parent)

@@ -12,6 +12,20 @@ QColor ToQColor(CanvasColour c) { return QColor(c.red, c.green, c.blue); }
 // Canvas rectangles exclude their right and bottom edges, as QRect's width and height do.
 QRect ToQRect(const CanvasRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
+// The chart's geometry is in pixels of the window's image, where a point is 96/72 of them.
+constexpr double kChartDpi = 96;
+
+int TextFlags(TextAlign align) {
+  const int horizontal = align == TextAlign::Centre ? Qt::AlignHCenter
+                         : align == TextAlign::Right ? Qt::AlignRight
+                                                     : Qt::AlignLeft;
+  return horizontal | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;
+}
+
+QString FromUtf8(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
 }  // namespace
 
 QPainterCanvas::QPainterCanvas(QPainter& painter) : painter_(painter) {
@@ -42,25 +56,39 @@ void QPainterCanvas::Polyline(const std::vector<CanvasPoint>& points) {
   painter_.drawPolyline(polygon);
 }
 
-void QPainterCanvas::SelectFont(double pointSize) { painter_.setFont(GraphFont(pointSize)); }
+// Sized for the chart's pixels on any device (a PDF of 150 dpi, an SVG of 72), so that the texts
+// keep their size beside the lines when the chart is scaled.
+void QPainterCanvas::SelectFont(double pointSize) {
+  const int deviceDpi = painter_.device() ? painter_.device()->logicalDpiY() : 0;
+  painter_.setFont(GraphFont(deviceDpi > 0 ? pointSize * kChartDpi / deviceDpi : pointSize));
+}
 
 void QPainterCanvas::Text(const CanvasRect& rect, std::string_view utf8, TextAlign align) {
-  const int horizontal = align == TextAlign::Centre ? Qt::AlignHCenter : Qt::AlignRight;
   painter_.save();
   painter_.setPen(Qt::black);
-  painter_.drawText(ToQRect(rect), horizontal | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
-                    QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+  painter_.drawText(ToQRect(rect), TextFlags(align), FromUtf8(utf8));
   painter_.restore();
+}
+
+QRectF QPainterCanvas::TextBounds(const CanvasRect& rect, std::string_view utf8, TextAlign align) const {
+  return painter_.boundingRect(QRectF(ToQRect(rect)), TextFlags(align), FromUtf8(utf8));
 }
 
 void QPainterCanvas::SetClip(const CanvasRect& rect) { painter_.setClipRect(ToQRect(rect)); }
 
 void QPainterCanvas::ClearClip() { painter_.setClipping(false); }
 
+QStringList GraphFontFamilies() {
+  return {"MS PGothic", "Noto Sans CJK JP", "Noto Sans JP", "IPAPGothic", "sans-serif"};
+}
+
 QFont GraphFont(double pointSize) {
   QFont font;
-  font.setFamilies({"MS PGothic", "Noto Sans CJK JP", "Noto Sans JP", "IPAPGothic", "sans-serif"});
+  font.setFamilies(GraphFontFamilies());
   font.setStyleHint(QFont::SansSerif);
+  // Shaped Latin runs take digit variants that a PDF cannot map back to their characters: the
+  // legend's "Sample2" would read "Sample" in the report's text.
+  font.setStyleStrategy(QFont::PreferNoShaping);
   font.setPointSizeF(pointSize);
   return font;
 }

@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QRectF>
+#include <QStringList>
 
 #include "ui/graph_canvas.h"
 #include "ui/spectrum_graph.h"
@@ -23,10 +25,15 @@ class QPainterCanvas : public GraphCanvas {
   void SetClip(const CanvasRect& rect) override;
   void ClearClip() override;
 
+  // Where Text would put the text (its line box), in the painter's logical coordinates.
+  QRectF TextBounds(const CanvasRect& rect, std::string_view utf8, TextAlign align) const;
+
  private:
   QPainter& painter_;
 };
 
+// The chart's fonts in the order they are tried: the Windows font first, then those Linux has.
+QStringList GraphFontFamilies();
 // The sans-serif Japanese font of the chart's texts at the given size.
 QFont GraphFont(double pointSize);
 

@@ -14,31 +14,23 @@ PromptAnswer ShowBox(QWidget* parent, const QString& text, PromptButtons buttons
   box.setWindowTitle(QString::fromUtf8(kProgramCaption));
   box.setText(text);
   box.setIcon(buttons == PromptButtons::Ok ? QMessageBox::NoIcon : QMessageBox::Question);
-  switch (buttons) {
-    case PromptButtons::Ok: {
-      QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-      box.setDefaultButton(ok);
-      box.exec();
-      return PromptAnswer::Ok;
-    }
-    case PromptButtons::OkCancel: {
-      QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-      QPushButton* cancel = box.addButton(QString::fromUtf8("キャンセル"), QMessageBox::RejectRole);
-      box.setDefaultButton(ok);
-      box.setEscapeButton(cancel);
-      box.exec();
-      return box.clickedButton() == ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
-    }
-    case PromptButtons::YesNo: {
-      QPushButton* yes = box.addButton(QString::fromUtf8("はい(&Y)"), QMessageBox::YesRole);
-      QPushButton* no = box.addButton(QString::fromUtf8("いいえ(&N)"), QMessageBox::NoRole);
-      box.setDefaultButton(yes);
-      box.setEscapeButton(no);
-      box.exec();
-      return box.clickedButton() == yes ? PromptAnswer::Yes : PromptAnswer::No;
-    }
+  if (buttons == PromptButtons::Ok) {
+    box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
+    box.exec();
+    return PromptAnswer::Ok;
   }
-  return PromptAnswer::Cancel;
+  const bool yesNo = IsYesNo(buttons);
+  QPushButton* goAhead = yesNo ? box.addButton(QString::fromUtf8("はい(&Y)"), QMessageBox::YesRole)
+                               : box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+  QPushButton* decline = yesNo ? box.addButton(QString::fromUtf8("いいえ(&N)"), QMessageBox::NoRole)
+                               : box.addButton(QString::fromUtf8("キャンセル"), QMessageBox::RejectRole);
+  const bool declineByDefault =
+      buttons == PromptButtons::YesNoDefaultNo || buttons == PromptButtons::OkCancelDefaultCancel;
+  box.setDefaultButton(declineByDefault ? decline : goAhead);
+  box.setEscapeButton(decline);
+  box.exec();
+  if (box.clickedButton() == goAhead) return GoAheadAnswer(buttons);
+  return yesNo ? PromptAnswer::No : PromptAnswer::Cancel;
 }
 
 }  // namespace
@@ -46,7 +38,7 @@ PromptAnswer ShowBox(QWidget* parent, const QString& text, PromptButtons buttons
 PromptAnswer QtOperatorPrompt::Ask(std::string_view text, PromptButtons buttons) {
   const QString message = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   QCoreApplication* app = QCoreApplication::instance();
-  if (!app) return buttons == PromptButtons::YesNo ? PromptAnswer::No : PromptAnswer::Cancel;
+  if (!app) return IsYesNo(buttons) ? PromptAnswer::No : PromptAnswer::Cancel;
   QPointer<QWidget> parent(parent_);
   if (QThread::currentThread() == app->thread()) return ShowBox(parent, message, buttons);
   // From the worker: the GUI thread shows the box; this thread waits for the answer.

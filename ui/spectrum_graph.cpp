@@ -19,6 +19,20 @@ constexpr int kMaxTicks = 100000;
 constexpr int kMaxTenths = 3000;
 constexpr int kEdgeLabelMargin = 18;  // inner labels keep this distance from the frame edges
 
+// A chart on its own: one text row is a 10-point line with room to spare (in chart pixels).
+constexpr int kTextRow = 20;
+// Wider than a digit of the chart's fonts at 10 points, so labels kept this far apart per digit
+// never touch.
+constexpr int kLabelDigitWidth = 9;
+constexpr int kStandaloneLabelGap = 6;
+// Standalone rows: the wavelength labels below the ticks, the unit below them, the legend above
+// the plot.
+constexpr int kWavelengthRowTop = kPlotRect.bottom + 12;
+constexpr int kUnitRowTop = kWavelengthRowTop + kTextRow + 4;
+constexpr int kLegendRowTop = kStandaloneChartArea.top + 2;
+constexpr int kLegendLineLength = 20;
+constexpr int kLegendTextGap = 4;
+
 // Window coordinates are integers: add 0.5 and truncate. Far-away points are held at a
 // distance the canvas can still handle (the clip cuts them anyway).
 int ToPixel(double value) {
@@ -42,23 +56,63 @@ bool IsDrawable(const GraphRange& range) {
   return std::isfinite(span) && std::isfinite(vspan) && span >= 1 && vspan > 0;
 }
 
-GraphLabel CentredLabel(int x, std::string text) {
+bool IsStandalone(GraphPlacement placement) { return placement == GraphPlacement::Standalone; }
+
+GraphLabel CentredLabel(int x, std::string text, GraphPlacement placement) {
+  if (IsStandalone(placement)) return {{x - 30, kWavelengthRowTop, x + 30, kWavelengthRowTop + kTextRow}, std::move(text)};
   const int bottom = kPlotRect.bottom;
   return {{x - 15, bottom + 10, x + 15, bottom + 20}, std::move(text)};
 }
 
-void AddVerticalScale(const GraphRange& range, GraphAxes& axes) {
-  if (axes.tenths < 1) return;  // a range inside one step of 0.1: no grid, no labels
-  for (int i = 0; i <= axes.tenths; ++i) {
-    const int y = ToPixel(kPlotRect.bottom - static_cast<double>(i) * kPlotHeight / axes.tenths);
-    if (i >= 1 && i <= axes.tenths - 1) axes.gridY.push_back(y);
-    axes.verticalLabels.push_back(
-        {{0, y, kPlotRect.left - 5, y + 10}, FormatC("%0.1f", range.vertMin + i / 10.0)});
+// The window labels every tenth, each below its grid line; on its own a label is centred on its
+// line, and only every second, fifth, tenth, ... tenth is labelled when rows would touch.
+int VerticalLabelEvery(int tenths, GraphPlacement placement) {
+  if (!IsStandalone(placement)) return 1;
+  for (int every = 1;; every *= 10) {
+    for (int k : {1, 2, 5}) {
+      if (kPlotHeight * static_cast<int64_t>(every * k) >= static_cast<int64_t>(kTextRow) * tenths) return every * k;
+    }
   }
 }
 
+void AddVerticalScale(const GraphRange& range, GraphPlacement placement, GraphAxes& axes) {
+  if (axes.tenths < 1) return;  // a range inside one step of 0.1: no grid, no labels
+  const int every = VerticalLabelEvery(axes.tenths, placement);
+  for (int i = 0; i <= axes.tenths; ++i) {
+    const int y = ToPixel(kPlotRect.bottom - static_cast<double>(i) * kPlotHeight / axes.tenths);
+    if (i >= 1 && i <= axes.tenths - 1) axes.gridY.push_back(y);
+    if (i % every != 0) continue;
+    const CanvasRect box = IsStandalone(placement)
+                               ? CanvasRect{0, y - kTextRow / 2, kPlotRect.left - 6, y + kTextRow / 2}
+                               : CanvasRect{0, y, kPlotRect.left - 5, y + 10};
+    axes.verticalLabels.push_back({box, FormatC("%0.1f", range.vertMin + i / 10.0)});
+  }
+}
+
+// The least distance between the centres of two wavelength labels on a chart of its own.
+int LabelSpacing(const std::string& a, const std::string& b) {
+  return kLabelDigitWidth * static_cast<int>(a.size() + b.size()) / 2 + kStandaloneLabelGap;
+}
+
+// On its own, inner labels that would come nearer a neighbour (kept before, or an edge label)
+// than their widths allow are left out.
+void ThinOutLabels(const GraphLabel& left, const GraphLabel& right, std::vector<GraphLabel>& inner) {
+  auto centre = [](const GraphLabel& l) { return (l.box.left + l.box.right) / 2; };
+  std::vector<GraphLabel> kept;
+  const GraphLabel* previous = &left;
+  for (GraphLabel& label : inner) {
+    if (centre(label) - centre(*previous) < LabelSpacing(previous->text, label.text) ||
+        centre(right) - centre(label) < LabelSpacing(label.text, right.text))
+      continue;
+    kept.push_back(std::move(label));
+    previous = &kept.back();
+  }
+  inner = std::move(kept);
+}
+
 // Ticks and the wavelengths they label, from the integer part of waveMin in whole steps.
-void AddTicks(const GraphRange& range, GraphAxes& axes, std::vector<GraphLabel>& innerLabels) {
+void AddTicks(const GraphRange& range, GraphPlacement placement, GraphAxes& axes,
+              std::vector<GraphLabel>& innerLabels) {
   const double span = range.waveMax - range.waveMin;
   const int64_t n = static_cast<int64_t>(span);
   const int64_t step = axes.step;
@@ -78,13 +132,25 @@ void AddTicks(const GraphRange& range, GraphAxes& axes, std::vector<GraphLabel>&
     axes.ticks.push_back({x, length});
     if (labelled && x - 15 >= kPlotRect.left + kEdgeLabelMargin &&
         x + 15 <= kPlotRect.right - kEdgeLabelMargin) {
-      innerLabels.push_back(CentredLabel(x, FormatC("%d", static_cast<int>(w))));
+      innerLabels.push_back(CentredLabel(x, FormatC("%d", static_cast<int>(w)), placement));
     }
   }
 }
 
 void DrawLabels(GraphCanvas& canvas, const std::vector<GraphLabel>& labels, TextAlign align) {
   for (const GraphLabel& label : labels) canvas.Text(label.box, label.text, align);
+}
+
+bool HasPoints(const GraphCurve& curve) { return !curve.wavelength.empty() && !curve.reflectance.empty(); }
+
+void DrawLegend(GraphCanvas& canvas, const GraphInput& input) {
+  for (const GraphLegendEntry& entry : ComputeGraphLegend(input)) {
+    canvas.SetPen(entry.pen);
+    canvas.Line(entry.lineFrom, entry.lineTo);
+    canvas.SetClip(entry.label.box);
+    canvas.Text(entry.label.box, entry.label.text, TextAlign::Left);
+    canvas.ClearClip();
+  }
 }
 
 void DrawFrame(GraphCanvas& canvas) {
@@ -109,7 +175,7 @@ void DrawCurve(GraphCanvas& canvas, const GraphRange& range, const GraphCurve& c
 GraphCurve CurveOf(const SampleRecord& record, const std::vector<float>* customReflectance) {
   const std::vector<float>& reflectance =
       customReflectance ? *customReflectance : record.joinedReflectance;
-  return {record.joinedWavelength, reflectance};
+  return {record.joinedWavelength, reflectance, record.name};
 }
 
 GraphCurve ShownCurveOf(const SampleRecord& record, const CustomReference* reference, std::vector<float>& storage) {
@@ -122,23 +188,45 @@ GraphCurve ShownCurveOf(const SampleRecord& record, const CustomReference* refer
   return CurveOf(record, storage.size() == record.joinedWavelength.size() ? &storage : nullptr);
 }
 
-GraphAxes ComputeGraphAxes(const GraphRange& range) {
+GraphAxes ComputeGraphAxes(const GraphRange& range, GraphPlacement placement) {
   GraphAxes axes;
   axes.drawable = IsDrawable(range);
   if (!axes.drawable) return axes;
   axes.step = TickStep(static_cast<int64_t>(range.waveMax - range.waveMin));
   axes.tenths = Tenths(range);
-  AddVerticalScale(range, axes);
+  AddVerticalScale(range, placement, axes);
 
   std::vector<GraphLabel> inner;
-  AddTicks(range, axes, inner);
-  axes.horizontalLabels.push_back(CentredLabel(kPlotRect.left, FormatC("%0.0f", range.waveMin)));
+  AddTicks(range, placement, axes, inner);
+  GraphLabel left = CentredLabel(kPlotRect.left, FormatC("%0.0f", range.waveMin), placement);
+  GraphLabel right = CentredLabel(kPlotRect.right, FormatC("%0.0f", range.waveMax), placement);
+  if (IsStandalone(placement)) ThinOutLabels(left, right, inner);
+  axes.horizontalLabels.push_back(std::move(left));
   axes.horizontalLabels.insert(axes.horizontalLabels.end(), inner.begin(), inner.end());
-  axes.horizontalLabels.push_back(CentredLabel(kPlotRect.right, FormatC("%0.0f", range.waveMax)));
-  axes.unitLabel = {{kPlotRect.right - 50, kPlotRect.bottom + 25, kPlotRect.right + 10,
-                     kPlotRect.bottom + 35},
+  axes.horizontalLabels.push_back(std::move(right));
+  axes.unitLabel = {IsStandalone(placement)
+                        ? CanvasRect{kPlotRect.right - 50, kUnitRowTop, kPlotRect.right + 10, kUnitRowTop + kTextRow}
+                        : CanvasRect{kPlotRect.right - 50, kPlotRect.bottom + 25, kPlotRect.right + 10,
+                                     kPlotRect.bottom + 35},
                     "(nm)"};
   return axes;
+}
+
+std::vector<GraphLegendEntry> ComputeGraphLegend(const GraphInput& input) {
+  std::vector<GraphLegendEntry> legend;
+  if (!IsStandalone(input.placement)) return legend;
+  const int half = (kPlotRect.right - kPlotRect.left) / 2;
+  auto add = [&](const GraphCurve& curve, const CanvasPen& pen, const char* text) {
+    const int x = kPlotRect.left + half * static_cast<int>(legend.size());
+    const int y = kLegendRowTop + kTextRow / 2;
+    const int textLeft = x + kLegendLineLength + kLegendTextGap;
+    legend.push_back({pen, {x, y}, {x + kLegendLineLength, y},
+                      {{textLeft, kLegendRowTop, x + half - kLegendTextGap, kLegendRowTop + kTextRow},
+                       std::string(text) + std::string(curve.name)}});
+  };
+  if (HasPoints(input.current)) add(input.current, kCurvePen, kLegendSampleText);
+  if (input.showCompare && HasPoints(input.compare)) add(input.compare, kComparePen, kLegendCompareText);
+  return legend;
 }
 
 std::vector<CanvasPoint> MapCurve(const GraphRange& range, const GraphCurve& curve) {
@@ -172,7 +260,7 @@ std::vector<CanvasPoint> MapCurve(const GraphRange& range, const GraphCurve& cur
 }
 
 void DrawSpectrumGraph(GraphCanvas& canvas, const GraphInput& input) {
-  const GraphAxes axes = ComputeGraphAxes(input.range);
+  const GraphAxes axes = ComputeGraphAxes(input.range, input.placement);
   canvas.FillRect(kPlotRect, kGraphBackground);
   if (!axes.drawable) {
     DrawFrame(canvas);
@@ -186,6 +274,7 @@ void DrawSpectrumGraph(GraphCanvas& canvas, const GraphInput& input) {
   DrawLabels(canvas, axes.horizontalLabels, TextAlign::Centre);
   canvas.Text(axes.unitLabel.box, axes.unitLabel.text, TextAlign::Right);
   DrawLabels(canvas, axes.verticalLabels, TextAlign::Right);
+  DrawLegend(canvas, input);
 
   canvas.SetClip(kPlotRect);
   canvas.SetPen(kFramePen);

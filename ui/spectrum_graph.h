@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,11 @@ namespace orvane {
 
 // The plot area in window client pixels: 600 wide, 300 high.
 constexpr CanvasRect kPlotRect{40, 120, 640, 420};
-// Everything the chart draws, its labels included, lies inside this rectangle: the part of the
-// window that a saved or printed chart shows.
+// The part of the window the chart takes (its context menu opens there).
 constexpr CanvasRect kChartArea{0, 110, 660, 460};
+// Everything a chart drawn on its own (a file, a report page) draws lies inside this rectangle:
+// the window's chart with a legend row above the plot and room for the right edge's labels.
+constexpr CanvasRect kStandaloneChartArea{0, 90, 670, 478};
 
 constexpr CanvasColour kGraphBackground{255, 255, 255};
 constexpr CanvasPen kGridPen{{216, 216, 216}, 1};  // light grey, as button faces
@@ -24,6 +27,9 @@ constexpr CanvasPen kFramePen{{0, 0, 0}, 1};
 constexpr CanvasPen kCurvePen{{79, 129, 189}, 2};
 constexpr CanvasPen kComparePen{{255, 0, 0}, 2};
 constexpr double kGraphFontPoints = 10.0;
+// The legend's texts before each curve's name.
+constexpr const char* kLegendSampleText = "試料: ";
+constexpr const char* kLegendCompareText = "比較先: ";
 
 // The four axis values; the zoom button changes them only to ranges with max > min.
 struct GraphRange {
@@ -33,10 +39,11 @@ struct GraphRange {
   double waveMin = 300;
 };
 
-// One joined spectrum: wavelengths (nm) and the reflectances it is drawn with.
+// One joined spectrum: wavelengths (nm), the reflectances it is drawn with and the sample's name.
 struct GraphCurve {
   std::span<const float> wavelength;
   std::span<const float> reflectance;
+  std::string_view name = {};
 };
 
 // The records' own joined reflectance, or with the custom reference switched on the joined
@@ -47,11 +54,17 @@ GraphCurve CurveOf(const SampleRecord& record, const std::vector<float>* customR
 // length than the one computed keeps its stored curve, drawn against its own wavelengths.
 GraphCurve ShownCurveOf(const SampleRecord& record, const CustomReference* reference, std::vector<float>& storage);
 
+// In the window the chart keeps the window's geometry. On its own it adds a legend that names
+// the curves, centres each vertical label on its grid line and leaves out labels that would
+// touch their neighbours, so that no two texts overlap and all lie in kStandaloneChartArea.
+enum class GraphPlacement { Window, Standalone };
+
 struct GraphInput {
   GraphRange range;
   GraphCurve current;
   GraphCurve compare;
   bool showCompare = false;
+  GraphPlacement placement = GraphPlacement::Window;
 };
 
 // Geometry of the axes for one range, computed before anything is drawn.
@@ -76,7 +89,16 @@ struct GraphAxes {
   GraphLabel unitLabel;                     // "(nm)", right-aligned
 };
 
-GraphAxes ComputeGraphAxes(const GraphRange& range);
+GraphAxes ComputeGraphAxes(const GraphRange& range, GraphPlacement placement = GraphPlacement::Window);
+
+// The legend of a chart on its own: a line of the curve's pen and its text, per curve drawn.
+struct GraphLegendEntry {
+  CanvasPen pen;
+  CanvasPoint lineFrom, lineTo;
+  GraphLabel label;  // left-aligned, clipped to its box
+  bool operator==(const GraphLegendEntry&) const = default;
+};
+std::vector<GraphLegendEntry> ComputeGraphLegend(const GraphInput& input);
 
 // Pixel points of the part of a curve that is drawn: from the last point left of the range to
 // the first point right of it (the clip cuts the line at the plot's edges).

@@ -1,5 +1,5 @@
 // The one fake OperatorPrompt: keeps every text and its buttons, answers from a queue of
-// scripted answers, then with the default for the buttons (OK, Yes for YesNo). The worker
+// scripted answers, then as an operator who goes ahead (OK, Yes for the Yes/No sets). The worker
 // asks on its own thread while the test reads on its own, hence the lock.
 #pragma once
 
@@ -24,8 +24,8 @@ class ScriptedPrompt : public OperatorPrompt {
       script_.pop_front();
       return answer;
     }
-    if (buttons == PromptButtons::YesNo) return PromptAnswer::Yes;
-    return buttons == PromptButtons::OkCancel ? okCancelDefault_ : PromptAnswer::Ok;
+    if (IsYesNo(buttons)) return PromptAnswer::Yes;
+    return buttons == PromptButtons::Ok ? PromptAnswer::Ok : okCancelDefault_;
   }
 
   // The next questions get these answers, in order, whatever their buttons.

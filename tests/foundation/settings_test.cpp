@@ -66,7 +66,6 @@ TEST(Settings, WritingKeysKeepsEverythingElse) {
             "; operator's note\r\n[settings]\r\nView=3\r\nCOM=\r\nTYPE=1\r\nAddress=127.0.0.1\r\n\r\n"
             "[extra]\r\nkey=value\r\n");
   AppSettings s = ReadSettings(dir.path());
-  EXPECT_EQ(s.view, 3);
   EXPECT_EQ(s.comPort, "");
   EXPECT_EQ(s.connectionType, 1);
 }
@@ -80,7 +79,6 @@ TEST(Settings, ToleranceInViewSectionWithItsDefault) {
   ASSERT_EQ(WriteTolerance(data, 2.5), 0);
   EXPECT_EQ(ReadText(SettingsPath(data)), "[settings]\r\nView=0\r\nCSV=0\r\n[View]\r\nTolerance=2.50\r\n");
   EXPECT_EQ(ReadTolerance(data), 2.5);
-  EXPECT_EQ(ReadSettings(data).view, 0);  // the section [View] is not the key View
   const struct {
     const char* text;
     double tolerance;

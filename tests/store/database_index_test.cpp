@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 class AnswerPrompt : public OperatorPrompt {
  public:
   PromptAnswer Ask(std::string_view, PromptButtons buttons) override {
-    return buttons == PromptButtons::YesNo ? answer : PromptAnswer::Ok;
+    return IsYesNo(buttons) ? answer : PromptAnswer::Ok;
   }
   PromptAnswer answer = PromptAnswer::Yes;
 };

@@ -45,9 +45,13 @@ struct EditFixture : ::testing::Test {
 };
 
 TEST(SampleName, ForbiddenCharacters) {
-  for (const char* bad : {"a\\b", "a/b", "a:b", "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b"})
-    EXPECT_FALSE(IsValidSampleName(bad)) << bad;
-  for (const char* good : {"Leaf A", "試料（1）", "a,b", "a.b-c_d"}) EXPECT_TRUE(IsValidSampleName(good)) << good;
+  for (const char* bad : {"a\\b", "a/b", "a:b", "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b"}) {
+    const SampleNameCheck check = CheckSampleName(bad);
+    EXPECT_EQ(check.problem, NameProblem::Forbidden) << bad;
+    EXPECT_EQ(check.character, std::string(1, bad[1])) << bad;
+  }
+  for (const char* good : {"Leaf A", "試料（1）", "a,b", "a.b-c_d"})
+    EXPECT_EQ(CheckSampleName(good).problem, NameProblem::None) << good;
 }
 
 TEST_F(EditFixture, RenameWritesTheNewFileAndIndexLineAndRemovesTheOldFile) {
@@ -219,6 +223,7 @@ TEST_F(EditFixture, DeleteAnsweredNoKeepsEverythingAndRewritesTheIndex) {
   prompt.Script({PromptAnswer::No});
   EXPECT_EQ(lists.DeleteChecked(prompt), 0);
   EXPECT_EQ(prompt.Texts(), std::vector<std::string>{kConfirmDeleteText});
+  EXPECT_EQ(prompt.Buttons(), std::vector<PromptButtons>{PromptButtons::YesNoDefaultNo});  // Enter declines
   EXPECT_EQ(ReadLines(Index()), lists.files(SampleFolder::DataBase));
   EXPECT_EQ(lists.rowCount(), 2u);
   EXPECT_EQ(FilesOnDisk(), 3u);

@@ -24,7 +24,7 @@ TEST(ArtworkTest, EveryPictureOfTheWindowIsDrawnAtItsSize) {
 
 TEST(ArtworkTest, ButtonFacesDifferByState) {
   for (const PictureButtonInfo& info : PictureButtonTable()) {
-    SCOPED_TRACE(info.control);
+    SCOPED_TRACE(info.objectName);
     const ButtonPictures pictures = DrawButtonPictures(info.id, QSize(89, 50));
     const QImage normal = pictures.normal.toImage();
     EXPECT_NE(normal, pictures.pressed.toImage());

@@ -35,8 +35,8 @@ class ChartAndReportExportTest : public MainWindowTest {
     MainWindow& w = OpenWindow();
     w.ShowSample(1);
     dialogs.openAnswer = DataBase() / names[0];
-    ControlAs<QPushButton>(IDC_CHOOSE_COMPARE)->click();
-    ControlAs<QCheckBox>(IDC_SHOW_COMPARE)->click();
+    ControlAs<QPushButton>(WindowControl::ChooseCompare)->click();
+    ControlAs<QCheckBox>(WindowControl::ShowCompare)->click();
     return w;
   }
   std::vector<std::string> names;
@@ -109,6 +109,17 @@ TEST_F(ChartAndReportExportTest, ChartIsSavedAsSvgThatParsesAndCancelOrAFailedWr
   svg.render(&painter);
   painter.end();
   EXPECT_GT(CountNear(rendered, Qt::red), 100);
+  // Every text names fonts a Linux viewer has after the Windows one.
+  std::string bytes;
+  ASSERT_TRUE(ReadFileBytes(*dialogs.saveAnswer, bytes));
+  size_t fonts = 0;
+  for (size_t at = bytes.find("font-family=\""); at != std::string::npos; at = bytes.find("font-family=\"", at + 1)) {
+    ++fonts;
+    const std::string value = bytes.substr(at, bytes.find('"', at + 13) - at);
+    EXPECT_NE(value.find("'Noto Sans CJK JP'"), std::string::npos) << value;
+    EXPECT_EQ(value.substr(value.size() - 10), "sans-serif") << value;
+  }
+  EXPECT_GT(fonts, 0u);
 
   w.SetChartSizeRunner([] { return std::nullopt; });  // cancelled: no file asked for
   const size_t asked = dialogs.saveRequests.size();
@@ -128,6 +139,11 @@ TEST_F(ChartAndReportExportTest, ReportHasAPagePerCheckedSampleOrTheShownOne) {
   w.ExportReport();  // none checked: the shown sample
   ASSERT_EQ(dialogs.saveRequests.back().defaultExtension, "pdf");
   EXPECT_EQ(PdfPages(*dialogs.saveAnswer), 1);
+  // The chart's legend names the sample and the comparison ("比" reads back as the radical
+  // U+2F50 of the same glyph); its axis ends both appear.
+  const std::string page = PdfPageText(*dialogs.saveAnswer, 1);
+  for (const char* text : {"試料: Sample2", "較先: Sample1", "1100", "300", "0.0", "(nm)"})
+    EXPECT_NE(page.find(text), std::string::npos) << text << " in\n" << page;
 
   w.sampleList()->SetRowChecked(0, true);
   w.sampleList()->SetRowChecked(2, true);
@@ -149,7 +165,7 @@ TEST_F(ChartAndReportExportTest, WithTheCustomReferenceInUseTheReportShowsTheWin
   auto shown = [&](int row) {
     w.ShowSample(row);
     ShownValues v;
-    for (int id = IDC_X; id < IDC_X + 9; ++id) v.colour.push_back(ControlAs<QLineEdit>(id)->text().toStdString());
+    for (WindowControl id : kColourFields) v.colour.push_back(ControlAs<QLineEdit>(id)->text().toStdString());
     v.dE00 = w.differenceControls().values[6]->text().toStdString();
     return v;
   };
@@ -165,7 +181,7 @@ TEST_F(ChartAndReportExportTest, WithTheCustomReferenceInUseTheReportShowsTheWin
   const ShownValues own1 = shown(1), own2 = shown(2);
   const auto ownPages = report("own.pdf");
 
-  ControlAs<QCheckBox>(IDC_CUSTOM_REFERENCE)->click();
+  ControlAs<QCheckBox>(WindowControl::CustomReference)->click();
   ASSERT_TRUE(w.useCustomReference());
   const ShownValues custom1 = shown(1), custom2 = shown(2);
   ASSERT_NE(custom1.colour[0], own1.colour[0]);

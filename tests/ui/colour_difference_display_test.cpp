@@ -25,7 +25,7 @@ class ColourDifferenceDisplayTest : public MainWindowTest {
     MainWindow& w = OpenWindow();
     w.ShowSample(1);
     dialogs.openAnswer = DataBase() / names[0];
-    ControlAs<QPushButton>(IDC_CHOOSE_COMPARE)->click();
+    ControlAs<QPushButton>(WindowControl::ChooseCompare)->click();
     return w;
   }
 
@@ -51,7 +51,7 @@ TEST_F(ColourDifferenceDisplayTest, ShownOnlyWithAComparisonSampleShown) {
   MainWindow& w = OpenWithComparison();
   const DifferenceControls& c = w.differenceControls();
   EXPECT_TRUE(c.verdict->isHidden());  // loaded, curve not shown
-  ControlAs<QCheckBox>(IDC_SHOW_COMPARE)->click();
+  ControlAs<QCheckBox>(WindowControl::ShowCompare)->click();
   ASSERT_FALSE(c.verdict->isHidden());
   for (QLabel* value : c.values) EXPECT_FALSE(value->isHidden());
   EXPECT_FALSE(c.tolerance->isHidden());
@@ -60,17 +60,17 @@ TEST_F(ColourDifferenceDisplayTest, ShownOnlyWithAComparisonSampleShown) {
   for (int i = 0; i < kDifferenceFieldCount; ++i) EXPECT_EQ(c.values[i]->text().toStdString(), expected[i]) << i;
   EXPECT_NE(expected[6], "0.00");  // the fixture's samples differ
 
-  ControlAs<QCheckBox>(IDC_SHOW_COMPARE)->click();
+  ControlAs<QCheckBox>(WindowControl::ShowCompare)->click();
   EXPECT_TRUE(c.verdict->isHidden());
   for (QLabel* value : c.values) EXPECT_TRUE(value->isHidden());
-  ControlAs<QCheckBox>(IDC_SHOW_COMPARE)->click();
+  ControlAs<QCheckBox>(WindowControl::ShowCompare)->click();
   w.ClearResultDisplay();  // no sample shown (after deleting samples)
   EXPECT_TRUE(c.verdict->isHidden());
 }
 
 TEST_F(ColourDifferenceDisplayTest, VerdictSwitchesAtTheToleranceWhichIsKept) {
   MainWindow& w = OpenWithComparison();
-  ControlAs<QCheckBox>(IDC_SHOW_COMPARE)->click();
+  ControlAs<QCheckBox>(WindowControl::ShowCompare)->click();
   const DifferenceControls& c = w.differenceControls();
   EXPECT_EQ(c.tolerance->text().toStdString(), "1.00");  // the default
   const double dE00 = Expected(w).dE00;
@@ -87,7 +87,7 @@ TEST_F(ColourDifferenceDisplayTest, VerdictSwitchesAtTheToleranceWhichIsKept) {
     SetTolerance(w, QString::fromStdString(FormatC("%.2f", t.tolerance)));
     EXPECT_EQ(c.verdict->text().toStdString(), t.verdict) << t.tolerance << " against " << dE00;
     EXPECT_EQ(c.verdict->palette().color(QPalette::WindowText), t.colour) << t.tolerance;
-    EXPECT_EQ(ReadTolerance(app.DataFolder), t.tolerance);
+    EXPECT_EQ(ReadTolerance(app.dataFolder), t.tolerance);
   }
 
   // An emptied edit keeps the tolerance in force; the next start reads it again.

@@ -29,8 +29,8 @@ const std::vector<std::string> kPorts{"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB
 class ConnectionDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    context.DataFolder = folder.path();
-    context.Address = "127.0.0.1";
+    context.dataFolder = folder.path();
+    context.address = "127.0.0.1";
   }
 
   std::unique_ptr<ConnectionDialog> Open(std::vector<std::string> ports = kPorts) {
@@ -40,13 +40,13 @@ class ConnectionDialogTest : public ::testing::Test {
   }
 
   template <typename T>
-  static T* Find(QWidget& dialog, int id) {
-    T* widget = dialog.findChild<T*>(QString::number(id));
-    EXPECT_NE(widget, nullptr) << id;
+  static T* Find(QWidget& dialog, const char* name) {
+    T* widget = dialog.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
     return widget;
   }
-  static void Click(QWidget& dialog, int id) {
-    QTest::mouseClick(Find<QAbstractButton>(dialog, id), Qt::LeftButton);
+  static void Click(QWidget& dialog, const char* name) {
+    QTest::mouseClick(Find<QAbstractButton>(dialog, name), Qt::LeftButton);
   }
 
   std::optional<std::string> Setting(const char* key) {
@@ -62,12 +62,12 @@ TEST_F(ConnectionDialogTest, LayoutHasTheTemplateCaptionSizeAndTexts) {
   auto dialog = Open();
   EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("通信方法選択"));
   EXPECT_EQ(dialog->size(), QSize(DialogUnitsToPixelsX(208), DialogUnitsToPixelsY(141)));
-  EXPECT_EQ(Find<QRadioButton>(*dialog, 1064)->text(), "COM");
-  EXPECT_EQ(Find<QRadioButton>(*dialog, 1065)->text(), "Wi-Fi");
-  EXPECT_EQ(Find<QPushButton>(*dialog, 1)->text(), "OK");
-  EXPECT_TRUE(Find<QPushButton>(*dialog, 1)->isDefault());
-  EXPECT_EQ(Find<QPushButton>(*dialog, 2)->text(), QString::fromUtf8("キャンセル"));
-  EXPECT_EQ(Find<QLineEdit>(*dialog, 1097)->geometry(), DialogRect(105, 74, 62, 12));
+  EXPECT_EQ(Find<QRadioButton>(*dialog, kComRadioName)->text(), "COM");
+  EXPECT_EQ(Find<QRadioButton>(*dialog, kWifiRadioName)->text(), "Wi-Fi");
+  EXPECT_EQ(Find<QPushButton>(*dialog, kOkButtonName)->text(), "OK");
+  EXPECT_TRUE(Find<QPushButton>(*dialog, kOkButtonName)->isDefault());
+  EXPECT_EQ(Find<QPushButton>(*dialog, kCancelButtonName)->text(), QString::fromUtf8("キャンセル"));
+  EXPECT_EQ(Find<QLineEdit>(*dialog, kAddressEditName)->geometry(), DialogRect(105, 74, 62, 12));
   bool noteFound = false;
   for (QLabel* label : dialog->findChildren<QLabel*>()) {
     noteFound |= label->text() == QString::fromUtf8("（本体データの移動・コピーは無効になります）");
@@ -92,15 +92,15 @@ TEST_F(ConnectionDialogTest, PreselectsTheStoredChoice) {
       {0, "/dev/ttyS0", {}, true, -1},        // no ports at all
   };
   for (const Case& c : cases) {
-    context.ConnectionType = c.connectionType;
-    context.ComPortName = c.storedPort;
+    context.connectionType = c.connectionType;
+    context.comPort = c.storedPort;
     auto dialog = Open(c.ports);
     SCOPED_TRACE(c.storedPort + " type " + std::to_string(c.connectionType));
-    EXPECT_EQ(Find<QRadioButton>(*dialog, 1064)->isChecked(), c.comChecked);
-    EXPECT_EQ(Find<QRadioButton>(*dialog, 1065)->isChecked(), !c.comChecked);
-    EXPECT_EQ(Find<QComboBox>(*dialog, 1049)->count(), static_cast<int>(c.ports.size()));
-    EXPECT_EQ(Find<QComboBox>(*dialog, 1049)->currentIndex(), c.selectedIndex);
-    QLineEdit* address = Find<QLineEdit>(*dialog, 1097);
+    EXPECT_EQ(Find<QRadioButton>(*dialog, kComRadioName)->isChecked(), c.comChecked);
+    EXPECT_EQ(Find<QRadioButton>(*dialog, kWifiRadioName)->isChecked(), !c.comChecked);
+    EXPECT_EQ(Find<QComboBox>(*dialog, kPortComboName)->count(), static_cast<int>(c.ports.size()));
+    EXPECT_EQ(Find<QComboBox>(*dialog, kPortComboName)->currentIndex(), c.selectedIndex);
+    QLineEdit* address = Find<QLineEdit>(*dialog, kAddressEditName);
     EXPECT_EQ(address->text(), "127.0.0.1");
     EXPECT_EQ(address->isEnabled(), !c.comChecked);
   }
@@ -108,25 +108,25 @@ TEST_F(ConnectionDialogTest, PreselectsTheStoredChoice) {
 
 TEST_F(ConnectionDialogTest, AddressEditFollowsTheWifiChoice) {
   auto dialog = Open();
-  QLineEdit* address = Find<QLineEdit>(*dialog, 1097);
+  QLineEdit* address = Find<QLineEdit>(*dialog, kAddressEditName);
   EXPECT_FALSE(address->isEnabled());
-  Click(*dialog, 1065);
+  Click(*dialog, kWifiRadioName);
   EXPECT_TRUE(address->isEnabled());
-  Click(*dialog, 1064);
+  Click(*dialog, kComRadioName);
   EXPECT_FALSE(address->isEnabled());
 }
 
 TEST_F(ConnectionDialogTest, OkWithComWritesPortThenType) {
-  context.ConnectionType = 1;
+  context.connectionType = 1;
   auto dialog = Open();
-  Click(*dialog, 1064);
-  Find<QComboBox>(*dialog, 1049)->setCurrentIndex(1);
-  Click(*dialog, 1);
+  Click(*dialog, kComRadioName);
+  Find<QComboBox>(*dialog, kPortComboName)->setCurrentIndex(1);
+  Click(*dialog, kOkButtonName);
 
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
   EXPECT_TRUE(prompt.Texts().empty());
-  EXPECT_EQ(context.ConnectionType, 0);
-  EXPECT_EQ(context.ComPortName, "/dev/ttyUSB0");
+  EXPECT_EQ(context.connectionType, 0);
+  EXPECT_EQ(context.comPort, "/dev/ttyUSB0");
   EXPECT_EQ(Setting("COM"), "/dev/ttyUSB0");
   EXPECT_EQ(Setting("TYPE"), "0");
   EXPECT_EQ(Setting("Address"), std::nullopt);  // the address is kept only for Wi-Fi
@@ -141,14 +141,14 @@ TEST_F(ConnectionDialogTest, SavedTerminalOutsideTheListIsOfferedAndKept) {
   int master = -1, slave = -1;
   char pty[256] = {};
   ASSERT_EQ(::openpty(&master, &slave, pty, nullptr, nullptr), 0);
-  context.ConnectionType = 0;
-  context.ComPortName = pty;
-  auto dialog = Open(WithSavedPort(kPorts, context.ComPortName));
-  QComboBox* combo = Find<QComboBox>(*dialog, 1049);
+  context.connectionType = 0;
+  context.comPort = pty;
+  auto dialog = Open(WithSavedPort(kPorts, context.comPort));
+  QComboBox* combo = Find<QComboBox>(*dialog, kPortComboName);
   ASSERT_EQ(combo->count(), 4);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(combo->itemText(i).toStdString(), kPorts[static_cast<size_t>(i)]);
   EXPECT_EQ(combo->currentText().toStdString(), pty);
-  Click(*dialog, 1);
+  Click(*dialog, kOkButtonName);
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
   EXPECT_EQ(Setting("COM"), pty);
   ::close(slave);
@@ -156,18 +156,18 @@ TEST_F(ConnectionDialogTest, SavedTerminalOutsideTheListIsOfferedAndKept) {
 }
 
 TEST_F(ConnectionDialogTest, OkWithWifiWritesEmptyPortTypeAndAddress) {
-  context.ComPortName = "/dev/ttyUSB1";
-  context.Address.clear();  // the typed address is the one taken
+  context.comPort = "/dev/ttyUSB1";
+  context.address.clear();  // the typed address is the one taken
   auto dialog = Open();
-  Click(*dialog, 1065);
-  QLineEdit* address = Find<QLineEdit>(*dialog, 1097);
+  Click(*dialog, kWifiRadioName);
+  QLineEdit* address = Find<QLineEdit>(*dialog, kAddressEditName);
   address->setText(" 127.0.0.1 ");
-  Click(*dialog, 1);
+  Click(*dialog, kOkButtonName);
 
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
-  EXPECT_EQ(context.ConnectionType, 1);
-  EXPECT_EQ(context.ComPortName, "");
-  EXPECT_EQ(context.Address, "127.0.0.1");
+  EXPECT_EQ(context.connectionType, 1);
+  EXPECT_EQ(context.comPort, "");
+  EXPECT_EQ(context.address, "127.0.0.1");
   EXPECT_EQ(Setting("COM"), "");
   EXPECT_EQ(Setting("TYPE"), "1");
   EXPECT_EQ(Setting("Address"), "127.0.0.1");
@@ -175,14 +175,14 @@ TEST_F(ConnectionDialogTest, OkWithWifiWritesEmptyPortTypeAndAddress) {
   // The next start preselects Wi-Fi and, for COM, the first port.
   ApplySettings(context, ReadSettings(folder.path()));
   auto next = Open();
-  EXPECT_TRUE(Find<QRadioButton>(*next, 1065)->isChecked());
-  EXPECT_EQ(Find<QComboBox>(*next, 1049)->currentIndex(), 0);
+  EXPECT_TRUE(Find<QRadioButton>(*next, kWifiRadioName)->isChecked());
+  EXPECT_EQ(Find<QComboBox>(*next, kPortComboName)->currentIndex(), 0);
 }
 
 TEST_F(ConnectionDialogTest, RefusesComWithoutPortsAndStays) {
-  context.ComPortName = "/dev/ttyS0";
+  context.comPort = "/dev/ttyS0";
   auto dialog = Open({});
-  Click(*dialog, 1);
+  Click(*dialog, kOkButtonName);
 
   ASSERT_EQ(prompt.Count(), 1u);
   EXPECT_EQ(prompt.Texts()[0], "有効なCOMポートが設定されていません。");
@@ -190,12 +190,12 @@ TEST_F(ConnectionDialogTest, RefusesComWithoutPortsAndStays) {
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(dialog->result(), QDialog::Rejected);
   EXPECT_FALSE(std::filesystem::exists(SettingsPath(folder.path())));
-  EXPECT_EQ(context.ComPortName, "/dev/ttyS0");
+  EXPECT_EQ(context.comPort, "/dev/ttyS0");
 
   // Wi-Fi still works without serial ports.
-  Click(*dialog, 1065);
-  Find<QLineEdit>(*dialog, 1097)->setText("127.0.0.1");
-  Click(*dialog, 1);
+  Click(*dialog, kWifiRadioName);
+  Find<QLineEdit>(*dialog, kAddressEditName)->setText("127.0.0.1");
+  Click(*dialog, kOkButtonName);
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }
 
@@ -204,40 +204,40 @@ TEST_F(ConnectionDialogTest, RefusesWifiWithoutAValidAddressAndStays) {
     SCOPED_TRACE(text);
     prompt.ClearShown();
     auto dialog = Open();
-    Click(*dialog, 1065);
-    Find<QLineEdit>(*dialog, 1097)->setText(text);
-    Click(*dialog, 1);
+    Click(*dialog, kWifiRadioName);
+    Find<QLineEdit>(*dialog, kAddressEditName)->setText(text);
+    Click(*dialog, kOkButtonName);
     ASSERT_EQ(prompt.Count(), 1u);
     EXPECT_EQ(prompt.Texts()[0], "有効なIPアドレスが設定されていません。");
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(context.ConnectionType, 0);
-    EXPECT_EQ(context.Address, "127.0.0.1");
+    EXPECT_EQ(context.connectionType, 0);
+    EXPECT_EQ(context.address, "127.0.0.1");
     EXPECT_FALSE(std::filesystem::exists(SettingsPath(folder.path())));
   }
 }
 
 TEST_F(ConnectionDialogTest, CancelChangesNothing) {
-  context.ComPortName = "/dev/ttyUSB1";
-  context.Address.clear();
+  context.comPort = "/dev/ttyUSB1";
+  context.address.clear();
   auto dialog = Open();
-  Click(*dialog, 1065);
-  Find<QLineEdit>(*dialog, 1097)->setText("127.0.0.1");
-  Click(*dialog, 2);
+  Click(*dialog, kWifiRadioName);
+  Find<QLineEdit>(*dialog, kAddressEditName)->setText("127.0.0.1");
+  Click(*dialog, kCancelButtonName);
 
   EXPECT_EQ(dialog->result(), QDialog::Rejected);
   EXPECT_FALSE(dialog->isVisible());
-  EXPECT_EQ(context.ConnectionType, 0);
-  EXPECT_EQ(context.ComPortName, "/dev/ttyUSB1");
-  EXPECT_TRUE(context.Address.empty());
+  EXPECT_EQ(context.connectionType, 0);
+  EXPECT_EQ(context.comPort, "/dev/ttyUSB1");
+  EXPECT_TRUE(context.address.empty());
   EXPECT_FALSE(std::filesystem::exists(SettingsPath(folder.path())));
 }
 
 TEST_F(ConnectionDialogTest, EnterConfirmsTheDefaultChoice) {
-  context.ConnectionType = 1;
-  context.Address = "127.0.0.1";
+  context.connectionType = 1;
+  context.address = "127.0.0.1";
   auto dialog = Open();
-  Find<QLineEdit>(*dialog, 1097)->setFocus();
-  QTest::keyClick(Find<QLineEdit>(*dialog, 1097), Qt::Key_Return);
+  Find<QLineEdit>(*dialog, kAddressEditName)->setFocus();
+  QTest::keyClick(Find<QLineEdit>(*dialog, kAddressEditName), Qt::Key_Return);
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
   EXPECT_EQ(Setting("TYPE"), "1");
 }

@@ -12,15 +12,15 @@
 #include "spectral/wavelength_tables.h"
 #include "tests/common/sim_process.h"
 #include "tests/ui/main_window_fixture.h"
-#include "ui/main_window_ids.h"
+#include "ui/main_window_controls.h"
 #include "ui/picture_button.h"
 #include "ui/sample_list.h"
 
 namespace orvane::testing {
 namespace {
 
-constexpr int kDeviceControls[] = {IDC_WHITE_SAVE_AS,    IDC_DARK_SAVE_AS,     IDC_AUTO_MEASURE,
-                                   IDC_CLEAR_DEVICE_MEMORY, IDC_SET_CLOCK};
+constexpr WindowControl kDeviceControls[] = {WindowControl::WhiteSaveAs,    WindowControl::DarkSaveAs,     WindowControl::AutoMeasure,
+                                   WindowControl::ClearDeviceMemory, WindowControl::SetClock};
 constexpr int kConnectTimeoutMs = 30000;
 
 class MainWindowDeviceTest : public MainWindowTest {
@@ -32,7 +32,7 @@ class MainWindowDeviceTest : public MainWindowTest {
     }
     sim = std::make_unique<SimProcess>(simFolder.path(), std::vector<std::string>{});
     ASSERT_TRUE(sim->ready());
-    app.Port = sim->port();
+    app.port = sim->port();
   }
   void TearDown() override {
     MainWindowTest::TearDown();
@@ -56,11 +56,11 @@ class MainWindowDeviceTest : public MainWindowTest {
 TEST_F(MainWindowDeviceTest, LostLinkDisablesTheControlsAndTheSequenceRunsAgain) {
   MainWindow& w = OpenConnected();
   EXPECT_TRUE(w.connected());
-  for (int id : kDeviceControls) EXPECT_TRUE(w.Control(id)->isEnabled()) << id;
+  for (WindowControl id : kDeviceControls) EXPECT_TRUE(w.Control(id)->isEnabled()) << id;
   // Copying and moving the device memory are never offered over Wi-Fi.
-  EXPECT_FALSE(w.Control(IDC_COPY_DEVICE_DATA)->isEnabled());
-  EXPECT_FALSE(w.Control(IDC_MOVE_DEVICE_DATA)->isEnabled());
-  EXPECT_EQ(ControlAs<PictureButton>(IDC_MEASURE_PICTURE)->shownPicture(),
+  EXPECT_FALSE(w.Control(WindowControl::CopyDeviceData)->isEnabled());
+  EXPECT_FALSE(w.Control(WindowControl::MoveDeviceData)->isEnabled());
+  EXPECT_EQ(ControlAs<PictureButton>(WindowControl::MeasurePicture)->shownPicture(),
             PictureButton::Picture::Normal);
   EXPECT_TRUE(w.pollTimerActive());
   // The sequence took the calibration over and wrote the wavelength files.
@@ -77,9 +77,9 @@ TEST_F(MainWindowDeviceTest, LostLinkDisablesTheControlsAndTheSequenceRunsAgain)
   std::vector<Seen> seen;
   w.SetLinkObserver([&](bool connected) {
     bool enabled = false;
-    for (int id : kDeviceControls) enabled = enabled || w.Control(id)->isEnabled();
+    for (WindowControl id : kDeviceControls) enabled = enabled || w.Control(id)->isEnabled();
     seen.push_back({connected, enabled,
-                    ControlAs<PictureButton>(IDC_MEASURE_PICTURE)->shownPicture() ==
+                    ControlAs<PictureButton>(WindowControl::MeasurePicture)->shownPicture() ==
                         PictureButton::Picture::Disabled});
   });
   // The next sequence must read the calibration again and replace the set-up.
@@ -99,8 +99,8 @@ TEST_F(MainWindowDeviceTest, LostLinkDisablesTheControlsAndTheSequenceRunsAgain)
 
 TEST_F(MainWindowDeviceTest, AutomaticMeasurementPlacesMeasEverySecondUntilSwitchedOff) {
   MainWindow& w = OpenConnected();
-  auto* interval = ControlAs<QLineEdit>(IDC_INTERVAL);
-  auto* autoMeasure = ControlAs<QPushButton>(IDC_AUTO_MEASURE);
+  auto* interval = ControlAs<QLineEdit>(WindowControl::Interval);
+  auto* autoMeasure = ControlAs<QPushButton>(WindowControl::AutoMeasure);
 
   // No interval: the message, and the switch goes off again.
   interval->setText(QString());
@@ -130,20 +130,20 @@ TEST_F(MainWindowDeviceTest, AutomaticMeasurementPlacesMeasEverySecondUntilSwitc
 
 TEST_F(MainWindowDeviceTest, PeriodicCountLeavesTheControlsAndAnyOtherCommandEnablesThem) {
   MainWindow& w = OpenConnected();
-  w.Control(IDC_SET_CLOCK)->setEnabled(false);  // a state the periodic "dcnt" must not touch
+  w.Control(WindowControl::SetClock)->setEnabled(false);  // a state the periodic "dcnt" must not touch
   placed.clear();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !placed.empty() && !w.busy(); },
                               kConnectTimeoutMs));
   EXPECT_EQ(placed.front(), "dcnt");
   QCoreApplication::processEvents();  // its done notification was posted before the slot fell idle
-  EXPECT_FALSE(w.Control(IDC_SET_CLOCK)->isEnabled());
+  EXPECT_FALSE(w.Control(WindowControl::SetClock)->isEnabled());
 
   // A measurement disables the device controls; its end enables them all again.
   w.OnMeasure();
-  for (int id : kDeviceControls) EXPECT_FALSE(w.Control(id)->isEnabled()) << id;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.Control(IDC_SET_CLOCK)->isEnabled(); }, kConnectTimeoutMs));
-  for (int id : kDeviceControls) EXPECT_TRUE(w.Control(id)->isEnabled()) << id;
-  EXPECT_EQ(ControlAs<PictureButton>(IDC_MEASURE_PICTURE)->shownPicture(), PictureButton::Picture::Normal);
+  for (WindowControl id : kDeviceControls) EXPECT_FALSE(w.Control(id)->isEnabled()) << id;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.Control(WindowControl::SetClock)->isEnabled(); }, kConnectTimeoutMs));
+  for (WindowControl id : kDeviceControls) EXPECT_TRUE(w.Control(id)->isEnabled()) << id;
+  EXPECT_EQ(ControlAs<PictureButton>(WindowControl::MeasurePicture)->shownPicture(), PictureButton::Picture::Normal);
   EXPECT_EQ(w.session().sampleCount(), 1u);
 }
 
@@ -155,7 +155,7 @@ TEST_F(MainWindowDeviceTest, RecordCountOfTheInstrumentFollowsThePeriodicCount) 
   EXPECT_TRUE(QTest::qWaitFor([&] { return w.memoryCountLabel()->text().toStdString() == "本体メモリ: 3件"; },
                               kConnectTimeoutMs))
       << w.memoryCountLabel()->text().toStdString();
-  EXPECT_FALSE(w.memoryCountLabel()->geometry().intersects(w.Control(IDC_STATUS_PICTURE)->geometry()));
+  EXPECT_FALSE(w.memoryCountLabel()->geometry().intersects(w.Control(WindowControl::StatusPicture)->geometry()));
 }
 
 // A message box of the worker that stays open a while, with its own event loop, as the
@@ -179,10 +179,10 @@ TEST_F(MainWindowDeviceTest, WaitingForTheWorkerServesItsMessageBoxAndStoring) {
 
   // The white reference ends in a message box of the worker while the measurement that
   // follows at once waits for the slot: the wait must show the box and go on.
-  QTest::mouseClick(w.Control(IDC_WHITE_PICTURE), Qt::LeftButton);
+  QTest::mouseClick(w.Control(WindowControl::WhitePicture), Qt::LeftButton);
   ASSERT_TRUE(w.busy());
   w.OnMeasure();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.session().sampleCount() == 1; }, kConnectTimeoutMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.sampleList()->rowCount() == 1; }, kConnectTimeoutMs));
   EXPECT_EQ(slowPrompt.Texts(), std::vector<std::string>{device_text::kWhiteMeasured});
   EXPECT_TRUE(std::filesystem::exists(folder.path() / "white.csv"));
   EXPECT_EQ(w.sampleList()->rowCount(), 1);
@@ -191,7 +191,7 @@ TEST_F(MainWindowDeviceTest, WaitingForTheWorkerServesItsMessageBoxAndStoring) {
 TEST_F(MainWindowDeviceTest, ExitWhileConnectedClosesAfterTheWorkerHasEnded) {
   MainWindow& w = OpenConnected();
   w.show();
-  QTest::mouseClick(w.Control(IDC_EXIT_PICTURE), Qt::LeftButton);
+  QTest::mouseClick(w.Control(WindowControl::ExitPicture), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, kConnectTimeoutMs));
   EXPECT_EQ(w.result(), QDialog::Rejected);
   EXPECT_FALSE(w.session().workspace().running());

@@ -26,6 +26,13 @@
 #include "ui/main_window.h"
 #include "ui/window_dialogs.h"
 
+namespace orvane {
+
+// Failure messages name a control by its role.
+inline std::ostream& operator<<(std::ostream& out, WindowControl control) { return out << WindowControlName(control); }
+
+}  // namespace orvane
+
 namespace orvane::testing {
 
 class FakeDialogs : public WindowDialogs {
@@ -95,11 +102,11 @@ inline void SaveFlatCustomReference(const std::filesystem::path& folder) {
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app.ProgramFolder = folder.path();
-    app.DataFolder = folder.path() / "config";
-    app.ConnectionType = 1;
-    app.Address = "127.0.0.1";
-    app.Port = UnusedPort();
+    app.programFolder = folder.path();
+    app.dataFolder = folder.path() / "config";
+    app.connectionType = 1;
+    app.address = "127.0.0.1";
+    app.port = UnusedPort();
   }
   void TearDown() override { window.reset(); }
 
@@ -132,7 +139,7 @@ class MainWindowTest : public ::testing::Test {
   }
 
   template <class T>
-  T* ControlAs(int id) const {
+  T* ControlAs(WindowControl id) const {
     return qobject_cast<T*>(window->Control(id));
   }
 

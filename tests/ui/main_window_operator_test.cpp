@@ -13,7 +13,7 @@
 #include "device/device_link.h"
 #include "tests/common/sim_process.h"
 #include "tests/ui/main_window_fixture.h"
-#include "ui/main_window_ids.h"
+#include "ui/main_window_controls.h"
 #include "ui/picture_button.h"
 #include "ui/sample_list.h"
 
@@ -47,7 +47,7 @@ TEST_F(MainWindowTest, ComparisonNotesAreReadWhole) {
     }
     MainWindow& w = OpenWindow();
     w.show();
-    auto* edit = ControlAs<QLineEdit>(IDC_COMPARE_PATH);
+    auto* edit = ControlAs<QLineEdit>(WindowControl::ComparePath);
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->text(), QString::fromUtf8(c.note));
     if (c.shownWhole) {
@@ -106,7 +106,7 @@ TEST_F(MainWindowTest, DisablingTheFocusedDeviceControlLeavesNoFieldSelected) {
   TempFolder simFolder;
   SimProcess sim(simFolder.path(), {});
   ASSERT_TRUE(sim.ready());
-  app.Port = sim.port();
+  app.port = sim.port();
   WriteDataBase({MakeSample("Sample1", 1)});
   MainWindow& w = OpenWindow();
   w.show();
@@ -114,7 +114,7 @@ TEST_F(MainWindowTest, DisablingTheFocusedDeviceControlLeavesNoFieldSelected) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
   ASSERT_TRUE(QTest::qWaitFor([&] { return w.connectionSequencesRun() == 1; }, 30000));
 
-  QWidget* autoButton = w.Control(IDC_AUTO_MEASURE);
+  QWidget* autoButton = w.Control(WindowControl::AutoMeasure);
   autoButton->setFocus(Qt::MouseFocusReason);
   ASSERT_TRUE(autoButton->hasFocus());
   w.OnMeasure();  // disables the device controls while the measurement runs
@@ -134,7 +134,7 @@ TEST_F(MainWindowTest, ExitPictureEndsTheProgramWhileTheWindowWaitsForTheWorker)
   SimProcess sim(simFolder.path(), {});
   ASSERT_TRUE(sim.ready());
   ASSERT_EQ(sim.Control("fault fram silent always"), "ok fault fram silent always");
-  app.Port = sim.port();
+  app.port = sim.port();
   MainWindow& w = OpenWindow();
   std::vector<std::string> placed;
   w.SetRequestObserver([&](const DeviceRequest& r) { placed.emplace_back(PlanFor(r.kind).command); });
@@ -147,8 +147,8 @@ TEST_F(MainWindowTest, ExitPictureEndsTheProgramWhileTheWindowWaitsForTheWorker)
   QObject::connect(&clicker, &QTimer::timeout, [&] {
     if (clicked || !w.connected() || !w.busy()) return;
     clicked = true;
-    QTest::mouseClick(w.Control(IDC_MEASURE_PICTURE), Qt::LeftButton);
-    QTest::mouseClick(w.Control(IDC_EXIT_PICTURE), Qt::LeftButton);
+    QTest::mouseClick(w.Control(WindowControl::MeasurePicture), Qt::LeftButton);
+    QTest::mouseClick(w.Control(WindowControl::ExitPicture), Qt::LeftButton);
   });
   clicker.start();
   ASSERT_TRUE(QTest::qWaitFor([&] { return clicked && !w.isVisible(); }, 60000));

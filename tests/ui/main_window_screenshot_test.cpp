@@ -141,10 +141,10 @@ TEST(MainWindowScreenshot, DISABLED_DrawOnDisplay) {
   if (out.isEmpty()) GTEST_SKIP() << "runs as the child of RunningWindowOnXvfbIsNotBlank";
   TempFolder folder;
   AppContext app;
-  app.ProgramFolder = folder.path();
-  app.ConnectionType = 1;
-  app.Address = "127.0.0.1";
-  app.Port = UnusedPort();
+  app.programFolder = folder.path();
+  app.connectionType = 1;
+  app.address = "127.0.0.1";
+  app.port = UnusedPort();
   std::filesystem::create_directories(SampleFolderPath(folder.path(), SampleFolder::DataBase));
   SampleRecord sample = MakeSample("Sample1", 1);
   for (int i = 0; i < 100; ++i) {

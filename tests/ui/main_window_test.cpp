@@ -18,7 +18,7 @@
 #include "store/sample_edit.h"
 #include "tests/ui/main_window_fixture.h"
 #include "ui/export_dialog.h"
-#include "ui/main_window_ids.h"
+#include "ui/main_window_controls.h"
 #include "ui/picture_button.h"
 #include "ui/result_display.h"
 #include "ui/sample_list.h"
@@ -26,11 +26,11 @@
 namespace orvane::testing {
 namespace {
 
-constexpr int kDeviceControls[] = {IDC_WHITE_SAVE_AS,       IDC_DARK_SAVE_AS,    IDC_AUTO_MEASURE,
-                                   IDC_COPY_DEVICE_DATA,    IDC_MOVE_DEVICE_DATA, IDC_CLEAR_DEVICE_MEMORY,
-                                   IDC_SET_CLOCK};
+constexpr WindowControl kDeviceControls[] = {WindowControl::WhiteSaveAs,       WindowControl::DarkSaveAs,    WindowControl::AutoMeasure,
+                                   WindowControl::CopyDeviceData,    WindowControl::MoveDeviceData, WindowControl::ClearDeviceMemory,
+                                   WindowControl::SetClock};
 
-void ClickPicture(MainWindow& window, int id) {
+void ClickPicture(MainWindow& window, WindowControl id) {
   QWidget* picture = window.Control(id);
   ASSERT_NE(picture, nullptr);
   QTest::mouseClick(picture, Qt::LeftButton);
@@ -57,34 +57,34 @@ TEST_F(MainWindowTest, StartsDisconnectedWithItsInitialTexts) {
   EXPECT_FALSE(w.mask().isEmpty());
   EXPECT_FALSE(w.connected());
   EXPECT_TRUE(w.session().workspace().running());
-  for (int id : kDeviceControls) EXPECT_FALSE(w.Control(id)->isEnabled()) << id;
-  for (int id : {IDC_WHITE_PICTURE, IDC_DARK_PICTURE, IDC_MEASURE_PICTURE}) {
+  for (WindowControl id : kDeviceControls) EXPECT_FALSE(w.Control(id)->isEnabled()) << id;
+  for (WindowControl id : {WindowControl::WhitePicture, WindowControl::DarkPicture, WindowControl::MeasurePicture}) {
     EXPECT_EQ(ControlAs<PictureButton>(id)->shownPicture(), PictureButton::Picture::Disabled) << id;
   }
-  EXPECT_EQ(ControlAs<QLineEdit>(IDC_COMPARE_PATH)->text(), QStringLiteral("(比較先ファイルを選択)"));
+  EXPECT_EQ(ControlAs<QLineEdit>(WindowControl::ComparePath)->text(), QStringLiteral("(比較先ファイルを選択)"));
   // The note is wider than its edit; it is shown from its beginning.
-  EXPECT_EQ(ControlAs<QLineEdit>(IDC_COMPARE_PATH)->cursorPosition(), 0);
-  EXPECT_FALSE(w.Control(IDC_SHOW_COMPARE)->isEnabled());
-  EXPECT_FALSE(w.Control(IDC_CUSTOM_REFERENCE)->isEnabled());
-  EXPECT_EQ(ControlAs<QComboBox>(IDC_WAVE_MIN)->currentText(), QStringLiteral("300"));
-  EXPECT_EQ(ControlAs<QComboBox>(IDC_WAVE_MAX)->currentText(), QStringLiteral("1100"));
-  EXPECT_EQ(ControlAs<QComboBox>(IDC_VERT_MIN)->currentText(), QStringLiteral("0.0"));
-  EXPECT_EQ(ControlAs<QComboBox>(IDC_VERT_MAX)->currentText(), QStringLiteral("1.0"));
-  EXPECT_EQ(ControlAs<QComboBox>(IDC_WAVE_MIN)->count(), 81);
-  EXPECT_EQ(ControlAs<QComboBox>(IDC_VERT_MAX)->itemText(0), QStringLiteral("1.4"));
+  EXPECT_EQ(ControlAs<QLineEdit>(WindowControl::ComparePath)->cursorPosition(), 0);
+  EXPECT_FALSE(w.Control(WindowControl::ShowCompare)->isEnabled());
+  EXPECT_FALSE(w.Control(WindowControl::CustomReference)->isEnabled());
+  EXPECT_EQ(ControlAs<QComboBox>(WindowControl::WaveMin)->currentText(), QStringLiteral("300"));
+  EXPECT_EQ(ControlAs<QComboBox>(WindowControl::WaveMax)->currentText(), QStringLiteral("1100"));
+  EXPECT_EQ(ControlAs<QComboBox>(WindowControl::VertMin)->currentText(), QStringLiteral("0.0"));
+  EXPECT_EQ(ControlAs<QComboBox>(WindowControl::VertMax)->currentText(), QStringLiteral("1.0"));
+  EXPECT_EQ(ControlAs<QComboBox>(WindowControl::WaveMin)->count(), 81);
+  EXPECT_EQ(ControlAs<QComboBox>(WindowControl::VertMax)->itemText(0), QStringLiteral("1.4"));
 
   // Both samples listed, the first selected and shown.
   ASSERT_EQ(w.sampleList()->rowCount(), 2);
   EXPECT_EQ(w.sampleList()->RowName(1), "Sample2");
   EXPECT_EQ(w.sampleList()->SelectedRow(), 0);
   EXPECT_EQ(w.currentSample().name, "Sample1");
-  EXPECT_EQ(ControlAs<QLineEdit>(IDC_TEMPERATURE)->text(), QStringLiteral("23.50"));
-  EXPECT_EQ(ControlAs<QLineEdit>(IDC_HUMIDITY)->text(), QStringLiteral("45.25"));
+  EXPECT_EQ(ControlAs<QLineEdit>(WindowControl::Temperature)->text(), QStringLiteral("23.50"));
+  EXPECT_EQ(ControlAs<QLineEdit>(WindowControl::Humidity)->text(), QStringLiteral("45.25"));
 
   // The measurement pictures take no press while the link is down.
   std::vector<std::string> placed;
   w.SetRequestObserver([&](const DeviceRequest& r) { placed.emplace_back(PlanFor(r.kind).command); });
-  for (int id : {IDC_WHITE_PICTURE, IDC_DARK_PICTURE, IDC_MEASURE_PICTURE}) {
+  for (WindowControl id : {WindowControl::WhitePicture, WindowControl::DarkPicture, WindowControl::MeasurePicture}) {
     QTest::mousePress(w.Control(id), Qt::LeftButton);
     EXPECT_EQ(ControlAs<PictureButton>(id)->shownPicture(), PictureButton::Picture::Disabled) << id;
     QTest::mouseRelease(w.Control(id), Qt::LeftButton);
@@ -115,7 +115,7 @@ TEST_F(MainWindowTest, ListOpensOnItsNewestSamplesWithTheFirstShown) {
 TEST_F(MainWindowTest, IntervalTakesDigitsOnly) {
   MainWindow& w = OpenWindow();
   w.show();
-  auto* interval = ControlAs<QLineEdit>(IDC_INTERVAL);
+  auto* interval = ControlAs<QLineEdit>(WindowControl::Interval);
   interval->setFocus();
   QTest::keyClicks(interval, QStringLiteral("+1,5 -.2e"));
   EXPECT_EQ(interval->text(), QStringLiteral("152"));
@@ -185,11 +185,11 @@ TEST_F(MainWindowTest, ZoomAcceptsOnlyRangesWithMaximumAboveMinimum) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.vertMin) + " " + c.vertMax + " " + c.waveMin + " " + c.waveMax);
     prompt.ClearShown();
-    ControlAs<QComboBox>(IDC_VERT_MIN)->setEditText(QString::fromUtf8(c.vertMin));
-    ControlAs<QComboBox>(IDC_VERT_MAX)->setEditText(QString::fromUtf8(c.vertMax));
-    ControlAs<QComboBox>(IDC_WAVE_MIN)->setEditText(QString::fromUtf8(c.waveMin));
-    ControlAs<QComboBox>(IDC_WAVE_MAX)->setEditText(QString::fromUtf8(c.waveMax));
-    ControlAs<QPushButton>(IDC_ZOOM)->click();
+    ControlAs<QComboBox>(WindowControl::VertMin)->setEditText(QString::fromUtf8(c.vertMin));
+    ControlAs<QComboBox>(WindowControl::VertMax)->setEditText(QString::fromUtf8(c.vertMax));
+    ControlAs<QComboBox>(WindowControl::WaveMin)->setEditText(QString::fromUtf8(c.waveMin));
+    ControlAs<QComboBox>(WindowControl::WaveMax)->setEditText(QString::fromUtf8(c.waveMax));
+    ControlAs<QPushButton>(WindowControl::Zoom)->click();
     if (c.message) {
       EXPECT_EQ(prompt.Texts(), std::vector<std::string>{c.message});
     } else {
@@ -212,7 +212,7 @@ TEST_F(MainWindowTest, EachDeviceHandlerPlacesItsRequest) {
     std::optional<RequestKind> request;  // nullopt: nothing placed
     bool savesAs;                  // the request carries the chosen file
   };
-  auto button = [](int id) {
+  auto button = [](WindowControl id) {
     return [id](MainWindow& w) { qobject_cast<QPushButton*>(w.Control(id))->click(); };
   };
   const char* copyQuestion = "本体メモリのデータをコピーします\nよろしいですか？";
@@ -220,15 +220,15 @@ TEST_F(MainWindowTest, EachDeviceHandlerPlacesItsRequest) {
       "本体メモリのデータを移動します\n本体メモリーのデータは消去されます\nよろしいですか？";
   const char* clearQuestion = "本体メモリのデータをすべてクリアします\nよろしいですか？";
   const Case cases[] = {
-      {"white save as", button(IDC_WHITE_SAVE_AS), PromptAnswer::Ok, nullptr, RequestKind::MeasureWhite, true},
-      {"white save as cancelled", button(IDC_WHITE_SAVE_AS), PromptAnswer::Cancel, nullptr, std::nullopt, false},
-      {"dark save as", button(IDC_DARK_SAVE_AS), PromptAnswer::Ok, nullptr, RequestKind::MeasureDark, true},
-      {"copy", button(IDC_COPY_DEVICE_DATA), PromptAnswer::Ok, copyQuestion, RequestKind::CopyAll, false},
-      {"copy cancelled", button(IDC_COPY_DEVICE_DATA), PromptAnswer::Cancel, copyQuestion, std::nullopt, false},
-      {"move", button(IDC_MOVE_DEVICE_DATA), PromptAnswer::Ok, moveQuestion, RequestKind::MoveAll, false},
-      {"clear", button(IDC_CLEAR_DEVICE_MEMORY), PromptAnswer::Ok, clearQuestion, RequestKind::ClearMemory, false},
-      {"clear cancelled", button(IDC_CLEAR_DEVICE_MEMORY), PromptAnswer::Cancel, clearQuestion, std::nullopt, false},
-      {"clock", button(IDC_SET_CLOCK), PromptAnswer::Ok, nullptr, RequestKind::SetClock, false},
+      {"white save as", button(WindowControl::WhiteSaveAs), PromptAnswer::Ok, nullptr, RequestKind::MeasureWhite, true},
+      {"white save as cancelled", button(WindowControl::WhiteSaveAs), PromptAnswer::Cancel, nullptr, std::nullopt, false},
+      {"dark save as", button(WindowControl::DarkSaveAs), PromptAnswer::Ok, nullptr, RequestKind::MeasureDark, true},
+      {"copy", button(WindowControl::CopyDeviceData), PromptAnswer::Ok, copyQuestion, RequestKind::CopyAll, false},
+      {"copy cancelled", button(WindowControl::CopyDeviceData), PromptAnswer::Cancel, copyQuestion, std::nullopt, false},
+      {"move", button(WindowControl::MoveDeviceData), PromptAnswer::Ok, moveQuestion, RequestKind::MoveAll, false},
+      {"clear", button(WindowControl::ClearDeviceMemory), PromptAnswer::Ok, clearQuestion, RequestKind::ClearMemory, false},
+      {"clear cancelled", button(WindowControl::ClearDeviceMemory), PromptAnswer::Cancel, clearQuestion, std::nullopt, false},
+      {"clock", button(WindowControl::SetClock), PromptAnswer::Ok, nullptr, RequestKind::SetClock, false},
       {"measure picture", [](MainWindow& w) { w.OnMeasure(); }, PromptAnswer::Ok, nullptr, RequestKind::Measure, false},
       {"reference picture", [](MainWindow& w) { w.OnWhiteMeasure(); }, PromptAnswer::Ok, nullptr,
        RequestKind::MeasureWhite, false},
@@ -245,7 +245,7 @@ TEST_F(MainWindowTest, EachDeviceHandlerPlacesItsRequest) {
     std::vector<DeviceRequest> placed;
     w.SetRequestObserver([&](const DeviceRequest& request) { placed.push_back(request); });
     // As while the link is up (the worker here never connects, so the slot stays free).
-    for (int id : kDeviceControls) w.Control(id)->setEnabled(true);
+    for (WindowControl id : kDeviceControls) w.Control(id)->setEnabled(true);
 
     c.act(w);
     EXPECT_EQ(prompt.Texts(), c.question ? std::vector<std::string>{c.question} : std::vector<std::string>{});
@@ -255,7 +255,7 @@ TEST_F(MainWindowTest, EachDeviceHandlerPlacesItsRequest) {
       EXPECT_EQ(placed[0].saveAs, c.savesAs ? chosen : std::filesystem::path());
     }
     // A placed request shows as busy: the device controls are disabled until it has ended.
-    for (int id : kDeviceControls) EXPECT_EQ(w.Control(id)->isEnabled(), !c.request.has_value()) << id;
+    for (WindowControl id : kDeviceControls) EXPECT_EQ(w.Control(id)->isEnabled(), !c.request.has_value()) << id;
     if (c.savesAs) {
       ASSERT_EQ(dialogs.saveRequests.size(), 1u);
       const FileDialogOptions& options = dialogs.saveRequests[0];
@@ -273,9 +273,9 @@ TEST_F(MainWindowTest, SelectAllChecksEveryRowThenUnchecksThem) {
   SampleList* list = w.sampleList();
   list->SetRowChecked(1, true);
 
-  ClickPicture(w, IDC_SELECT_ALL_PICTURE);
+  ClickPicture(w, WindowControl::SelectAllPicture);
   for (int row = 0; row < 3; ++row) EXPECT_TRUE(list->IsRowChecked(row)) << row;
-  ClickPicture(w, IDC_SELECT_ALL_PICTURE);
+  ClickPicture(w, WindowControl::SelectAllPicture);
   for (int row = 0; row < 3; ++row) EXPECT_FALSE(list->IsRowChecked(row)) << row;
 }
 
@@ -298,23 +298,23 @@ TEST_F(MainWindowTest, CheckingARowByMouseKeepsTheSelectionAndTheShownSample) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   SampleList* list = w.sampleList();
   list->SelectRow(0);
-  const QString shownX = ControlAs<QLineEdit>(IDC_X)->text();
+  const QString shownX = ControlAs<QLineEdit>(WindowControl::X)->text();
 
   // The check box of a row that is not selected: checked, nothing else changes.
   ClickCheckBox(list, 1);
   EXPECT_TRUE(list->IsRowChecked(1));
   EXPECT_EQ(list->SelectedRow(), 0);
   EXPECT_EQ(w.currentSample().name, "Sample1");
-  EXPECT_EQ(ControlAs<QLineEdit>(IDC_X)->text(), shownX);
+  EXPECT_EQ(ControlAs<QLineEdit>(WindowControl::X)->text(), shownX);
   ClickCheckBox(list, 1);
   EXPECT_FALSE(list->IsRowChecked(1));
   EXPECT_EQ(list->SelectedRow(), 0);
 
   // The selected row's own check box shows that row again.
-  ControlAs<QLineEdit>(IDC_X)->clear();
+  ControlAs<QLineEdit>(WindowControl::X)->clear();
   ClickCheckBox(list, 0);
   EXPECT_TRUE(list->IsRowChecked(0));
-  EXPECT_EQ(ControlAs<QLineEdit>(IDC_X)->text(), shownX);
+  EXPECT_EQ(ControlAs<QLineEdit>(WindowControl::X)->text(), shownX);
 }
 
 TEST_F(MainWindowTest, DeleteRemovesTheCheckedRowsTheirFilesAndIndexLines) {
@@ -325,13 +325,13 @@ TEST_F(MainWindowTest, DeleteRemovesTheCheckedRowsTheirFilesAndIndexLines) {
   SampleList* list = w.sampleList();
 
   // Nothing checked: only the message, the index is left alone.
-  ClickPicture(w, IDC_DELETE_PICTURE);
+  ClickPicture(w, WindowControl::DeletePicture);
   EXPECT_EQ(prompt.Texts(), std::vector<std::string>{kNothingToDeleteText});
 
   prompt.ClearShown();
   list->SetRowChecked(1, true);
   list->SetRowChecked(3, true);
-  ClickPicture(w, IDC_DELETE_PICTURE);
+  ClickPicture(w, WindowControl::DeletePicture);
 
   EXPECT_EQ(prompt.Texts(), std::vector<std::string>{kConfirmDeleteText});
   ASSERT_EQ(list->rowCount(), 2);
@@ -340,8 +340,8 @@ TEST_F(MainWindowTest, DeleteRemovesTheCheckedRowsTheirFilesAndIndexLines) {
   EXPECT_FALSE(list->IsRowChecked(0));
   EXPECT_FALSE(list->IsRowChecked(1));
   EXPECT_EQ(list->SelectedRow(), -1);
-  EXPECT_TRUE(ControlAs<QLineEdit>(IDC_X)->text().isEmpty());
-  EXPECT_TRUE(ControlAs<QLineEdit>(IDC_TEMPERATURE)->text().isEmpty());
+  EXPECT_TRUE(ControlAs<QLineEdit>(WindowControl::X)->text().isEmpty());
+  EXPECT_TRUE(ControlAs<QLineEdit>(WindowControl::Temperature)->text().isEmpty());
   EXPECT_EQ(w.session().sampleCount(), 2u);
   EXPECT_EQ(DataListLines(), (std::vector<std::string>{names[0], names[2]}));
   EXPECT_TRUE(std::filesystem::exists(DataBase() / names[0]));
@@ -404,17 +404,17 @@ TEST_F(MainWindowTest, ReferenceAndComparisonChoicesEnableTheirSwitchesAndSurviv
   const std::vector<std::string> names = WriteDataBase({MakeSample("Sample1", 1)});
   {
     MainWindow& w = OpenWindow();
-    auto* useCustom = ControlAs<QCheckBox>(IDC_CUSTOM_REFERENCE);
+    auto* useCustom = ControlAs<QCheckBox>(WindowControl::CustomReference);
     dialogs.openAnswer = white;
-    ControlAs<QPushButton>(IDC_CHOOSE_WHITE)->click();
+    ControlAs<QPushButton>(WindowControl::ChooseWhite)->click();
     EXPECT_EQ(dialogs.openRequests.back().title, "リファレンスを選択");
     EXPECT_TRUE(dialogs.openRequests.back().mustExist);
     EXPECT_FALSE(useCustom->isEnabled());  // no dark file yet
     dialogs.openAnswer = dark;
-    ControlAs<QPushButton>(IDC_CHOOSE_DARK)->click();
+    ControlAs<QPushButton>(WindowControl::ChooseDark)->click();
     EXPECT_EQ(dialogs.openRequests.back().title, "ダークを選択");
-    EXPECT_EQ(ControlAs<QLineEdit>(IDC_DARK_PATH)->text().toStdString(), dark.string());
-    EXPECT_EQ(ControlAs<QLineEdit>(IDC_DARK_PATH)->cursorPosition(), 0);  // a long path from its start
+    EXPECT_EQ(ControlAs<QLineEdit>(WindowControl::DarkPath)->text().toStdString(), dark.string());
+    EXPECT_EQ(ControlAs<QLineEdit>(WindowControl::DarkPath)->cursorPosition(), 0);  // a long path from its start
     ASSERT_TRUE(useCustom->isEnabled());
     useCustom->click();
     EXPECT_TRUE(w.useCustomReference());
@@ -428,27 +428,27 @@ TEST_F(MainWindowTest, ReferenceAndComparisonChoicesEnableTheirSwitchesAndSurviv
     std::filesystem::rename(folder.path() / "moved.csv", dark);
 
     dialogs.openAnswer = DataBase() / names[0];
-    ControlAs<QPushButton>(IDC_CHOOSE_COMPARE)->click();
+    ControlAs<QPushButton>(WindowControl::ChooseCompare)->click();
     EXPECT_EQ(dialogs.openRequests.back().title, "比較先データを選択");
-    EXPECT_TRUE(w.Control(IDC_SHOW_COMPARE)->isEnabled());
-    ControlAs<QCheckBox>(IDC_SHOW_COMPARE)->click();
+    EXPECT_TRUE(w.Control(WindowControl::ShowCompare)->isEnabled());
+    ControlAs<QCheckBox>(WindowControl::ShowCompare)->click();
     EXPECT_TRUE(w.session().display().comparison().showCompare);
     window.reset();
   }
   // The next start reads both choices again; the switches start off.
   MainWindow& again = OpenWindow();
-  EXPECT_EQ(ControlAs<QLineEdit>(IDC_WHITE_PATH)->text().toStdString(), white.string());
-  EXPECT_TRUE(again.Control(IDC_CUSTOM_REFERENCE)->isEnabled());
+  EXPECT_EQ(ControlAs<QLineEdit>(WindowControl::WhitePath)->text().toStdString(), white.string());
+  EXPECT_TRUE(again.Control(WindowControl::CustomReference)->isEnabled());
   EXPECT_FALSE(again.useCustomReference());
-  EXPECT_EQ(ControlAs<QLineEdit>(IDC_COMPARE_PATH)->text().toStdString(), (DataBase() / names[0]).string());
-  EXPECT_TRUE(again.Control(IDC_SHOW_COMPARE)->isEnabled());
-  EXPECT_FALSE(ControlAs<QCheckBox>(IDC_SHOW_COMPARE)->isChecked());
+  EXPECT_EQ(ControlAs<QLineEdit>(WindowControl::ComparePath)->text().toStdString(), (DataBase() / names[0]).string());
+  EXPECT_TRUE(again.Control(WindowControl::ShowCompare)->isEnabled());
+  EXPECT_FALSE(ControlAs<QCheckBox>(WindowControl::ShowCompare)->isChecked());
   EXPECT_EQ(again.session().display().comparison().sample.name, "Sample1");
 
   // Reset forgets the references and disables the switch.
-  ControlAs<QPushButton>(IDC_RESET_REFERENCES)->click();
-  EXPECT_TRUE(ControlAs<QLineEdit>(IDC_WHITE_PATH)->text().isEmpty());
-  EXPECT_FALSE(again.Control(IDC_CUSTOM_REFERENCE)->isEnabled());
+  ControlAs<QPushButton>(WindowControl::ResetReferences)->click();
+  EXPECT_TRUE(ControlAs<QLineEdit>(WindowControl::WhitePath)->text().isEmpty());
+  EXPECT_FALSE(again.Control(WindowControl::CustomReference)->isEnabled());
   EXPECT_EQ(ReadReferencePaths(folder.path()).white, "");
 }
 
@@ -457,7 +457,7 @@ TEST_F(MainWindowTest, WithTheCustomReferenceOnTheShownRowIsComputedAgainstIt) {
   WriteDataBase({MakeSample("Sample1", 1), MakeSample("Sample2", 2)});
   MainWindow& w = OpenWindow();
   SampleList* list = w.sampleList();
-  auto* x = ControlAs<QLineEdit>(IDC_X);
+  auto* x = ControlAs<QLineEdit>(WindowControl::X);
 
   SampleRecord expected = *w.StoredSample(0);
   const BandTables tables = LoadSpectralSetup(folder.path()).bandTables;
@@ -471,14 +471,14 @@ TEST_F(MainWindowTest, WithTheCustomReferenceOnTheShownRowIsComputedAgainstIt) {
   EXPECT_EQ(x->text(), own);
 
   // The switch alone changes no field; the next showing of a row uses the custom reference.
-  ControlAs<QCheckBox>(IDC_CUSTOM_REFERENCE)->click();
+  ControlAs<QCheckBox>(WindowControl::CustomReference)->click();
   ASSERT_TRUE(w.useCustomReference());
   EXPECT_EQ(x->text(), own);
   list->SetRowChecked(0, true);  // the selected row's check box shows it again
   EXPECT_EQ(x->text(), custom);
   EXPECT_FLOAT_EQ(w.StoredSample(0)->x, 0.0f);  // the stored sample is not changed
 
-  ControlAs<QCheckBox>(IDC_CUSTOM_REFERENCE)->click();
+  ControlAs<QCheckBox>(WindowControl::CustomReference)->click();
   list->SelectRow(1);
   list->SelectRow(0);
   EXPECT_EQ(x->text(), own);
@@ -487,10 +487,10 @@ TEST_F(MainWindowTest, WithTheCustomReferenceOnTheShownRowIsComputedAgainstIt) {
 TEST(ExportDialogTest, EqualIntervalIsAvailableForSpectraOnlyAndKeepsItsMark) {
   ScriptedPrompt prompt;
   ExportDialog dialog(false, prompt);
-  auto* raw = dialog.findChild<QRadioButton*>(QStringLiteral("1058"));
-  auto* reflectance = dialog.findChild<QRadioButton*>(QStringLiteral("1060"));
-  auto* lab = dialog.findChild<QRadioButton*>(QStringLiteral("1085"));
-  auto* equal = dialog.findChild<QCheckBox*>(QStringLiteral("1091"));
+  auto* raw = dialog.findChild<QRadioButton*>(QString::fromLatin1(kRawRadioName));
+  auto* reflectance = dialog.findChild<QRadioButton*>(QString::fromLatin1(kReflectanceRadioName));
+  auto* lab = dialog.findChild<QRadioButton*>(QString::fromLatin1(kLabRadioName));
+  auto* equal = dialog.findChild<QCheckBox*>(QString::fromLatin1(kEqualIntervalCheckName));
   ASSERT_TRUE(raw && reflectance && lab && equal);
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("出力形式選択"));
   EXPECT_TRUE(raw->isChecked());
@@ -518,13 +518,13 @@ TEST(ExportDialogTest, OkAsksWithTheChosenOptionsAndCancelKeepsTheDialogOpen) {
     const char* question;
   };
   const Case cases[] = {
-      {"1058", false, false, ExportFormat::RawPerSample,
+      {kRawRadioName, false, false, ExportFormat::RawPerSample,
        "以下の設定で出力します\nよろしいですか？\n\n・波長を等間隔にして出力：しない\n・任意のリファレンス・ダークを参照：しない"},
-      {"1060", true, true, ExportFormat::ReflectanceList,
+      {kReflectanceRadioName, true, true, ExportFormat::ReflectanceList,
        "以下の設定で出力します\nよろしいですか？\n\n・波長を等間隔にして出力：する\n・任意のリファレンス・ダークを参照：する"},
-      {"1085", true, true, ExportFormat::LabList,
+      {kLabRadioName, true, true, ExportFormat::LabList,
        "以下の設定で出力します\nよろしいですか？\n\n・任意のリファレンス・ダークを参照：する"},
-      {"1085", false, false, ExportFormat::LabList,
+      {kLabRadioName, false, false, ExportFormat::LabList,
        "以下の設定で出力します\nよろしいですか？\n\n・任意のリファレンス・ダークを参照：しない"},
   };
   for (const Case& c : cases) {
@@ -533,9 +533,9 @@ TEST(ExportDialogTest, OkAsksWithTheChosenOptionsAndCancelKeepsTheDialogOpen) {
     prompt.Script({PromptAnswer::Cancel, PromptAnswer::Ok});
     ExportDialog dialog(c.customReference, prompt);
     dialog.show();
-    dialog.findChild<QCheckBox*>(QStringLiteral("1091"))->setChecked(c.equalInterval);
-    dialog.findChild<QRadioButton*>(QString::fromUtf8(c.radio))->click();
-    auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("1"));
+    dialog.findChild<QCheckBox*>(QString::fromLatin1(kEqualIntervalCheckName))->setChecked(c.equalInterval);
+    dialog.findChild<QRadioButton*>(QString::fromLatin1(c.radio))->click();
+    auto* ok = dialog.findChild<QPushButton*>(QString::fromLatin1(kExportOkName));
     ok->click();
     EXPECT_TRUE(dialog.isVisible());  // Cancel in the question keeps the dialog
     ok->click();
@@ -556,7 +556,7 @@ TEST_F(MainWindowTest, ExportReportsNothingToWriteAndWritesListsToNewFiles) {
     return ExportSettings{ExportFormat::LabList, false};
   });
 
-  ClickPicture(w, IDC_EXPORT_PICTURE);
+  ClickPicture(w, WindowControl::ExportPicture);
   EXPECT_EQ(dialogs.errors, std::vector<std::string>{"データ書き出しエラー|書き出すデータがありません。"});
   EXPECT_EQ(dialogsRun, 0);
 
@@ -564,7 +564,7 @@ TEST_F(MainWindowTest, ExportReportsNothingToWriteAndWritesListsToNewFiles) {
   const std::filesystem::path target = folder.path() / "new-lab-list.csv";
   dialogs.saveAnswer = target;
   w.sampleList()->SetRowChecked(1, true);
-  ClickPicture(w, IDC_EXPORT_PICTURE);
+  ClickPicture(w, WindowControl::ExportPicture);
   EXPECT_EQ(dialogsRun, 1);
   ASSERT_EQ(dialogs.saveRequests.size(), 1u);
   EXPECT_FALSE(dialogs.saveRequests[0].mustExist);

@@ -94,9 +94,9 @@ TEST(PictureButtonTest, OtherMouseButtonsDoNothing) {
 
 TEST(PictureButtonTest, OnlyMeasurementButtonsHaveADisabledPicture) {
   for (const PictureButtonInfo& info : PictureButtonTable()) {
-    SCOPED_TRACE(info.control);
+    SCOPED_TRACE(info.objectName);
     PictureButton button(info.id, kSize);
-    EXPECT_EQ(button.objectName(), QString::number(info.control));
+    EXPECT_EQ(button.objectName(), QString::fromLatin1(info.objectName));
     const bool measurement = info.id == PictureButtonId::Dark ||
                              info.id == PictureButtonId::Reference ||
                              info.id == PictureButtonId::Measure;

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <atomic>
 #include <thread>
+#include <tuple>
 
 #include "ui/qt_operator_prompt.h"
 
@@ -66,6 +67,45 @@ TEST(QtOperatorPromptTest, AnswersFromTheGuiThread) {
     EXPECT_TRUE(answerer.answered);
     EXPECT_EQ(answerer.caption, "ORVANE");
     EXPECT_EQ(answerer.text, QString::fromUtf8("本体メモリのデータをすべてクリアします\nよろしいですか？"));
+  }
+}
+
+// Enter presses the default button: the questions before a delete or a memory clear default to
+// declining, so that a stray Enter confirms nothing.
+TEST(QtOperatorPromptTest, EnterTakesTheDefaultButtonWhichDeclinesDestructiveQuestions) {
+  const struct {
+    PromptButtons buttons;
+    PromptAnswer onEnter;
+  } cases[] = {
+      {PromptButtons::Ok, PromptAnswer::Ok},
+      {PromptButtons::OkCancel, PromptAnswer::Ok},
+      {PromptButtons::YesNo, PromptAnswer::Yes},
+      {PromptButtons::OkCancelDefaultCancel, PromptAnswer::Cancel},
+      {PromptButtons::YesNoDefaultNo, PromptAnswer::No},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.buttons));
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (!box || !box->isVisible()) continue;
+        timer.stop();
+        QTest::keyClick(box, Qt::Key_Return);
+        return;
+      }
+    });
+    timer.start(5);
+    QtOperatorPrompt prompt;
+    EXPECT_EQ(prompt.Ask("選択されたデータを削除します。", c.buttons), c.onEnter);
+  }
+  // The declining default changes only the default: the other button still answers.
+  for (const auto& [buttons, click, answer] :
+       {std::tuple{PromptButtons::YesNoDefaultNo, "はい(&Y)", PromptAnswer::Yes},
+        std::tuple{PromptButtons::OkCancelDefaultCancel, "OK", PromptAnswer::Ok}}) {
+    BoxAnswerer answerer(QString::fromUtf8(click));
+    QtOperatorPrompt prompt;
+    EXPECT_EQ(prompt.Ask("本体メモリのデータをすべてクリアします\nよろしいですか？", buttons), answer);
   }
 }
 

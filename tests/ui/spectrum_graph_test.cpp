@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
+#include <optional>
 #include <variant>
 
 #include "ui/qpainter_canvas.h"
@@ -262,6 +264,101 @@ TEST(SpectrumGraphTest, PainterCanvasDrawsCurvesInsideThePlotOnly) {
   EXPECT_EQ(PixelAt(image, 20, 270), QColor(Qt::white));      // left of the plot: clipped
   EXPECT_EQ(PixelAt(image, 340, 120), QColor(Qt::black));     // top frame
   EXPECT_EQ(PixelAt(image, 115, 415), QColor(Qt::black));     // long tick at 400 nm
+}
+
+// A QPainter canvas that keeps the line box of every text it draws, clipped as drawn.
+class TextBoxCanvas : public QPainterCanvas {
+ public:
+  using QPainterCanvas::QPainterCanvas;
+  void Text(const CanvasRect& rect, std::string_view utf8, TextAlign align) override {
+    QRectF box = TextBounds(rect, utf8, align);
+    if (clip_) box &= QRectF(clip_->left, clip_->top, clip_->right - clip_->left, clip_->bottom - clip_->top);
+    boxes.push_back({std::string(utf8), box});
+    QPainterCanvas::Text(rect, utf8, align);
+  }
+  void SetClip(const CanvasRect& rect) override {
+    clip_ = rect;
+    QPainterCanvas::SetClip(rect);
+  }
+  void ClearClip() override {
+    clip_.reset();
+    QPainterCanvas::ClearClip();
+  }
+  std::vector<std::pair<std::string, QRectF>> boxes;
+
+ private:
+  std::optional<CanvasRect> clip_;
+};
+
+// A chart drawn on its own, on devices of the window's, an SVG's and the report's resolution:
+// no two texts overlap, each lies inside the chart's area, and the legend names both curves.
+TEST(SpectrumGraphTest, OnItsOwnTheTextsAreClearOfEachOtherAndInsideTheChart) {
+  const std::vector<float> wavelength{320, 700, 1090};
+  const std::vector<float> reflectance{0.2f, 0.5f, 0.6f};
+  const struct {
+    const char* name;
+    GraphRange range;
+  } ranges[] = {
+      {"default", {1.0, 0.0, 1100, 300}},
+      {"500-550 nm: labels every 5 nm", {1.0, 0.0, 550, 500}},
+      {"vertical 0.0-3.0: thirty tenths", {3.0, 0.0, 1100, 300}},
+      {"vertical -0.5-1.4", {1.4, -0.5, 1100, 300}},
+      {"0-20000 nm: five-digit labels every 1000", {1.0, 0.0, 20000, 0}},
+      {"9000-10900 nm", {1.0, 0.0, 10900, 9000}},
+  };
+  const QRectF area(kStandaloneChartArea.left, kStandaloneChartArea.top,
+                    kStandaloneChartArea.right - kStandaloneChartArea.left,
+                    kStandaloneChartArea.bottom - kStandaloneChartArea.top);
+  for (int dpi : {96, 72, 150}) {
+    for (const auto& c : ranges) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(dpi) + " dpi");
+      GraphInput input;
+      input.range = c.range;
+      input.current = {wavelength, reflectance, "Sample12"};
+      input.compare = {wavelength, reflectance, "標準試料"};
+      input.showCompare = true;
+      input.placement = GraphPlacement::Standalone;
+      QImage image(700, 500, QImage::Format_RGB32);
+      image.setDotsPerMeterX(static_cast<int>(dpi / 0.0254 + 0.5));
+      image.setDotsPerMeterY(static_cast<int>(dpi / 0.0254 + 0.5));
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      TextBoxCanvas canvas(painter);
+      DrawSpectrumGraph(canvas, input);
+      const auto& boxes = canvas.boxes;
+      for (size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_TRUE(area.contains(boxes[i].second)) << boxes[i].first;
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+          EXPECT_FALSE(boxes[i].second.intersects(boxes[j].second)) << boxes[i].first << " and " << boxes[j].first;
+      }
+      std::vector<std::string> texts;
+      for (const auto& [text, box] : boxes) texts.push_back(text);
+      EXPECT_NE(std::find(texts.begin(), texts.end(), "試料: Sample12"), texts.end());
+      EXPECT_NE(std::find(texts.begin(), texts.end(), "比較先: 標準試料"), texts.end());
+      EXPECT_GE(texts.size(), 2u + 2 + 3 + 1);  // legend, edge labels, vertical labels, unit
+    }
+  }
+}
+
+TEST(SpectrumGraphTest, TheLegendShowsOnlyTheCurvesDrawnAndTheWindowHasNone) {
+  const std::vector<float> wavelength{320, 1090};
+  const std::vector<float> reflectance{0.2f, 0.6f};
+  GraphInput input;
+  input.current = {wavelength, reflectance, "Leaf"};
+  input.compare = {wavelength, reflectance, "Standard"};
+  EXPECT_TRUE(ComputeGraphLegend(input).empty());  // in the window
+  input.placement = GraphPlacement::Standalone;
+  std::vector<GraphLegendEntry> legend = ComputeGraphLegend(input);
+  ASSERT_EQ(legend.size(), 1u);  // the comparison is not shown
+  EXPECT_EQ(legend[0].label.text, "試料: Leaf");
+  EXPECT_EQ(legend[0].pen, kCurvePen);
+  input.showCompare = true;
+  legend = ComputeGraphLegend(input);
+  ASSERT_EQ(legend.size(), 2u);
+  EXPECT_EQ(legend[1].label.text, "比較先: Standard");
+  EXPECT_EQ(legend[1].pen, kComparePen);
+  input.current = {};
+  EXPECT_EQ(ComputeGraphLegend(input).size(), 1u);  // no sample shown: the comparison alone
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
-// The progress bar of a copy of the instrument's memory, over a pseudo-terminal to orvane-sim:
-// the bytes received, then the records stored, each rising to its end, hidden afterwards.
+// A copy of the instrument's memory in the window, over a pseudo-terminal to orvane-sim: the
+// progress bar (the bytes received, then the records stored, each rising to its end, hidden
+// afterwards), and the shown sample, which the records stored into BackUp leave alone.
+#include <QImage>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -15,8 +18,8 @@ TEST_F(TransferProgressTest, CopyShowsBytesThenRecordsAndHidesTheBarAtTheEnd) {
   TempFolder simFolder;
   SimProcess sim(simFolder.path(), {"--records", "4"});
   ASSERT_TRUE(sim.ready());
-  app.ConnectionType = 0;
-  app.ComPortName = sim.linkPath();
+  app.connectionType = 0;
+  app.comPort = sim.linkPath();
   MainWindow& w = OpenWindow();
   ASSERT_TRUE(QTest::qWaitFor([&] { return w.connectionSequencesRun() == 1; }, 30000));
 
@@ -24,7 +27,7 @@ TEST_F(TransferProgressTest, CopyShowsBytesThenRecordsAndHidesTheBarAtTheEnd) {
   QProgressBar* bar = w.transferProgress();
   QObject::connect(bar, &QProgressBar::valueChanged,
                    [&](int value) { steps.emplace_back(bar->format().left(2).toStdString(), value); });
-  qobject_cast<QPushButton*>(w.Control(IDC_COPY_DEVICE_DATA))->click();
+  qobject_cast<QPushButton*>(w.Control(WindowControl::CopyDeviceData))->click();
   auto done = [&] {
     const std::vector<std::string> shown = prompt.Texts();
     return std::find(shown.begin(), shown.end(), device_text::kCopyDone) != shown.end();
@@ -52,6 +55,37 @@ TEST_F(TransferProgressTest, CopyShowsBytesThenRecordsAndHidesTheBarAtTheEnd) {
     }
   }
   EXPECT_EQ(steps.back().second, 1000);
+}
+
+// The chart and the result fields show the DataBase sample selected before the copy, not the
+// last record stored into BackUp.
+TEST_F(TransferProgressTest, CopyIntoBackUpLeavesTheChartAndTheResultFieldsAsTheyWere) {
+  WriteDataBase({MakeSample("Sample1", 1)});
+  TempFolder simFolder;
+  SimProcess sim(simFolder.path(), {"--records", "3"});
+  ASSERT_TRUE(sim.ready());
+  app.connectionType = 0;
+  app.comPort = sim.linkPath();
+  MainWindow& w = OpenWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.connectionSequencesRun() == 1; }, 30000));
+  const QRect chart(kChartArea.left, kChartArea.top, kChartArea.right - kChartArea.left,
+                    kChartArea.bottom - kChartArea.top);
+  const QImage chartBefore = w.grab(chart).toImage();
+  const QString xBefore = qobject_cast<QLineEdit*>(w.Control(WindowControl::X))->text();
+  ASSERT_FALSE(xBefore.isEmpty());
+
+  qobject_cast<QPushButton*>(w.Control(WindowControl::CopyDeviceData))->click();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::vector<std::string> shown = prompt.Texts();
+        return std::find(shown.begin(), shown.end(), device_text::kCopyDone) != shown.end();
+      },
+      30000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.busy(); }, 30000));
+  EXPECT_EQ(w.session().workspace().backUpCount(), 3u);
+  EXPECT_EQ(w.currentSample().name, "Sample1");
+  EXPECT_EQ(qobject_cast<QLineEdit*>(w.Control(WindowControl::X))->text(), xBefore);
+  EXPECT_TRUE(w.grab(chart).toImage() == chartBefore);
 }
 
 }  // namespace
