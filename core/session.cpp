@@ -361,6 +361,8 @@ void Session::OnSequenceFinished(bool finished) {
 }
 
 void Session::AfterRequest() {
+  // A measurement of an averaged one that ended without a reading ends it: nothing is stored.
+  if (averaging_ && averaging_->awaitingReading) averaging_.reset();
   if (inFlight_) {
     const DeviceResult result = workspace_.lastResult();
     const bool copyOrMove = result.kind == RequestKind::CopyAll || result.kind == RequestKind::MoveAll;
@@ -368,8 +370,6 @@ void Session::AfterRequest() {
       ShowNotice(BackUpStoredNotice(result.stored.size(), SampleFolderPath(workspace_.programFolder(), SampleFolder::BackUp)));
     }
   }
-  // A measurement of an averaged one that ended without a reading ends it: nothing is stored.
-  if (averaging_ && averaging_->awaitingReading) averaging_.reset();
   count_ = workspace_.device().deviceCount;
   view_.CountChanged();
   if (!pending_.empty()) {
@@ -389,7 +389,8 @@ void Session::AfterRequest() {
 }
 
 void Session::OnSampleStored(const std::string& dataBaseFile) {
-  // The row is looked up now: a delete since the store may have moved it.
+  // The row is looked up now: a delete since the store may have moved it; one deleted
+  // meanwhile is not shown.
   const int row = dataBaseFile.empty() ? -1 : workspace_.RowOf(dataBaseFile);
   view_.SampleStored(row);
   if (row < 0) return;
@@ -440,15 +441,15 @@ void Session::DeleteChecked() {
   const bool evaluated = quality_.HasDatabase();
   std::vector<std::string> checked = evaluated ? workspace_.CheckedFileNames() : std::vector<std::string>{};
   if (workspace_.DeleteCheckedSamples(prompt_) == 0) return;
-  // The list is read anew, an open editor with it.
-  nameEditOpen_ = false;
-  heldStoredFile_.clear();
   if (evaluated) {
     // The evaluations of the files that left the list are kept, marked.
     const std::unordered_set<std::string> listed = workspace_.FileNames();
     std::erase_if(checked, [&](const std::string& f) { return listed.count(f) != 0; });
     quality_.Deleted(checked);
   }
+  // The list is read anew, an open editor with it.
+  nameEditOpen_ = false;
+  heldStoredFile_.clear();
   view_.RowsDeleted();
   ClearShown();
 }

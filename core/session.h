@@ -20,8 +20,8 @@
 #include "core/crossing_prompt.h"
 #include "core/owner_queue.h"
 #include "core/sample_display.h"
-#include "core/status_texts.h"
 #include "core/quality_link.h"
+#include "core/status_texts.h"
 #include "core/workspace.h"
 #include "device/device_link.h"
 

@@ -12,8 +12,8 @@ void WorkspaceHost::RepaintRequested() {}
 void WorkspaceHost::SlotIdle() {}
 void WorkspaceHost::StoreProgressed(size_t, size_t) {}
 void WorkspaceHost::SampleStored(SampleFolder, const std::string&, int, const SampleRecord&) {}
-void WorkspaceHost::ConnectFailed(int) {}
 void WorkspaceHost::ReadingHeld() {}
+void WorkspaceHost::ConnectFailed(int) {}
 
 Workspace::Workspace(std::filesystem::path programFolder, WorkspaceHost& host,
                      OperatorPrompt& prompt)

@@ -51,10 +51,10 @@ class WorkspaceHost : public DeviceNotifier {
   // A received record was stored as folder/fileName; row is its DataBase row, -1 for BackUp.
   virtual void SampleStored(SampleFolder folder, const std::string& fileName, int row,
                             const SampleRecord& sample);
-  // An attempt to open the link failed with this errno value (the worker tries again).
-  virtual void ConnectFailed(int error);
   // A measurement was held as one of several readings (TakeHeldReadings), not stored.
   virtual void ReadingHeld();
+  // An attempt to open the link failed with this errno value (the worker tries again).
+  virtual void ConnectFailed(int error);
 };
 
 class Workspace : private DeviceWindowRequests {
