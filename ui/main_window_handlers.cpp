@@ -170,8 +170,8 @@ void MainWindow::EnableDeviceControls() {
     control->setEnabled(enabled);
   }
   // Over Wi-Fi the memory's copy and move stay off: their tooltip says why.
-  const QString serialOnly = app_.ConnectionType == 0 ? QString() : QString::fromUtf8(kSerialLinkOnlyTip);
-  for (int id : {IDC_COPY_DEVICE_DATA, IDC_MOVE_DEVICE_DATA}) controls_.at(id)->setToolTip(serialOnly);
+  const QString serialOnly = app_.connectionType == 0 ? QString() : QString::fromUtf8(kSerialLinkOnlyTip);
+  for (WindowControl id : {WindowControl::CopyDeviceData, WindowControl::MoveDeviceData}) controls_.at(id)->setToolTip(serialOnly);
 }
 
 void MainWindow::OnZoom() {
