@@ -7,6 +7,8 @@
 #include <QPainterPath>
 #include <algorithm>
 
+#include "ui/caption_font.h"
+
 namespace orvane {
 namespace {
 
@@ -44,16 +46,8 @@ QFont CaptionFont(int pixelSize, bool bold) {
   return font;
 }
 
-// The largest caption font (about 60 % of the picture's height, 6 to 18 pixels) whose text
-// fits the width.
-QFont FittedFont(const QString& text, QSize box, bool bold) {
-  int pixels = std::clamp(static_cast<int>(box.height() * 0.62 + 0.5), 6, 18);
-  QFont font = CaptionFont(pixels, bold);
-  while (pixels > 6 && QFontMetrics(font).horizontalAdvance(text) > box.width()) {
-    font = CaptionFont(--pixels, bold);
-  }
-  return font;
-}
+// Where a caption is drawn in a picture: the picture less a small margin.
+QRect CaptionBox(QSize picture) { return QRect(QPoint(0, 0), picture).adjusted(3, 1, -3, -1); }
 
 QPixmap NewPixmap(QSize size) {
   QPixmap pixmap(size.expandedTo(QSize(1, 1)));
@@ -89,9 +83,9 @@ QPixmap DrawFace(QSize size, const FaceColours& colours, const QString& caption,
   }
 
   if (!caption.isEmpty()) {
-    QRect textBox = pixmap.rect().adjusted(3, 1, -3, -1);
+    QRect textBox = CaptionBox(size);
     if (pressed) textBox.translate(1, 1);
-    p.setFont(FittedFont(caption, textBox.size(), true));
+    p.setFont(PictureCaptionFont(caption, size));
     p.setPen(colours.text);
     p.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine, caption);
   }
@@ -201,6 +195,13 @@ void PaintIcon(QPainter& p, int side) {
 }
 
 }  // namespace
+
+// About 60 % of the caption room's height (up to 18 pixels), smaller or narrower to fit.
+QFont PictureCaptionFont(const QString& caption, QSize picture) {
+  const QSize room = CaptionBox(picture).size();
+  const int pixels = std::clamp(static_cast<int>(room.height() * 0.62 + 0.5), kSmallestTextPixels, 18);
+  return FontFittingWidths(CaptionFont(pixels, true), {{caption, room.width()}});
+}
 
 const std::array<PictureButtonInfo, 9>& PictureButtonTable() {
   static const std::array<PictureButtonInfo, 9> table{{

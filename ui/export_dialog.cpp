@@ -45,7 +45,7 @@ ExportDialog::ExportDialog(bool useCustomReference, OperatorPrompt& prompt, QWid
   equalInterval_->setObjectName(QString::fromLatin1(kEqualIntervalCheckName));
   equalInterval_->setGeometry(DialogRect(12, 72, 160, 12));
   auto* note = new QLabel(QStringLiteral("波長と信号強度、反射率に適用されます。"), this);
-  note->setGeometry(DialogRect(22, 85, 156, 10));
+  note->setGeometry(DialogRect(22, 85, 156, 10).adjusted(0, -1, 0, 2));  // room for the glyphs below the line
 
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QString::fromLatin1(kExportOkName));
