@@ -214,13 +214,12 @@ bool FormatSampleFile(const SampleRecord& record, std::string& bytes) {
 }
 
 int WriteSampleFile(const SampleRecord& record, const std::filesystem::path& folder) {
-  Cp932TextWriter writer;
-  BuildSampleFile(record, writer);
-  if (!writer.ok()) return kErrorNotCp932;
+  std::string bytes;
+  if (!FormatSampleFile(record, bytes)) return kErrorNotCp932;
   std::error_code ec;
   std::filesystem::create_directory(folder, ec);
   if (ec) return ec.value();
-  return writer.WriteTo(folder / SampleFileName(record));
+  return WriteFileAtomic(folder / SampleFileName(record), bytes);
 }
 
 void ParseSampleFile(std::string_view bytes, SampleRecord& r) {

@@ -130,9 +130,10 @@ class SampleLibrary {
   // observer is told then, and the file stays on disk. Every stored sample is reported
   // (SampleStored); a DataBase sample becomes the last row.
   StoredSample Add(SampleFolder folder, SampleRecord sample);
-  // Renames the sample of row to editedText. The new file and the index are written before the
-  // old file is removed; a failure undoes the rename and tells the operator which file was not
-  // written and why. A new file name that another file of DataBase already has is refused,
+  // Renames the sample of row to editedText with its look-alikes converted (CheckSampleName: the
+  // name stored and shown is the converted one). The new file and the index are written before
+  // the old file is removed; a failure undoes the rename and tells the operator which file was
+  // not written and why. A new file name that another file of DataBase already has is refused,
   // never overwritten.
   RenameOutcome Rename(int row, const std::string& editedText, OperatorPrompt& prompt);
   // Asks, then removes the checked rows' samples, files and index lines. The index is

@@ -41,10 +41,6 @@ bool IsStorable(std::string_view character) {
 
 }  // namespace
 
-bool IsValidSampleName(std::string_view name) {
-  return name.find_first_of(kForbiddenNameCharacters) == std::string_view::npos;
-}
-
 SampleNameCheck CheckSampleName(std::string_view typed) {
   SampleNameCheck check;
   check.name = ReplaceCp932LookAlikes(typed);

@@ -14,9 +14,6 @@ constexpr const char* kNameNotCp932Text =
 // Followed by the offending character as CharacterForOperator gives it.
 constexpr const char* kOffendingCharacterText = "該当する文字: ";
 
-// True when the text holds none of \ / : * ? " < > |.
-bool IsValidSampleName(std::string_view name);
-
 enum class NameProblem {
   None,
   Forbidden,    // one of \ / : * ? " < > |

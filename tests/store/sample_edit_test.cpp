@@ -45,9 +45,13 @@ struct EditFixture : ::testing::Test {
 };
 
 TEST(SampleName, ForbiddenCharacters) {
-  for (const char* bad : {"a\\b", "a/b", "a:b", "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b"})
-    EXPECT_FALSE(IsValidSampleName(bad)) << bad;
-  for (const char* good : {"Leaf A", "試料（1）", "a,b", "a.b-c_d"}) EXPECT_TRUE(IsValidSampleName(good)) << good;
+  for (const char* bad : {"a\\b", "a/b", "a:b", "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b"}) {
+    const SampleNameCheck check = CheckSampleName(bad);
+    EXPECT_EQ(check.problem, NameProblem::Forbidden) << bad;
+    EXPECT_EQ(check.character, std::string(1, bad[1])) << bad;
+  }
+  for (const char* good : {"Leaf A", "試料（1）", "a,b", "a.b-c_d"})
+    EXPECT_EQ(CheckSampleName(good).problem, NameProblem::None) << good;
 }
 
 TEST_F(EditFixture, RenameWritesTheNewFileAndIndexLineAndRemovesTheOldFile) {

@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "tests/ui/main_window_fixture.h"
+#include "ui/main_window_controls.h"
 
 namespace orvane::testing {
 namespace {
@@ -23,7 +24,7 @@ TEST_F(MainWindowTest, CopyAndMoveSayTheyNeedTheSerialLinkOnlyOverWiFi) {
       EXPECT_FALSE(w.Control(id)->isEnabled());
       EXPECT_EQ(w.Control(id)->toolTip().toStdString(),
                 connectionType == 1 ? "本体データのコピーと移動はシリアル接続(COM)でのみ使えます。" : "")
-          << id;
+          << static_cast<int>(id);
     }
     window.reset();
   }
