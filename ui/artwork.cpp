@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "ui/caption_font.h"
+#include "ui/program_translation.h"
 
 namespace orvane {
 namespace {
@@ -119,7 +120,7 @@ QPixmap DrawTitleBar(QSize size) {
   p.setPen(Qt::white);
   p.setFont(CaptionFont(size.height() * 3 / 5, true));
   p.drawText(pixmap.rect().adjusted(10, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-             QString::fromUtf8("ORVANE  分光測色計"));
+             Translated("ORVANE  分光測色計"));
   return pixmap;
 }
 
@@ -147,7 +148,7 @@ QPixmap DrawSymbol(QSize size, const QString& symbol, const QColor& colour) {
 }
 
 QPixmap DrawListLabel(QSize size) {
-  return DrawFace(size, kSlateFace, QString::fromUtf8("測定結果一覧"), false);
+  return DrawFace(size, kSlateFace, Translated("測定結果一覧"), false);
 }
 
 // The small window buttons carry a drawn glyph instead of a caption.
@@ -234,7 +235,7 @@ ButtonPictures DrawButtonPictures(PictureButtonId id, QSize size) {
     pictures.pressed = DrawWindowButton(size, FaceOf(id), close, true);
     return pictures;
   }
-  const QString caption = QString::fromUtf8(info.caption);
+  const QString caption = Translated(info.caption);
   pictures.normal = DrawFace(size, FaceOf(id), caption, false);
   pictures.pressed = DrawFace(size, FaceOf(id), caption, true);
   if (info.disabled != 0) pictures.disabled = DrawFace(size, kGreyFace, caption, false);
@@ -242,8 +243,8 @@ ButtonPictures DrawButtonPictures(PictureButtonId id, QSize size) {
 }
 
 QPixmap DrawLinkStatusPicture(bool connected, QSize size) {
-  return connected ? DrawFace(size, kGreenFace, QString::fromUtf8("接続中"), false)
-                   : DrawFace(size, kGreyFace, QString::fromUtf8("未接続"), false);
+  return connected ? DrawFace(size, kGreenFace, Translated("接続中"), false)
+                   : DrawFace(size, kGreyFace, Translated("未接続"), false);
 }
 
 QPixmap DrawPicture(int resource, QSize size) {

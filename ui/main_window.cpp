@@ -17,6 +17,7 @@
 #include "ui/artwork.h"
 #include "ui/export_dialog.h"
 #include "ui/picture_button.h"
+#include "ui/program_translation.h"
 #include "ui/qpainter_canvas.h"
 #include "ui/qt_operator_prompt.h"
 #include "ui/sample_list.h"
@@ -117,7 +118,7 @@ void MainWindow::CountChanged() {
     memoryCountLabel_->clear();
     return;
   }
-  memoryCountLabel_->setText(QString::fromStdString(FormatC(kMemoryCountFormat, *count)));
+  memoryCountLabel_->setText(Translated(kMemoryCountFormat).replace(QStringLiteral("%d"), QString::number(*count)));
 }
 
 void MainWindow::ShownChanged() {

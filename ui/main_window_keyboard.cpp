@@ -7,6 +7,7 @@
 #include "ui/main_window.h"
 #include "ui/picture_button.h"
 #include "ui/sample_list.h"
+#include "ui/program_translation.h"
 
 namespace orvane {
 
@@ -62,7 +63,7 @@ void MainWindow::SetUpKeyboard() {
   // Tab leaves the list instead of walking its cells.
   list_->setTabKeyNavigation(false);
 
-  for (const ShortcutTip& entry : kShortcutTips) controls_.at(entry.control)->setToolTip(QString::fromUtf8(entry.tip));
+  for (const ShortcutTip& entry : kShortcutTips) controls_.at(entry.control)->setToolTip(Translated(entry.tip));
   auto shortcut = [this](const QKeySequence& keys, std::function<void()> action) {
     connect(new QShortcut(keys, this), &QShortcut::activated, this, std::move(action));
   };

@@ -28,6 +28,7 @@
 #include "ui/difference_display.h"
 #include "ui/picture_button.h"
 #include "ui/sample_list.h"
+#include "ui/program_translation.h"
 
 namespace orvane {
 
@@ -126,14 +127,14 @@ void MainWindow::BuildControls() {
     return widget;
   };
   auto label = [&](const char* text, int x, int y, int w, int h) {
-    auto* widget = new QLabel(QString::fromUtf8(text), this);
+    auto* widget = new QLabel(Translated(text), this);
     place(widget, std::nullopt, x, y, w, h);
     FitCaption(widget);
     RoomForInk(widget);
     return widget;
   };
   auto group = [&](const char* text, int x, int y, int w, int h) {
-    auto* widget = new QGroupBox(QString::fromUtf8(text), this);
+    auto* widget = new QGroupBox(Translated(text), this);
     place(widget, std::nullopt, x, y, w, h);
     widget->lower();
     return widget;
@@ -145,14 +146,14 @@ void MainWindow::BuildControls() {
     return widget;
   };
   auto button = [&](WindowControl id, const char* text, int x, int y, int w, int h) {
-    auto* widget = new QPushButton(QString::fromUtf8(text), this);
+    auto* widget = new QPushButton(Translated(text), this);
     widget->setAutoDefault(false);
     widget->setDefault(false);
     place(widget, id, x, y, w, h);
     return widget;
   };
   auto check = [&](WindowControl id, const char* text, int x, int y, int w, int h) {
-    auto* widget = new QCheckBox(QString::fromUtf8(text), this);
+    auto* widget = new QCheckBox(Translated(text), this);
     place(widget, id, x, y, w, h);
     FitCaption(widget);
     return widget;
@@ -280,7 +281,7 @@ void MainWindow::BuildControls() {
 // with its tolerance and verdict right of the save-as buttons.
 void MainWindow::BuildAdditionalControls() {
   auto label = [this](const char* text, int x, int y, int w, int h) {
-    auto* widget = new QLabel(QString::fromUtf8(text), this);
+    auto* widget = new QLabel(Translated(text), this);
     widget->setGeometry(DialogRect(x, y, w, h));
     FitCaption(widget);
     RoomForInk(widget);

@@ -11,6 +11,8 @@
 #include <thread>
 #include <tuple>
 
+#include "store/sample_edit.h"
+#include "ui/program_translation.h"
 #include "ui/qt_operator_prompt.h"
 
 namespace orvane {
@@ -123,6 +125,28 @@ TEST(QtOperatorPromptTest, WorkerThreadWaitsForTheGuiThreadsBox) {
   EXPECT_TRUE(answerer.answered);
   EXPECT_EQ(answer, PromptAnswer::Ok);
   EXPECT_EQ(answerer.text, QString::fromUtf8("有効なCOMポートが設定されていません。"));
+}
+
+// In English the box speaks English: its caption, its buttons and the message, also one put
+// together from a fixed line and a file name (the fixed line translated, the name as it is).
+TEST(QtOperatorPromptTest, SpeaksEnglishWithTheEnglishTexts) {
+  const std::unique_ptr<QTranslator> english = InstallProgramTranslation(QStringLiteral("en"));
+  ASSERT_NE(english, nullptr) << "the program was built without its English texts";
+  QtOperatorPrompt prompt;
+  {
+    BoxAnswerer answerer(QStringLiteral("&No"));
+    EXPECT_EQ(prompt.Ask(kConfirmDeleteText, PromptButtons::YesNoDefaultNo), PromptAnswer::No);
+    ASSERT_TRUE(answerer.answered);
+    EXPECT_EQ(answerer.text.toStdString(),
+              "The checked samples will be deleted.\nThis cannot be undone.\nDelete them?");
+  }
+  {
+    BoxAnswerer answerer(QStringLiteral("Cancel"));
+    const std::string composed = std::string(kOldFileNotRemovedText) + "DataBase/赤タイル.csv";
+    EXPECT_EQ(prompt.Ask(composed, PromptButtons::OkCancel), PromptAnswer::Cancel);
+    ASSERT_TRUE(answerer.answered);
+    EXPECT_EQ(answerer.text.toStdString(), "The file under the old name could not be deleted.\nDataBase/赤タイル.csv");
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QTableView>
+#include <algorithm>
 #include <map>
 
 #include "tests/ui/main_window_fixture.h"
@@ -22,7 +23,9 @@
 #include "ui/caption_font.h"
 #include "ui/connection_dialog.h"
 #include "ui/dialog_units.h"
+#include "ui/difference_display.h"
 #include "ui/export_dialog.h"
+#include "ui/program_translation.h"
 
 namespace orvane::testing {
 namespace {
@@ -169,22 +172,76 @@ std::string Joined(const std::vector<std::string>& lines) {
   return all;
 }
 
-TEST_F(MainWindowTest, LayoutMainWindowTextsFitAndKeepClearOfEachOther) {
-  const std::vector<std::string> names = WriteDataBase({MakeSample("Sample1", 1), MakeSample("Sample2", 2)});
-  MainWindow& w = OpenWindow();
-  w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  // A comparison sample shown: the colour differences appear.
-  w.ShowSample(1);
-  dialogs.openAnswer = DataBase() / names[0];
-  ControlAs<QPushButton>(WindowControl::ChooseCompare)->click();
-  ControlAs<QCheckBox>(WindowControl::ShowCompare)->click();
-  // The status area as during a copy: the progress bar beside the link status.
-  w.findChild<QProgressBar*>(QStringLiteral("transferProgress"))->show();
-  // The colour differences at their widest.
-  for (QLabel* value : w.differenceControls().values) value->setText(QStringLiteral("-88.88"));
-  w.differenceControls().verdict->setText(QStringLiteral("不合格"));
+class WindowLayoutTest : public MainWindowTest {
+ protected:
+  // The window with every text it can show: a comparison sample shown (the colour
+  // differences at their widest) and the progress bar of a copy.
+  MainWindow& OpenWithEverythingShown() {
+    const std::vector<std::string> names = WriteDataBase({MakeSample("Sample1", 1), MakeSample("Sample2", 2)});
+    MainWindow& w = OpenWindow();
+    w.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.ShowSample(1);
+    dialogs.openAnswer = DataBase() / names[0];
+    ControlAs<QPushButton>(WindowControl::ChooseCompare)->click();
+    ControlAs<QCheckBox>(WindowControl::ShowCompare)->click();
+    w.transferProgress()->show();
+    for (QLabel* value : w.differenceControls().values) value->setText(QStringLiteral("-88.88"));
+    w.differenceControls().verdict->setText(QStringLiteral("不合格"));
+    return w;
+  }
+};
+
+TEST_F(WindowLayoutTest, LayoutMainWindowTextsFitAndKeepClearOfEachOther) {
+  MainWindow& w = OpenWithEverythingShown();
   EXPECT_EQ(Joined(LayoutFaults(&w)), "");
+}
+
+bool HasJapanese(const QString& text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x3040 && u <= 0x30ff) || (u >= 0x4e00 && u <= 0x9fff) || (u >= 0xff01 && u <= 0xff5e);
+  });
+}
+
+// Every text a window shows in its controls, its tooltips and its list's header.
+std::vector<QString> ShownTexts(QWidget* window) {
+  std::vector<QString> texts;
+  for (QWidget* widget : window->findChildren<QWidget*>()) {
+    if (!widget->isVisibleTo(window)) continue;
+    if (auto text = TextOf(widget)) texts.push_back(text->text);
+    if (!widget->toolTip().isEmpty()) texts.push_back(widget->toolTip());
+    if (auto* table = qobject_cast<QTableView*>(widget)) {
+      for (int column = 0; column < table->model()->columnCount(); ++column) {
+        texts.push_back(table->model()->headerData(column, Qt::Horizontal).toString());
+      }
+    }
+  }
+  return texts;
+}
+
+// In English the window, its pictures and its dialogs show no Japanese text and keep the
+// layout's rules.
+TEST_F(WindowLayoutTest, LayoutInEnglishEveryTextIsEnglishAndFits) {
+  const std::unique_ptr<QTranslator> english = InstallProgramTranslation(QStringLiteral("en"));
+  ASSERT_NE(english, nullptr) << "the program was built without its English texts";
+  MainWindow& w = OpenWithEverythingShown();
+  w.differenceControls().verdict->setText(Translated(kFailText));
+  EXPECT_EQ(Joined(LayoutFaults(&w)), "");
+  for (const QString& text : ShownTexts(&w)) EXPECT_FALSE(HasJapanese(text)) << text.toStdString();
+  for (const PictureButtonInfo& info : PictureButtonTable()) {
+    EXPECT_FALSE(HasJapanese(Translated(info.caption))) << info.caption;
+  }
+  ScriptedPrompt dialogPrompt;
+  ExportDialog exportDialog(false, dialogPrompt);
+  ConnectionDialog connection(app, {"/dev/ttyUSB0"}, &dialogPrompt);
+  for (QDialog* dialog : std::initializer_list<QDialog*>{&exportDialog, &connection}) {
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    EXPECT_EQ(Joined(LayoutFaults(dialog)), "") << dialog->windowTitle().toStdString();
+    EXPECT_FALSE(HasJapanese(dialog->windowTitle())) << dialog->windowTitle().toStdString();
+    for (const QString& text : ShownTexts(dialog)) EXPECT_FALSE(HasJapanese(text)) << text.toStdString();
+  }
 }
 
 TEST(WindowLayout, LayoutDialogTextsFitAndKeepClearOfEachOther) {
@@ -201,7 +258,7 @@ TEST(WindowLayout, LayoutDialogTextsFitAndKeepClearOfEachOther) {
 
 // The captions drawn into the pictures (the picture buttons, the link status, the list's label)
 // are as readable as the window's texts and fit their pictures.
-TEST_F(MainWindowTest, LayoutPictureCaptionsAreReadableAndFit) {
+TEST_F(WindowLayoutTest, LayoutPictureCaptionsAreReadableAndFit) {
   MainWindow& w = OpenWindow();
   std::vector<std::pair<QString, QSize>> captions = {
       {QStringLiteral("接続中"), w.Control(WindowControl::StatusPicture)->size()},
