@@ -16,12 +16,40 @@ std::unique_ptr<QTranslator> InstallProgramTranslation(const QString& language) 
   return translator;
 }
 
+namespace {
+
+// The entry of text, or text itself when it has none (or no catalogue is installed).
+QString Entry(const QByteArray& text, bool* found = nullptr) {
+  const QString translated = QCoreApplication::translate(kTextContext, text.constData());
+  if (found) *found = translated != QString::fromUtf8(text);
+  return translated;
+}
+
+// A line "heading: value" (a reason, a character, a setting) without an entry of its own: the
+// heading up to its colon and the value, each by its entry.
+QString LineEntry(const QByteArray& line) {
+  bool found = false;
+  const QString whole = Entry(line, &found);
+  if (found) return whole;
+  for (const QByteArray& colon : {QByteArray(": "), QByteArray("：")}) {
+    const qsizetype at = line.indexOf(colon);
+    if (at < 0) continue;
+    const QByteArray heading = line.left(at + colon.size());
+    const QString translatedHeading = Entry(heading, &found);
+    if (found) return translatedHeading + Entry(line.mid(heading.size()));
+  }
+  return whole;
+}
+
+}  // namespace
+
 QString Translated(std::string_view japanese) {
   const QByteArray source(japanese.data(), static_cast<qsizetype>(japanese.size()));
-  const QString whole = QCoreApplication::translate(kTextContext, source.constData());
-  if (!source.contains('\n') || whole != QString::fromUtf8(source)) return whole;
+  bool found = false;
+  const QString whole = Entry(source, &found);
+  if (found) return whole;
   QStringList lines;
-  for (const QByteArray& line : source.split('\n')) lines << QCoreApplication::translate(kTextContext, line.constData());
+  for (const QByteArray& line : source.split('\n')) lines << LineEntry(line);
   return lines.join(QLatin1Char('\n'));
 }
 

@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "store/sample_edit.h"
+#include "store/sample_name.h"
 #include "ui/program_translation.h"
 #include "ui/qt_operator_prompt.h"
 
@@ -146,6 +147,14 @@ TEST(QtOperatorPromptTest, SpeaksEnglishWithTheEnglishTexts) {
     EXPECT_EQ(prompt.Ask(composed, PromptButtons::OkCancel), PromptAnswer::Cancel);
     ASSERT_TRUE(answerer.answered);
     EXPECT_EQ(answerer.text.toStdString(), "The file under the old name could not be deleted.\nDataBase/赤タイル.csv");
+  }
+  {
+    BoxAnswerer answerer(QStringLiteral("OK"));
+    EXPECT_EQ(prompt.Ask(std::string(kNameNotCp932Text) + "\n" + kOffendingCharacterText + "「♪」(U+266A)", PromptButtons::Ok),
+              PromptAnswer::Ok);
+    ASSERT_TRUE(answerer.answered);
+    EXPECT_EQ(answerer.text.toStdString(),
+              "The name holds a character that cannot be stored in a file.\nEnter another name.\nThe character: 「♪」(U+266A)");
   }
 }
 

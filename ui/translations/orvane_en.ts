@@ -490,8 +490,36 @@ Go ahead?</translation>
         <translation>The name holds a character that cannot be stored in a file.</translation>
     </message>
     <message>
-        <source>名称に禁止されている文字(\/ *?"&lt;&gt;|)が入力されています</source>
-        <translation>The name holds a forbidden character (\/ *?"&lt;&gt;|)</translation>
+        <source>名称に禁止されている文字(\/:*?"&lt;&gt;|)が入力されています</source>
+        <translation>The name holds a forbidden character (\/:*?"&lt;&gt;|)</translation>
+    </message>
+    <message>
+        <source>理由: </source>
+        <translation>Reason: </translation>
+    </message>
+    <message>
+        <source>該当する文字: </source>
+        <translation>The character: </translation>
+    </message>
+    <message>
+        <source>現在の内蔵時計の時刻：</source>
+        <translation>The instrument's clock now: </translation>
+    </message>
+    <message>
+        <source>・波長を等間隔にして出力：</source>
+        <translation>- Wavelengths at equal steps: </translation>
+    </message>
+    <message>
+        <source>・任意のリファレンス・ダークを参照：</source>
+        <translation>- The chosen white/dark: </translation>
+    </message>
+    <message>
+        <source>する</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>しない</source>
+        <translation>no</translation>
     </message>
     <message>
         <source>測定データをファイルに保存できませんでした。</source>
