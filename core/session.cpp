@@ -5,6 +5,7 @@
 #include "device/connection_sequence.h"
 #include "foundation/text_io.h"
 #include "store/cgats_export.h"
+#include "store/sample_edit.h"
 
 namespace orvane {
 
@@ -17,6 +18,22 @@ constexpr long kLongestAutoInterval = 2000000;
 constexpr size_t kProgressSteps = 1000;
 
 // True when the thousandth of done/total moved from last (updated), or the run ended.
+// The delete's confirmation, asked before the library is locked (so that a store of the worker
+// does not wait for the operator's answer) and given to the delete as its answer; every other
+// message goes to the operator.
+class AnsweredConfirmation : public OperatorPrompt {
+ public:
+  AnsweredConfirmation(OperatorPrompt& operatorPrompt, PromptAnswer answer)
+      : operator_(operatorPrompt), answer_(answer) {}
+  PromptAnswer Ask(std::string_view text, PromptButtons buttons) override {
+    return text == kConfirmDeleteText ? answer_ : operator_.Ask(text, buttons);
+  }
+
+ private:
+  OperatorPrompt& operator_;
+  PromptAnswer answer_;
+};
+
 bool ProgressMoved(size_t done, size_t total, int& last) {
   const int step = total ? static_cast<int>(std::min(done, total) * kProgressSteps / total) : kProgressSteps;
   if (step == last && done < total) return false;
@@ -294,7 +311,11 @@ void Session::Rename(int row, const std::string& editedText) {
 }
 
 void Session::DeleteChecked() {
-  if (workspace_.DeleteCheckedSamples(prompt_) == 0) return;
+  const PromptAnswer answer = workspace_.AnyChecked()
+                                  ? prompt_.Ask(kConfirmDeleteText, PromptButtons::YesNoDefaultNo)
+                                  : PromptAnswer::No;
+  AnsweredConfirmation answered(prompt_, answer);
+  if (workspace_.DeleteCheckedSamples(answered) == 0) return;
   view_.RowsDeleted();
   ClearShown();
 }
