@@ -17,7 +17,6 @@ constexpr long kLongestAutoInterval = 2000000;
 // Progress is passed on when its thousandth moves: a long copy has thousands of pieces.
 constexpr size_t kProgressSteps = 1000;
 
-// True when the thousandth of done/total moved from last (updated), or the run ended.
 // The delete's confirmation, asked before the library is locked (so that a store of the worker
 // does not wait for the operator's answer) and given to the delete as its answer; every other
 // message goes to the operator.
@@ -34,6 +33,7 @@ class AnsweredConfirmation : public OperatorPrompt {
   PromptAnswer answer_;
 };
 
+// True when the thousandth of done/total moved from last (updated), or the run ended.
 bool ProgressMoved(size_t done, size_t total, int& last) {
   const int step = total ? static_cast<int>(std::min(done, total) * kProgressSteps / total) : kProgressSteps;
   if (step == last && done < total) return false;
@@ -54,11 +54,13 @@ Session::Session(const std::filesystem::path& programFolder, const std::filesyst
       display_(programFolder, dataFolder) {}
 
 Session::~Session() {
-  self_.reset();
-  if (finisher_.joinable()) finisher_.join();
+  // The worker and the finisher end first: they read self_ to post, and their posts still queued
+  // find it gone.
   stopForPrompt_.store(true, std::memory_order_release);
   workspace_.RequestStop();
   workspace_.Disconnect();
+  if (finisher_.joinable()) finisher_.join();
+  self_.reset();
 }
 
 void Session::LoadLibraryAndDisplay() {
@@ -81,8 +83,7 @@ void Session::RequestEnd() {
     view_.Ended();
     return;
   }
-  // The worker ends within 100 ms; the owner is told from a post of its own, checked again on
-  // every poll tick meanwhile.
+  // The worker ends within 100 ms; the poll timer, every 10 ms now, looks whether it has (Tick).
   view_.ArmTimer(SessionTimer::Poll, std::chrono::milliseconds(10));
 }
 
