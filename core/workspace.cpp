@@ -140,8 +140,8 @@ size_t Workspace::OfferUnlistedSamples(OperatorPrompt& prompt) {
 }
 
 void Workspace::ExportSamples(const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt) {
-  std::lock_guard lock(libraryMutex_);
-  orvane::ExportSamples(library_, context, ui, prompt);
+  // The records are taken under the lock; the dialogs and the writing run without it.
+  orvane::ExportSamples(CheckedSamples(), context, ui, prompt);
 }
 
 StoreReport Workspace::StoreReceivedRecords(const std::vector<SampleRecord>& records,

@@ -243,7 +243,12 @@ int WriteLabList(const std::vector<const SampleRecord*>& samples, const ExportCo
 }
 
 void ExportSamples(const SampleLibrary& library, const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt) {
-  if (!library.AnyChecked()) {
+  ExportSamples(library.CheckedSamples(), context, ui, prompt);
+}
+
+void ExportSamples(const std::vector<std::shared_ptr<const SampleRecord>>& records, const ExportContext& context,
+                   ExportUi& ui, OperatorPrompt& prompt) {
+  if (records.empty()) {
     prompt.Ask(kNoExportDataText, PromptButtons::Ok);
     return;
   }
@@ -253,7 +258,6 @@ void ExportSamples(const SampleLibrary& library, const ExportContext& context, E
   std::error_code ec;
   std::filesystem::create_directory(folder, ec);
 
-  const std::vector<std::shared_ptr<const SampleRecord>> records = library.CheckedSamples();
   std::vector<const SampleRecord*> checked;
   for (const auto& record : records) checked.push_back(record.get());
   if (settings->format == ExportFormat::RawPerSample) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -94,5 +95,9 @@ class ExportUi {
 // A file that cannot be written is reported with its name and ends the export.
 // The records are read as needed (SampleAt).
 void ExportSamples(const SampleLibrary& library, const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt);
+// The same for records taken from the library beforehand (the window's session, which does not
+// hold the library while the operator chooses).
+void ExportSamples(const std::vector<std::shared_ptr<const SampleRecord>>& records, const ExportContext& context,
+                   ExportUi& ui, OperatorPrompt& prompt);
 
 }  // namespace orvane

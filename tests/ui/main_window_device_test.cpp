@@ -116,7 +116,7 @@ TEST_F(MainWindowDeviceTest, AutomaticMeasurementPlacesMeasEverySecondUntilSwitc
   autoMeasure->click();
   EXPECT_FALSE(w.autoTimerActive());
   // Let a measurement that was already placed finish.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.busy(); }, kConnectTimeoutMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.session().idle(); }, kConnectTimeoutMs));
 
   const size_t measured = std::count(placed.begin(), placed.end(), std::string("meas"));
   EXPECT_GE(measured, 3u);
@@ -132,7 +132,7 @@ TEST_F(MainWindowDeviceTest, PeriodicCountLeavesTheControlsAndAnyOtherCommandEna
   MainWindow& w = OpenConnected();
   w.Control(WindowControl::SetClock)->setEnabled(false);  // a state the periodic "dcnt" must not touch
   placed.clear();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !placed.empty() && !w.busy(); },
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !placed.empty() && w.session().idle(); },
                               kConnectTimeoutMs));
   EXPECT_EQ(placed.front(), "dcnt");
   QCoreApplication::processEvents();  // its done notification was posted before the slot fell idle
