@@ -1,11 +1,13 @@
 #include "core/session.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "device/connection_sequence.h"
 #include "foundation/text_io.h"
 #include "store/cgats_export.h"
 #include "store/sample_edit.h"
+#include "store/sample_name.h"
 
 namespace orvane {
 
@@ -51,7 +53,8 @@ Session::Session(const std::filesystem::path& programFolder, const std::filesyst
       self_(std::make_shared<Session*>(this)),
       workerPrompt_(queue, prompt, stopForPrompt_),
       workspace_(programFolder, *this, workerPrompt_),
-      display_(programFolder, dataFolder) {}
+      display_(programFolder, dataFolder),
+      quality_(programFolder, prompt) {}
 
 Session::~Session() {
   // The worker and the finisher end first: they read self_ to post, and their posts still queued
@@ -72,6 +75,8 @@ void Session::LoadLibraryAndDisplay() {
 void Session::Connect(const LinkTarget& target) {
   target_ = target;
   connected_ = false;
+  lastConnectError_.store(0);
+  view_.StatusChanged();
   workspace_.Connect(target_);
 }
 
@@ -87,6 +92,18 @@ void Session::RequestEnd() {
   view_.ArmTimer(SessionTimer::Poll, std::chrono::milliseconds(10));
 }
 
+bool Session::RequestQuit() {
+  if (!ending_ && inFlight_ && awaitingIdle_) {
+    const RequestKind running = workspace_.placedRequest().kind;
+    const char* question = running == RequestKind::CopyAll   ? kQuitDuringCopyQuestion
+                           : running == RequestKind::MoveAll ? kQuitDuringMoveQuestion
+                                                             : nullptr;
+    if (question && prompt_.Ask(question, PromptButtons::YesNoDefaultNo) != PromptAnswer::Yes) return false;
+  }
+  RequestEnd();
+  return true;
+}
+
 bool Session::Allows(RequestKind kind) const {
   if (!connected_ || busy()) return false;
   if (kind == RequestKind::CopyAll || kind == RequestKind::MoveAll) return target_.connectionType == 0;
@@ -97,7 +114,19 @@ std::optional<int> Session::deviceCount() const { return count_; }
 
 // --- the device ---------------------------------------------------------------------------
 
+bool Session::BeginMeasurement(const DeviceRequest& request) {
+  if (request.kind != RequestKind::Measure || quality_.readingsPerSample() <= 1) return true;
+  if (averaging_ || !connected_) return false;
+  averaging_ = Averaging{};
+  averaging_->wanted = static_cast<size_t>(quality_.readingsPerSample());
+  return true;
+}
+
 void Session::Place(const DeviceRequest& request) {
+  if (BeginMeasurement(request)) PlaceRequest(request);
+}
+
+void Session::PlaceRequest(const DeviceRequest& request) {
   if (ending_) return;
   PlaceInBackground(request);
   inFlight_ = true;
@@ -116,7 +145,14 @@ void Session::PlaceInBackground(const DeviceRequest& request) {
 
 void Session::PlaceNow(const DeviceRequest& request) {
   view_.RequestPlaced(request);
-  if (workspace_.Submit(request)) awaitingIdle_ = true;
+  const bool reading = averaging_ && request.kind == RequestKind::Measure;
+  workspace_.HoldNextReading(reading);
+  if (workspace_.Submit(request)) {
+    awaitingIdle_ = true;
+    if (reading) averaging_->awaitingReading = true;
+  } else {
+    workspace_.HoldNextReading(false);
+  }
 }
 
 void Session::Tick(SessionTimer timer) {
@@ -134,7 +170,14 @@ void Session::Tick(SessionTimer timer) {
       break;
     case SessionTimer::AutoMeasure:
       // While the link is down the ticks do nothing; measuring resumes when it is up again.
-      if (connected_ && pending_.empty()) PlaceInBackground({RequestKind::Measure});
+      if (connected_ && pending_.empty() && BeginMeasurement({RequestKind::Measure})) {
+        PlaceInBackground({RequestKind::Measure});
+      }
+      break;
+    case SessionTimer::Notice:
+      view_.StopTimer(SessionTimer::Notice);
+      notice_.reset();
+      view_.StatusChanged();
       break;
   }
 }
@@ -197,12 +240,61 @@ void Session::StoreProgressed(size_t done, size_t total) {
   });
 }
 
-void Session::SampleStored(SampleFolder folder, const std::string& fileName, int, const SampleRecord&) {
+void Session::SampleStored(SampleFolder folder, const std::string& fileName, int, const SampleRecord& sample) {
   std::weak_ptr<Session*> weak = self_;
+  // The record is copied for the owner's thread only when a standard judges it.
+  if (folder == SampleFolder::DataBase && quality_.judgesStores()) {
+    queue_.Post([weak, fileName, judged = sample] {
+      if (auto alive = weak.lock()) (*alive)->OnSampleToJudge(fileName, judged);
+    });
+  }
   const std::string dataBaseFile = folder == SampleFolder::DataBase ? fileName : std::string();
   queue_.Post([weak, dataBaseFile] {
     if (auto alive = weak.lock()) (*alive)->OnSampleStored(dataBaseFile);
   });
+}
+
+void Session::OnSampleToJudge(const std::string& fileName, const SampleRecord& sample) { quality_.Stored(fileName, sample); }
+
+void Session::ReadingHeld() {
+  std::weak_ptr<Session*> weak = self_;
+  queue_.Post([weak] {
+    if (auto alive = weak.lock()) (*alive)->OnReadingHeld();
+  });
+}
+
+void Session::ConnectFailed(int error) {
+  if (lastConnectError_.exchange(error) == error) return;  // told already
+  std::weak_ptr<Session*> weak = self_;
+  queue_.Post([weak, error] {
+    if (auto alive = weak.lock()) (*alive)->OnConnectFailed(error);
+  });
+}
+
+void Session::OnConnectFailed(int error) {
+  if (ending_ || connected_) return;
+  SetLinkDown(LinkDown{ProblemOfOpenError(error), {}, error});
+}
+
+void Session::SetLinkDown(std::optional<LinkDown> down) {
+  linkDown_ = std::move(down);
+  view_.StatusChanged();
+}
+
+void Session::ShowNotice(StatusText notice) {
+  notice_ = std::move(notice);
+  view_.StatusChanged();
+  view_.ArmTimer(SessionTimer::Notice, kNoticeDuration);
+}
+
+std::string Session::TargetText() const {
+  return target_.connectionType == 0 ? target_.serialDevice : target_.address + ":" + std::to_string(target_.port);
+}
+
+StatusText Session::status() const {
+  if (notice_) return *notice_;
+  if (connected_ || !linkDown_) return {};
+  return {LinkDownBrief(*linkDown_), LinkDownDetail(*linkDown_, TargetText(), lastGoodExchange_)};
 }
 
 void Session::OnMessage(DeviceMessage message) {
@@ -218,10 +310,15 @@ void Session::OnMessage(DeviceMessage message) {
       sequenceRunning_ = true;
       calibration_.reset();
       lastUploadStep_ = lastStoreStep_ = -1;
+      lastGoodExchange_ = std::chrono::system_clock::now();
+      lastConnectError_.store(0);
+      SetLinkDown(std::nullopt);
       view_.LinkChanged();
       break;
-    case DeviceMessage::LinkLost:
+    case DeviceMessage::LinkLost: {
+      const DeviceResult lost = workspace_.lastResult();
       connected_ = false;
+      averaging_.reset();  // its readings are dropped: nothing is stored
       awaitingIdle_ = inFlight_ = false;
       pending_.clear();
       sequence_.clear();
@@ -230,10 +327,13 @@ void Session::OnMessage(DeviceMessage message) {
       view_.CountChanged();
       view_.ProgressEnded();
       view_.LinkChanged();
+      SetLinkDown(LinkDown{ProblemOfFailure(lost.failure), lost.failedCommand, 0});
       // The poll timer keeps running; the new worker takes the slot over once it has connected.
+      lastConnectError_.store(0);
       workspace_.Connect(target_);
       view_.LinkSettled(false);
       break;
+    }
     case DeviceMessage::CommandDone:
       break;
   }
@@ -242,6 +342,7 @@ void Session::OnMessage(DeviceMessage message) {
 void Session::OnSlotIdle() {
   if (ending_) return;
   awaitingIdle_ = false;
+  lastGoodExchange_ = std::chrono::system_clock::now();
   if (sequenceRunning_) {
     if (workspace_.placedRequest().kind == RequestKind::ReadCalibration) {
       calibration_ = workspace_.lastResult().calibration;
@@ -278,6 +379,15 @@ void Session::OnSequenceFinished(bool finished) {
 }
 
 void Session::AfterRequest() {
+  // A measurement of an averaged one that ended without a reading ends it: nothing is stored.
+  if (averaging_ && averaging_->awaitingReading) averaging_.reset();
+  if (inFlight_) {
+    const DeviceResult result = workspace_.lastResult();
+    const bool copyOrMove = result.kind == RequestKind::CopyAll || result.kind == RequestKind::MoveAll;
+    if (copyOrMove && !result.stored.empty()) {
+      ShowNotice(BackUpStoredNotice(result.stored.size(), SampleFolderPath(workspace_.programFolder(), SampleFolder::BackUp)));
+    }
+  }
   count_ = workspace_.device().deviceCount;
   view_.CountChanged();
   if (!pending_.empty()) {
@@ -297,26 +407,72 @@ void Session::AfterRequest() {
 }
 
 void Session::OnSampleStored(const std::string& dataBaseFile) {
-  // The row is looked up now: a delete since the store may have moved it.
+  // The row is looked up now: a delete since the store may have moved it; one deleted
+  // meanwhile is not shown.
   const int row = dataBaseFile.empty() ? -1 : workspace_.RowOf(dataBaseFile);
-  // The view selects the new row first (which shows it as selected rows are shown); a stored
-  // sample is then always shown with its own white and dark. One deleted meanwhile is not.
   view_.SampleStored(row);
-  if (row >= 0) ShowWith(row, false);
+  if (row < 0) return;
+  // Selecting the row would end the edit and take the operator's next keys away from it.
+  if (nameEditOpen_) {
+    heldStoredRow_ = row;
+    return;
+  }
+  SelectStored(row);
+}
+
+void Session::SelectStored(int row) {
+  // The view selects the new row first (which shows it as selected rows are shown); a stored
+  // sample is then always shown with its own white and dark.
+  view_.StoredRowSelected(row);
+  ShowWith(row, false);
+}
+
+void Session::EndNameEdit() {
+  nameEditOpen_ = false;
+  if (!heldStoredRow_) return;
+  const int row = *heldStoredRow_;
+  heldStoredRow_.reset();
+  SelectStored(row);
 }
 
 // --- the sample library ---------------------------------------------------------------------
 
 void Session::Rename(int row, const std::string& editedText) {
-  if (workspace_.RenameSample(row, editedText, prompt_) == RenameOutcome::Renamed) view_.RowRenamed(row);
+  const std::string before = workspace_.FileNameOf(static_cast<size_t>(row));
+  switch (workspace_.RenameSample(row, editedText, prompt_)) {
+    case RenameOutcome::Refused:
+      // The typed text stays for the operator to correct, with its look-alikes converted.
+      view_.NameEditResumed(row, CheckSampleName(editedText).name);
+      return;
+    case RenameOutcome::Renamed: {
+      const size_t renamed = static_cast<size_t>(row);
+      quality_.Renamed(before, workspace_.FileNameOf(renamed), workspace_.LabelOf(renamed).name);
+      view_.RowRenamed(row);
+      break;
+    }
+    case RenameOutcome::Unchanged:
+    case RenameOutcome::Failed: break;
+  }
+  EndNameEdit();
 }
 
 void Session::DeleteChecked() {
+  const bool evaluated = quality_.HasDatabase();
+  std::vector<std::string> checked = evaluated ? workspace_.CheckedFileNames() : std::vector<std::string>{};
   const PromptAnswer answer = workspace_.AnyChecked()
                                   ? prompt_.Ask(kConfirmDeleteText, PromptButtons::YesNoDefaultNo)
                                   : PromptAnswer::No;
   AnsweredConfirmation answered(prompt_, answer);
   if (workspace_.DeleteCheckedSamples(answered) == 0) return;
+  if (evaluated) {
+    // The evaluations of the files that left the list are kept, marked.
+    const std::unordered_set<std::string> listed = workspace_.FileNames();
+    std::erase_if(checked, [&](const std::string& f) { return listed.count(f) != 0; });
+    quality_.Deleted(checked);
+  }
+  // The list is read anew, an open editor with it; a held row's number no longer holds.
+  nameEditOpen_ = false;
+  heldStoredRow_.reset();
   view_.RowsDeleted();
   ClearShown();
 }
@@ -331,7 +487,10 @@ ExportContext Session::exportContext() const {
 
 ExportOutcome Session::ExportChecked(ExportUi& ui) {
   if (!workspace_.AnyChecked()) return ExportOutcome::NothingToExport;
-  workspace_.ExportSamples(exportContext(), ui, prompt_);
+  const ExportWritten written = workspace_.ExportSamples(exportContext(), ui, prompt_);
+  if (written.files == 0) return ExportOutcome::Written;
+  ShowNotice(written.perSample ? FilesWrittenNotice(written.files, written.where)
+                               : WrittenNotice(WrittenKind::Export, written.where));
   return ExportOutcome::Written;
 }
 
@@ -343,7 +502,23 @@ ExportOutcome Session::ExportCgats(FileDialogs& dialogs, std::filesystem::path& 
   const std::optional<std::filesystem::path> path = dialogs.ChooseSaveFile(CgatsFileDialogOptions());
   if (!path) return ExportOutcome::Cancelled;
   written = *path;
-  return WriteCgats(checked, exportContext(), *path) == 0 ? ExportOutcome::Written : ExportOutcome::Failed;
+  if (WriteCgats(checked, exportContext(), *path) != 0) return ExportOutcome::Failed;
+  ShowNotice(WrittenNotice(WrittenKind::Export, *path));
+  return ExportOutcome::Written;
+}
+
+bool Session::EvaluateChosen(const std::string& standardName, std::vector<EvaluationRecord>& recorded) {
+  std::vector<std::string> files = workspace_.CheckedFileNames();
+  std::vector<std::shared_ptr<const SampleRecord>> records = workspace_.CheckedSamples();
+  if (records.empty() && display_.sampleShown() && shownRow_ >= 0) {
+    files = {workspace_.FileNameOf(static_cast<size_t>(shownRow_))};
+    records = {workspace_.SampleOf(static_cast<size_t>(shownRow_))};
+    if (!records.front()) records.clear();
+  }
+  if (records.empty() || files.size() != records.size()) return false;
+  std::vector<const SampleRecord*> samples;
+  for (const auto& record : records) samples.push_back(record.get());
+  return quality_.EvaluateChosen(standardName, files, samples, recorded).ok();
 }
 
 std::vector<std::shared_ptr<const SampleRecord>> Session::ReportSamples() {
@@ -360,11 +535,13 @@ void Session::ShowWith(int row, bool withCustomReference) {
   if (row < 0) return;
   const std::shared_ptr<const SampleRecord> record = workspace_.SampleOf(static_cast<size_t>(row));
   if (!record) return;
+  shownRow_ = row;
   display_.Show(*record, withCustomReference, spectral()->bandTables);
   view_.ShownChanged();
 }
 
 void Session::ClearShown() {
+  shownRow_ = -1;
   display_.Clear();
   view_.ShownChanged();
 }

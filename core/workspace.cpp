@@ -1,5 +1,7 @@
 #include "core/workspace.h"
 
+#include <utility>
+
 #include "device/connection_sequence.h"
 #include "store/unlisted_samples.h"
 
@@ -10,6 +12,8 @@ void WorkspaceHost::RepaintRequested() {}
 void WorkspaceHost::SlotIdle() {}
 void WorkspaceHost::StoreProgressed(size_t, size_t) {}
 void WorkspaceHost::SampleStored(SampleFolder, const std::string&, int, const SampleRecord&) {}
+void WorkspaceHost::ReadingHeld() {}
+void WorkspaceHost::ConnectFailed(int) {}
 
 Workspace::Workspace(std::filesystem::path programFolder, WorkspaceHost& host,
                      OperatorPrompt& prompt)
@@ -21,6 +25,7 @@ Workspace::Workspace(std::filesystem::path programFolder, WorkspaceHost& host,
                                          static_cast<DeviceWindowRequests&>(*this), prompt)) {
   link_->SetUploadProgress(
       [this](size_t received, size_t expected) { host_.UploadProgressed(received, expected); });
+  link_->SetConnectFailure([this](int error) { host_.ConnectFailed(error); });
 }
 
 Workspace::~Workspace() { link_->Stop(); }
@@ -124,6 +129,27 @@ std::vector<std::shared_ptr<const SampleRecord>> Workspace::CheckedSamples() {
   return library_.CheckedSamples();
 }
 
+std::string Workspace::FileNameOf(size_t row) const {
+  std::lock_guard lock(libraryMutex_);
+  const std::vector<std::string>& files = library_.files(SampleFolder::DataBase);
+  return row < files.size() ? files[row] : std::string();
+}
+
+std::vector<std::string> Workspace::CheckedFileNames() const {
+  std::lock_guard lock(libraryMutex_);
+  const std::vector<std::string>& files = library_.files(SampleFolder::DataBase);
+  std::vector<std::string> checked;
+  for (size_t row = 0; row < files.size(); ++row)
+    if (library_.IsChecked(row)) checked.push_back(files[row]);
+  return checked;
+}
+
+std::unordered_set<std::string> Workspace::FileNames() const {
+  std::lock_guard lock(libraryMutex_);
+  const std::vector<std::string>& files = library_.files(SampleFolder::DataBase);
+  return {files.begin(), files.end()};
+}
+
 RenameOutcome Workspace::RenameSample(int row, const std::string& editedText, OperatorPrompt& prompt) {
   std::lock_guard lock(libraryMutex_);
   return library_.Rename(row, editedText, prompt);
@@ -139,14 +165,33 @@ size_t Workspace::OfferUnlistedSamples(OperatorPrompt& prompt) {
   return orvane::OfferUnlistedSamples(library_, prompt);
 }
 
-void Workspace::ExportSamples(const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt) {
-  // The records are taken under the lock; the dialogs and the writing run without it.
-  orvane::ExportSamples(CheckedSamples(), context, ui, prompt);
+ExportWritten Workspace::ExportSamples(const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt) {
+  std::lock_guard lock(libraryMutex_);
+  return orvane::ExportSamples(library_, context, ui, prompt);
+}
+
+std::vector<SampleRecord> Workspace::TakeHeldReadings() {
+  std::lock_guard lock(heldMutex_);
+  return std::exchange(held_, {});
+}
+
+StoredSample Workspace::StoreAveraged(SampleRecord mean) {
+  mean.dateTime = LocalDateTimeNow();
+  std::lock_guard lock(libraryMutex_);
+  return library_.Add(SampleFolder::DataBase, std::move(mean));
 }
 
 StoreReport Workspace::StoreReceivedRecords(const std::vector<SampleRecord>& records,
                                             SampleFolder folder, StoreBatch batch) {
   const std::shared_ptr<const SpectralSetup> setup = spectral_.get();
+  if (folder == SampleFolder::DataBase && !records.empty() && holdReading_.exchange(false, std::memory_order_acq_rel)) {
+    {
+      std::lock_guard lock(heldMutex_);
+      for (const SampleRecord& record : records) held_.push_back(CompleteSample(record, folder, *setup));
+    }
+    host_.ReadingHeld();
+    return {};
+  }
   const bool copyOrMove = folder == SampleFolder::BackUp;
   StoreReport report;
   for (size_t i = 0; i < records.size(); ++i) {

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "device/device_link.h"
@@ -50,6 +51,10 @@ class WorkspaceHost : public DeviceNotifier {
   // A received record was stored as folder/fileName; row is its DataBase row, -1 for BackUp.
   virtual void SampleStored(SampleFolder folder, const std::string& fileName, int row,
                             const SampleRecord& sample);
+  // A measurement was held as one of several readings (TakeHeldReadings), not stored.
+  virtual void ReadingHeld();
+  // An attempt to open the link failed with this errno value (the worker tries again).
+  virtual void ConnectFailed(int error);
 };
 
 class Workspace : private DeviceWindowRequests {
@@ -117,6 +122,10 @@ class Workspace : private DeviceWindowRequests {
   // The record of a DataBase row; nullptr for no such row.
   std::shared_ptr<const SampleRecord> SampleOf(size_t row);
   bool IsChecked(size_t row) const;
+  // The DataBase file of a row ("" for no such row), and of every checked row.
+  std::string FileNameOf(size_t row) const;
+  std::vector<std::string> CheckedFileNames() const;
+  std::unordered_set<std::string> FileNames() const;
   void SetChecked(size_t row, bool checked);
   void ToggleAllChecked();
   bool AnyChecked() const;
@@ -126,7 +135,17 @@ class Workspace : private DeviceWindowRequests {
   // Offers the sample files a killed run left out of DataBase's index (one question); returns
   // how many were added at the end.
   size_t OfferUnlistedSamples(OperatorPrompt& prompt);
-  void ExportSamples(const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt);
+  ExportWritten ExportSamples(const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt);
+
+  // --- averaged readings -----------------------------------------------------------------
+  // While set, the next measurement the worker receives for DataBase is held, completed with
+  // the set-up, as a reading (the host hears ReadingHeld) instead of being stored; holding one
+  // clears it. Set only while the slot is idle, before placing the measurement.
+  void HoldNextReading(bool hold) { holdReading_.store(hold, std::memory_order_release); }
+  std::vector<SampleRecord> TakeHeldReadings();
+  // The mean of several readings stored into DataBase as it is (its values are kept; only the
+  // time is now's).
+  StoredSample StoreAveraged(SampleRecord mean);
 
  private:
   StoreReport StoreReceivedRecords(const std::vector<SampleRecord>& records,
@@ -144,6 +163,9 @@ class Workspace : private DeviceWindowRequests {
   mutable std::recursive_mutex libraryMutex_;
   SampleLibrary library_;
   std::unique_ptr<DeviceLink> link_;
+  std::atomic<bool> holdReading_{false};
+  std::mutex heldMutex_;
+  std::vector<SampleRecord> held_;
 };
 
 }  // namespace orvane

@@ -46,6 +46,10 @@ struct StoreBatch {
 // The local time as a DataBase sample gets it: "%04d/%02d/%02d %02d:%02d:%02d".
 std::string LocalDateTimeNow();
 
+// A received record completed with the set-up as it would be stored (wavelengths, pixel and
+// band values, colour, the time below).
+SampleRecord CompleteSample(const SampleRecord& incoming, SampleFolder folder, const SpectralSetup& setup,
+                            const std::function<std::string()>& now = LocalDateTimeNow);
 // Completes incoming with the set-up and adds it to the library's folder. DataBase samples get
 // the time now gives, BackUp samples keep the instrument's time stamp.
 StoredSample StoreSample(const SampleRecord& incoming, SampleFolder folder, const SpectralSetup& setup,
