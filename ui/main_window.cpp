@@ -17,6 +17,7 @@
 #include "ui/artwork.h"
 #include "ui/export_dialog.h"
 #include "ui/picture_button.h"
+#include "ui/program_translation.h"
 #include "ui/qpainter_canvas.h"
 #include "ui/qt_operator_prompt.h"
 #include "ui/sample_list.h"
@@ -54,6 +55,7 @@ MainWindow::MainWindow(AppContext& app, OperatorPrompt* prompt, WindowDialogs* d
   BuildControls();
   FillAxisCombos();
   ConnectHandlers();
+  SetUpKeyboard();
 }
 
 MainWindow::~MainWindow() {
@@ -110,14 +112,18 @@ void MainWindow::LinkChanged() {
   EnableDeviceControls();
 }
 
-void MainWindow::CountChanged() { memoryCountLabel_->setText(QString::fromStdString(session_->memoryCountText())); }
+void MainWindow::CountChanged() {
+  const std::optional<int> count = session_->deviceCount();
+  memoryCountLabel_->setText(count ? Translated(kMemoryCountFormat).replace(QStringLiteral("%d"), QString::number(*count))
+                                   : Translated(kMemoryCountUnknownText));
+}
 
 void MainWindow::StatusChanged() {
   const StatusText status = session_->status();
-  const QString text = QString::fromStdString(status.text);
+  const QString text = Translated(status.text);
   const QString shown = statusLine_->fontMetrics().elidedText(text, Qt::ElideMiddle, statusLine_->width());
   statusLine_->setText(shown);
-  const QString tip = status.toolTip.empty() && shown != text ? text : QString::fromStdString(status.toolTip);
+  const QString tip = status.toolTip.empty() && shown != text ? text : Translated(status.toolTip);
   statusLine_->setToolTip(tip);
   statusPicture_->setToolTip(tip);
 }

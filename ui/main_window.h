@@ -146,6 +146,7 @@ class MainWindow : public QDialog, private SessionView {
   void ApplyRoundedOutline();
   void FillAxisCombos();
   void ConnectHandlers();
+  void SetUpKeyboard();  // main_window_keyboard.cpp
 
   // Forwarding of the controls (main_window_handlers.cpp).
   void OnPictureButton(PictureButtonId number);

@@ -6,6 +6,7 @@
 #include "ui/chart_export.h"
 #include "ui/chart_size_dialog.h"
 #include "ui/main_window.h"
+#include "ui/program_translation.h"
 
 namespace orvane {
 
@@ -21,8 +22,8 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     return;
   }
   QMenu menu(this);
-  QAction* png = menu.addAction(QString::fromUtf8(kChartPngMenuText));
-  QAction* svg = menu.addAction(QString::fromUtf8(kChartSvgMenuText));
+  QAction* png = menu.addAction(Translated(kChartPngMenuText));
+  QAction* svg = menu.addAction(Translated(kChartSvgMenuText));
   QAction* chosen = menu.exec(event->globalPos());
   if (chosen == png || chosen == svg) SaveChartAs(chosen == svg);
 }

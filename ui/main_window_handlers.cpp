@@ -17,6 +17,7 @@
 #include "ui/main_window.h"
 #include "ui/picture_button.h"
 #include "ui/sample_list.h"
+#include "ui/program_translation.h"
 
 namespace orvane {
 
@@ -53,7 +54,7 @@ int TextRoomOf(const QLineEdit* edit) {
 // window's size, shows its start and gives the whole of it as the edit's tool tip.
 void ShowFromStart(QLineEdit* edit, const std::string& text) {
   constexpr int kSmallestPixels = 9;
-  const QString shown = QString::fromStdString(text);
+  const QString shown = Translated(text);  // a path, or a note such as the one above
   const QFont normal = edit->parentWidget()->font();
   QFont font = normal;
   const int room = TextRoomOf(edit);
@@ -172,7 +173,7 @@ void MainWindow::EnableDeviceControls() {
     control->setEnabled(enabled);
   }
   // Over Wi-Fi the memory's copy and move stay off: their tooltip says why.
-  const QString serialOnly = app_.connectionType == 0 ? QString() : QString::fromUtf8(kSerialLinkOnlyTip);
+  const QString serialOnly = app_.connectionType == 0 ? QString() : Translated(kSerialLinkOnlyTip);
   for (WindowControl id : {WindowControl::CopyDeviceData, WindowControl::MoveDeviceData}) controls_.at(id)->setToolTip(serialOnly);
 }
 

@@ -4,6 +4,7 @@
 #include <QProgressBar>
 
 #include "ui/main_window.h"
+#include "ui/program_translation.h"
 
 namespace orvane {
 
@@ -13,7 +14,7 @@ constexpr int kProgressSteps = 1000;  // the bar counts in thousandths: byte tot
 
 void MainWindow::ShowProgress(const char* format, size_t done, size_t total) {
   const size_t capped = std::min(done, total);
-  transferProgress_->setFormat(QString::fromUtf8(format).arg(capped).arg(total));
+  transferProgress_->setFormat(Translated(format).arg(capped).arg(total));
   transferProgress_->setRange(0, kProgressSteps);
   transferProgress_->setValue(total ? static_cast<int>(capped * kProgressSteps / total) : kProgressSteps);
   statusLine_->hide();

@@ -1,4 +1,5 @@
 #include "ui/sample_list.h"
+#include "ui/program_translation.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -88,7 +89,7 @@ QVariant SampleListModel::data(const QModelIndex& index, int role) const {
 
 QVariant SampleListModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  return section == kNameColumn ? QStringLiteral("試料名") : QStringLiteral("日付");
+  return section == kNameColumn ? Translated("試料名") : Translated("日付");
 }
 
 Qt::ItemFlags SampleListModel::flags(const QModelIndex& index) const {
