@@ -110,6 +110,9 @@ class Session : private WorkspaceHost {
   bool connected() const { return connected_; }
   // A request the operator placed is waiting or running (the connection sequence too).
   bool busy() const { return inFlight_ || !pending_.empty() || sequenceRunning_ || averaging_.has_value(); }
+  // No request runs or waits, the poll's and the automatic measurement's included, and the
+  // news of the last one has been handled.
+  bool idle() const { return !awaitingIdle_ && pending_.empty() && !sequenceRunning_; }
   // The operator may place a request of this kind now: connected, nothing of the operator's
   // in flight; copies and moves of the memory over the serial line only.
   bool Allows(RequestKind kind) const;
