@@ -55,6 +55,7 @@ MainWindow::MainWindow(AppContext& app, OperatorPrompt* prompt, WindowDialogs* d
   BuildControls();
   FillAxisCombos();
   ConnectHandlers();
+  InstallQualityShortcut();
 }
 
 MainWindow::~MainWindow() {

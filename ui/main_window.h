@@ -47,6 +47,7 @@ class OperatorPrompt;
 class SampleList;
 class PictureButton;
 class SessionBridge;
+class QualityWindow;
 
 class MainWindow : public QDialog, private SessionView {
   Q_OBJECT
@@ -70,6 +71,9 @@ class MainWindow : public QDialog, private SessionView {
   void ExportReport();                 // the sample list's context menu: PDF of the checked
                                        // samples, or of the shown one when none is checked
   void SaveChartAs(bool svg);          // the chart's context menu
+  // The quality-control window (F9, both context menus): made on first use, then shown again.
+  void OpenQualityWindow();
+  QualityWindow* qualityWindow() const { return qualityWindow_; }
   void RenameSample(int row, const std::string& editedText);
   void ShowSample(int row);            // with the stored or the custom reference
   void ShowSampleWith(int row, bool customReference);
@@ -169,6 +173,7 @@ class MainWindow : public QDialog, private SessionView {
   void OnRenameRequested(int row, const QString& text);
   std::optional<ExportSettings> RunExportDialog(bool useCustomReference);
   void OnSampleListMenu(const QPoint& position);
+  void InstallQualityShortcut();  // main_window_quality.cpp
 
   AppContext& app_;
   std::unique_ptr<OperatorPrompt> ownPrompt_;
@@ -177,6 +182,7 @@ class MainWindow : public QDialog, private SessionView {
   WindowDialogs* dialogs_;
   std::unique_ptr<SessionBridge> bridge_;
   std::unique_ptr<Session> session_;
+  QualityWindow* qualityWindow_ = nullptr;  // a child window, deleted with the other children
   ExportDialogRunner runExportDialog_;
   ChartSizeRunner runChartSizeDialog_;
   std::function<void(const DeviceRequest&)> requestObserver_;
