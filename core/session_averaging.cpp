@@ -69,8 +69,9 @@ void Session::StoreAveragedReadings() {
     view_.LinkChanged();
     return;
   }
-  quality_.Stored(stored.file, *stored.record, assessment.spread);
-  OnSampleStored(stored.row);
+  SampleRecord asStored;
+  if (ReadDataBaseFile(stored.file, asStored)) quality_.Stored(stored.file, asStored, assessment.spread);
+  OnSampleStored(stored.file);
 }
 
 }  // namespace orvane

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "store/file_dialogs.h"
+#include "core/view_types.h"
 #include "ui/chart_export.h"
 #include "ui/graph_canvas.h"
 

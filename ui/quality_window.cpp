@@ -269,25 +269,21 @@ bool QualityWindow::AddStandards(const std::vector<Standard>& standards) {
 }
 
 void QualityWindow::AddFromShown() {
-  const int row = session_.shownRow();
-  const std::shared_ptr<const SampleRecord> sample = row >= 0 ? session_.SampleOf(static_cast<size_t>(row)) : nullptr;
-  if (!sample) {
+  if (!session_.display().sampleShown()) {
     Fail(kNoSampleForStandardText);
     return;
   }
-  const std::optional<std::string> name = askName(sample->name);
+  const SampleRecord& sample = session_.display().shownSample();
+  const std::optional<std::string> name = askName(sample.name);
   if (!name || name->empty()) return;
-  AddStandards({StandardFromSample(*sample, *name, LocalDateTimeText())});
+  AddStandards({StandardFromSample(sample, *name, LocalDateTimeText())});
 }
 
 void QualityWindow::AddFromChecked() {
   std::vector<Standard> made;
   const std::string now = LocalDateTimeText();
-  for (size_t row = 0; row < session_.sampleCount(); ++row) {
-    if (!session_.IsChecked(row)) continue;
-    if (const std::shared_ptr<const SampleRecord> sample = session_.SampleOf(row))
-      made.push_back(StandardFromSample(*sample, sample->name, now));
-  }
+  for (const std::shared_ptr<const SampleRecord>& sample : session_.CheckedSamples())
+    if (sample) made.push_back(StandardFromSample(*sample, sample->name, now));
   if (made.empty()) {
     Fail(kNoSampleForStandardText);
     return;

@@ -27,7 +27,7 @@ class QualityWindowTest : public MainWindowTest {
   // Four samples: the standard itself and three ever further from it.
   void SetUp() override {
     MainWindowTest::SetUp();
-    WriteDataBase({SampleWithSpectrum("Std", StandardCurve(), "2024/05/01 09:00:00"),
+    files = WriteDataBase({SampleWithSpectrum("Std", StandardCurve(), "2024/05/01 09:00:00"),
                    SampleWithSpectrum("Near", BumpSpectrum(0.2, 0.402, 560), "2024/05/01 09:01:00"),
                    SampleWithSpectrum("Mid", BumpSpectrum(0.2, 0.43, 562), "2024/05/01 09:02:00"),
                    SampleWithSpectrum("Far", BumpSpectrum(0.2, 0.5, 570), "2024/05/01 09:03:00")});
@@ -43,10 +43,13 @@ class QualityWindowTest : public MainWindowTest {
   }
   // ΔE00 of a list row's sample from the first one's.
   double DeltaE(size_t row) {
-    const Standard s = StandardFromSample(*window->StoredSample(0), "x", "t");
-    return EvaluateSample(s, *window->StoredSample(static_cast<int>(row)), "f", "t").result.conditions[0].deltaE;
+    SampleRecord first, sample;
+    EXPECT_TRUE(ReadSampleFile(first, DataBase() / files[0]));
+    EXPECT_TRUE(ReadSampleFile(sample, DataBase() / files[row]));
+    return EvaluateSample(StandardFromSample(first, "x", "t"), sample, "f", "t").result.conditions[0].deltaE;
   }
 
+  std::vector<std::string> files;
   QualityWindow* quality = nullptr;
 };
 
