@@ -1,0 +1,128 @@
+// The quality-control window ("品質管理"): the standards with add (from the sample the main
+// window shows), import, export and delete, the active one's tolerance set, its batch table
+// (a model over the recorded evaluations, read a page at a time), the statistics, the ΔE
+// trend and the a*b* plot (each saved as PNG or SVG from its context menu). It holds the
+// widgets and forwards input to the session's quality control; closing it changes nothing in
+// the main window.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/session.h"
+#include "ui/graph_canvas.h"
+#include "ui/window_dialogs.h"
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QTableView;
+
+namespace orvane {
+
+constexpr const char* kQcWindowTitle = "品質管理";
+constexpr const char* kQcMenuText = "品質管理... (F9)";
+constexpr const char* kQcErrorCaption = "品質管理";
+constexpr const char* kAddStandardText = "表示中の試料から追加...";
+constexpr const char* kImportStandardsText = "インポート...";
+constexpr const char* kExportStandardText = "エクスポート...";
+constexpr const char* kDeleteStandardText = "削除";
+constexpr const char* kActiveStandardText = "この標準で測定を判定する";
+constexpr const char* kDeleteStandardQuestion = "選択した標準とその評価を削除しますか?";
+constexpr const char* kSavePngText = "PNGで保存...";
+constexpr const char* kSaveSvgText = "SVGで保存...";
+
+// The recorded evaluations of one standard as rows, oldest first; rows are read from the
+// database a page at a time as the view asks for them.
+class QcBatchModel : public QAbstractTableModel {
+ public:
+  explicit QcBatchModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+  // The standard whose evaluations are shown (nullptr: none).
+  void Show(QcDatabase* database, const Standard* standard);
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  const EvaluationRecord* At(int row) const;
+
+ private:
+  QcDatabase* database_ = nullptr;
+  std::string standard_;
+  std::vector<ColourCondition> conditions_;
+  long long count_ = 0;
+  mutable std::map<long long, std::vector<EvaluationRecord>> pages_;
+};
+
+// A chart drawn on the toolkit-free canvas by draw; its context menu saves it.
+class QcChartWidget : public QWidget {
+ public:
+  using Draw = std::function<void(GraphCanvas&, const CanvasRect&)>;
+  QcChartWidget(Draw draw, FileDialogs& dialogs, QWidget* parent);
+  // PNG or SVG of the widget's size; 0 or an errno value.
+  int SaveAs(const std::filesystem::path& path, bool svg) const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  Draw draw_;
+  FileDialogs& dialogs_;
+};
+
+class QcWindow : public QWidget {
+ public:
+  QcWindow(Session& session, WindowDialogs& dialogs, OperatorPrompt& prompt, QWidget* parent);
+
+  // The standards, the chosen one's tolerance set, table, statistics and charts read again.
+  void Reload();
+
+  // --- what the controls do (public so tests drive them as the controls do) -------------
+  using NameAsker = std::function<std::optional<std::string>()>;
+  void SetNameAsker(NameAsker asker) { askName_ = std::move(asker); }
+  void AddFromShownSample();
+  void ImportStandards();
+  void ExportChosen();
+  void DeleteChosen();
+  void SetChosenActive(bool active);
+  void Choose(const std::string& name);
+
+  // --- what tests look at ---------------------------------------------------------------
+  QListWidget* standards() const { return standards_; }
+  QTableView* table() const { return table_; }
+  const QcBatchModel& model() const { return *model_; }
+  QLabel* toleranceLabel() const { return tolerance_; }
+  QLabel* statisticsLabel() const { return statistics_; }
+  QCheckBox* activeBox() const { return active_; }
+  QcChartWidget* trendChart() const { return trend_; }
+  QcChartWidget* abPlot() const { return ab_; }
+  std::string chosen() const;
+
+ private:
+  void ShowChosen();
+  void Tell(const QcStatus& status);
+  std::optional<std::string> AskName();
+
+  Session& session_;
+  WindowDialogs& dialogs_;
+  OperatorPrompt& prompt_;
+  NameAsker askName_;
+  std::optional<Standard> standard_;  // the chosen one
+  std::vector<TrendPoint> trendPoints_;
+  std::vector<EvaluationRecord> plotted_;  // the newest evaluations on the a*b* plot
+  QListWidget* standards_;
+  QLabel* tolerance_;
+  QCheckBox* active_;
+  QTableView* table_;
+  QcBatchModel* model_;
+  QLabel* statistics_;
+  QcChartWidget* trend_;
+  QcChartWidget* ab_;
+};
+
+}  // namespace orvane
