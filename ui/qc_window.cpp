@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
@@ -21,6 +22,7 @@
 #include "foundation/text_io.h"
 #include "quality/quality.h"
 #include "ui/qc_charts.h"
+#include "ui/qc_standard_dialog.h"
 #include "ui/qpainter_canvas.h"
 
 namespace orvane {
@@ -72,9 +74,10 @@ QPushButton* Button(const char* text, QWidget* parent) { return new QPushButton(
 
 // --- the batch table's model ---------------------------------------------------------------
 
-void QcBatchModel::Show(QcDatabase* database, const Standard* standard) {
+void QcBatchModel::Show(QcDatabase* database, const Standard* standard, const DateRange& range) {
   beginResetModel();
   database_ = database;
+  range_ = range;
   pages_.clear();
   count_ = 0;
   conditions_.clear();
@@ -82,7 +85,7 @@ void QcBatchModel::Show(QcDatabase* database, const Standard* standard) {
   if (database && standard) {
     standard_ = standard->name;
     conditions_ = standard->tolerance.conditions;
-    if (!database->CountEvaluations(standard_, {}, count_).ok()) count_ = 0;
+    if (!database->CountEvaluations(standard_, range_, count_).ok()) count_ = 0;
   }
   endResetModel();
 }
@@ -101,7 +104,7 @@ const EvaluationRecord* QcBatchModel::At(int row) const {
   if (it == pages_.end()) {
     if (pages_.size() >= kCachedPages) pages_.erase(pages_.begin());
     std::vector<EvaluationRecord> rows;
-    if (!database_->EvaluationsPage(standard_, {}, page * kPageRows, kPageRows, rows).ok()) return nullptr;
+    if (!database_->EvaluationsPage(standard_, range_, page * kPageRows, kPageRows, rows).ok()) return nullptr;
     it = pages_.emplace(page, std::move(rows)).first;
   }
   const size_t offset = static_cast<size_t>(row - page * kPageRows);
@@ -236,8 +239,9 @@ QcWindow::QcWindow(Session& session, WindowDialogs& dialogs, OperatorPrompt& pro
   QPushButton* add = Button(kAddStandardText, this);
   QPushButton* import = Button(kImportStandardsText, this);
   QPushButton* exportButton = Button(kExportStandardText, this);
+  QPushButton* edit = Button(kEditStandardText, this);
   QPushButton* remove = Button(kDeleteStandardText, this);
-  for (QPushButton* b : {add, import, exportButton, remove}) left->addWidget(b);
+  for (QPushButton* b : {add, edit, import, exportButton, remove}) left->addWidget(b);
   layout->addLayout(left, 1);
 
   auto* right = new QVBoxLayout;
@@ -247,8 +251,18 @@ QcWindow::QcWindow(Session& session, WindowDialogs& dialogs, OperatorPrompt& pro
   table_->verticalHeader()->setDefaultSectionSize(20);
   table_->horizontalHeader()->setDefaultSectionSize(96);
   right->addWidget(table_, 3);
+  auto* period = new QHBoxLayout;
+  from_ = new QLineEdit(this);
+  to_ = new QLineEdit(this);
+  from_->setPlaceholderText(QStringLiteral("2024/05/01"));
+  to_->setPlaceholderText(QStringLiteral("2024/05/31"));
+  period->addWidget(new QLabel(QString::fromUtf8("期間"), this));
+  period->addWidget(from_);
+  period->addWidget(new QLabel(QStringLiteral("-"), this));
+  period->addWidget(to_);
   statistics_ = new QLabel(this);
-  right->addWidget(statistics_);
+  period->addWidget(statistics_, 1);
+  right->addLayout(period);
   auto* charts = new QHBoxLayout;
   trend_ = new QcChartWidget(
       [this](GraphCanvas& canvas, const CanvasRect& area) {
@@ -284,7 +298,9 @@ QcWindow::QcWindow(Session& session, WindowDialogs& dialogs, OperatorPrompt& pro
   connect(import, &QPushButton::clicked, this, [this] { ImportStandards(); });
   connect(exportButton, &QPushButton::clicked, this, [this] { ExportChosen(); });
   connect(remove, &QPushButton::clicked, this, [this] { DeleteChosen(); });
+  connect(edit, &QPushButton::clicked, this, [this] { EditChosen(); });
   connect(active_, &QCheckBox::clicked, this, [this](bool on) { SetChosenActive(on); });
+  for (QLineEdit* edit : {from_, to_}) connect(edit, &QLineEdit::editingFinished, this, [this] { ShowChosen(); });
   Reload();
 }
 
@@ -321,6 +337,12 @@ void QcWindow::Reload() {
   ShowChosen();
 }
 
+void QcWindow::SetRange(const std::string& from, const std::string& to) {
+  from_->setText(QString::fromStdString(from));
+  to_->setText(QString::fromStdString(to));
+  ShowChosen();
+}
+
 void QcWindow::Choose(const std::string& name) {
   const QList<QListWidgetItem*> found = standards_->findItems(QString::fromStdString(name), Qt::MatchExactly);
   if (!found.isEmpty()) standards_->setCurrentItem(found.front());
@@ -334,7 +356,8 @@ void QcWindow::ShowChosen() {
   const std::string name = chosen();
   Standard s;
   if (qc && !name.empty() && qc->database().FindStandard(name, s).ok()) standard_ = s;
-  model_->Show(qc ? &qc->database() : nullptr, standard_ ? &*standard_ : nullptr);
+  const DateRange range{from_->text().trimmed().toStdString(), to_->text().trimmed().toStdString()};
+  model_->Show(qc ? &qc->database() : nullptr, standard_ ? &*standard_ : nullptr, range);
   table_->setColumnWidth(0, 140);
   table_->setColumnWidth(1, 150);
   const Standard* active = session_.activeStandard();
@@ -344,13 +367,13 @@ void QcWindow::ShowChosen() {
   statistics_->clear();
   if (standard_) {
     EvaluationStatistics st;
-    if (qc->database().Statistics(name, {}, st).ok())
+    if (qc->database().Statistics(name, range, st).ok())
       statistics_->setText(QString::fromStdString(
           FormatC("件数 %lld    平均 %.4f    標準偏差 %.4f    最小 %.4f    最大 %.4f    合格 %lld    注意 %lld    不合格 %lld", st.count,
                   st.mean, st.standardDeviation, st.minimum, st.maximum, st.pass, st.warn, st.fail)));
-    qc->database().Trend(name, {}, trendPoints_);
+    qc->database().Trend(name, range, trendPoints_);
     const long long first = std::max<long long>(0, static_cast<long long>(trendPoints_.size()) - kPlottedEvaluations);
-    qc->database().EvaluationsPage(name, {}, first, kPlottedEvaluations, plotted_);
+    qc->database().EvaluationsPage(name, range, first, kPlottedEvaluations, plotted_);
     table_->scrollToBottom();
   }
   trend_->update();
@@ -428,6 +451,35 @@ void QcWindow::DeleteChosen() {
   if (QualityControl* qc = session_.Quality()) Tell(qc->database().DeleteStandard(standard_->name));
   standards_->setCurrentItem(nullptr);
   Reload();
+}
+
+std::optional<Standard> QcWindow::RunEditDialog(const Standard& standard) {
+  if (runEdit_) return runEdit_(standard);
+  QcStandardDialog dialog(standard, this);
+  while (dialog.exec() == QDialog::Accepted) {
+    std::string problem;
+    if (std::optional<Standard> edited = dialog.Edited(problem)) return edited;
+    dialogs_.ShowError(problem, kQcErrorCaption);
+  }
+  return std::nullopt;
+}
+
+void QcWindow::EditChosen() {
+  if (!standard_) return;
+  const std::optional<Standard> edited = RunEditDialog(*standard_);
+  if (!edited) return;
+  QualityControl* qc = session_.Quality();
+  if (!qc) return;
+  const std::string before = standard_->name;
+  const QcStatus status = qc->database().ReplaceStandard(before, *edited);
+  Tell(status);
+  if (!status.ok()) return;
+  // The active standard judges with its new tolerance set (and name) from now on.
+  const Standard* active = session_.activeStandard();
+  if (active && active->name == before) session_.ActivateStandard(edited->name);
+  standards_->setCurrentItem(nullptr);
+  Reload();
+  Choose(edited->name);
 }
 
 void QcWindow::SetChosenActive(bool active) {

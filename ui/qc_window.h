@@ -19,6 +19,7 @@
 #include "ui/window_dialogs.h"
 
 class QCheckBox;
+class QLineEdit;
 class QLabel;
 class QListWidget;
 class QTableView;
@@ -32,6 +33,7 @@ constexpr const char* kAddStandardText = "表示中の試料から追加...";
 constexpr const char* kImportStandardsText = "インポート...";
 constexpr const char* kExportStandardText = "エクスポート...";
 constexpr const char* kDeleteStandardText = "削除";
+constexpr const char* kEditStandardText = "編集...";
 constexpr const char* kActiveStandardText = "この標準で測定を判定する";
 constexpr const char* kDeleteStandardQuestion = "選択した標準とその評価を削除しますか?";
 constexpr const char* kSavePngText = "PNGで保存...";
@@ -43,7 +45,7 @@ class QcBatchModel : public QAbstractTableModel {
  public:
   explicit QcBatchModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
   // The standard whose evaluations are shown (nullptr: none).
-  void Show(QcDatabase* database, const Standard* standard);
+  void Show(QcDatabase* database, const Standard* standard, const DateRange& range = {});
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
@@ -53,6 +55,7 @@ class QcBatchModel : public QAbstractTableModel {
  private:
   QcDatabase* database_ = nullptr;
   std::string standard_;
+  DateRange range_;
   std::vector<ColourCondition> conditions_;
   long long count_ = 0;
   mutable std::map<long long, std::vector<EvaluationRecord>> pages_;
@@ -89,8 +92,16 @@ class QcWindow : public QWidget {
   void ImportStandards();
   void ExportChosen();
   void DeleteChosen();
+  // The edit dialog is replaced in tests: it gets the chosen standard and gives the edited one
+  // (nullopt for Cancel).
+  using EditRunner = std::function<std::optional<Standard>(const Standard&)>;
+  void SetEditRunner(EditRunner runner) { runEdit_ = std::move(runner); }
+  void EditChosen();
   void SetChosenActive(bool active);
   void Choose(const std::string& name);
+  // The table, statistics and charts over the evaluations from..to (date-time texts or any
+  // prefix of them, "2024/05" for a month; empty for open).
+  void SetRange(const std::string& from, const std::string& to);
 
   // --- what tests look at ---------------------------------------------------------------
   QListWidget* standards() const { return standards_; }
@@ -101,17 +112,21 @@ class QcWindow : public QWidget {
   QCheckBox* activeBox() const { return active_; }
   QcChartWidget* trendChart() const { return trend_; }
   QcChartWidget* abPlot() const { return ab_; }
+  QLineEdit* rangeFrom() const { return from_; }
+  QLineEdit* rangeTo() const { return to_; }
   std::string chosen() const;
 
  private:
   void ShowChosen();
   void Tell(const QcStatus& status);
   std::optional<std::string> AskName();
+  std::optional<Standard> RunEditDialog(const Standard& standard);
 
   Session& session_;
   WindowDialogs& dialogs_;
   OperatorPrompt& prompt_;
   NameAsker askName_;
+  EditRunner runEdit_;
   std::optional<Standard> standard_;  // the chosen one
   std::vector<TrendPoint> trendPoints_;
   std::vector<EvaluationRecord> plotted_;  // the newest evaluations on the a*b* plot
@@ -121,6 +136,8 @@ class QcWindow : public QWidget {
   QTableView* table_;
   QcBatchModel* model_;
   QLabel* statistics_;
+  QLineEdit* from_;
+  QLineEdit* to_;
   QcChartWidget* trend_;
   QcChartWidget* ab_;
 };

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -13,6 +15,7 @@
 #include "quality/quality.h"
 #include "tests/quality/quality_fixture.h"
 #include "tests/ui/main_window_fixture.h"
+#include "ui/qc_standard_dialog.h"
 #include "ui/qc_window.h"
 #include "ui/sample_list.h"
 
@@ -79,6 +82,12 @@ TEST_F(QcWindowTest, AStandardFromTheShownSampleItsTableStatisticsAndCharts) {
   EXPECT_NE(model.data(model.index(2, verdict), Qt::BackgroundRole), model.data(model.index(0, verdict), Qt::BackgroundRole));
   EXPECT_NE(qc.statisticsLabel()->text().toStdString().find("件数 3"), std::string::npos);
 
+  qc.SetRange("2000/01/01", "2000/12");
+  EXPECT_EQ(model.rowCount(), 0) << "no evaluation in that period";
+  EXPECT_NE(qc.statisticsLabel()->text().toStdString().find("件数 0"), std::string::npos);
+  qc.SetRange("", "");
+  ASSERT_EQ(model.rowCount(), 3);
+
   const std::filesystem::path png = folder.path() / "trend.png";
   ASSERT_EQ(qc.trendChart()->SaveAs(png, false), 0);
   EXPECT_FALSE(QImage(QString::fromStdString(png.string())).isNull());
@@ -114,6 +123,58 @@ TEST_F(QcWindowTest, ClosingItChangesNothingInTheMainWindowAndDeleteAsksFirst) {
   EXPECT_EQ(window->sampleList()->SelectedRow(), shownRow);
   QTest::keyClick(window.get(), Qt::Key_F9);
   EXPECT_TRUE(qc.isVisible()) << "F9 opens it again";
+}
+
+TEST(QcStandardDialog, TheFieldsReadBackAsTheToleranceSet) {
+  Standard s = testing::SpectrumStandard("S", testing::BumpSpectrum(0.2, 0.4, 560));
+  QcStandardDialog dialog(s, nullptr);
+  dialog.name()->setText(" Red 2 ");
+  dialog.condition(1)->setCurrentText("A/10");
+  dialog.formula()->setText("cmc:2:1");
+  dialog.limit()->setText("1.5");
+  dialog.warnPercent()->setText("75");
+  dialog.component(0)->setText("-0.5:0.5");
+  dialog.metamerismLimit()->setText("0.8");
+  std::string problem;
+  std::optional<Standard> edited = dialog.Edited(problem);
+  ASSERT_TRUE(edited) << problem;
+  EXPECT_EQ(edited->name, "Red 2");
+  EXPECT_EQ(ConditionList(edited->tolerance.conditions), "D65/10 A/10");
+  EXPECT_EQ(FormulaName(edited->tolerance.formula), "cmc:2:1");
+  EXPECT_EQ(edited->tolerance.limit, 1.5);
+  EXPECT_EQ(edited->tolerance.warnFraction, 0.75);
+  EXPECT_EQ(edited->tolerance.dL, (ComponentRange{-0.5, 0.5}));
+  EXPECT_EQ(edited->tolerance.metamerismLimit, 0.8);
+  const struct {
+    int field;  // 0 formula, 1 limit, 2 a component, 3 the mi limit, 4 the name
+    const char* text;
+  } bad[] = {{0, "99"}, {1, "x"}, {2, "1:0"}, {3, "mi"}, {4, "a,b"}};
+  for (const auto& b : bad) {
+    QcStandardDialog again(s, nullptr);
+    QLineEdit* fields[] = {again.formula(), again.limit(), again.component(3), again.metamerismLimit(), again.name()};
+    fields[b.field]->setText(QString::fromUtf8(b.text));
+    EXPECT_FALSE(again.Edited(problem)) << b.text;
+    EXPECT_FALSE(problem.empty()) << b.text;
+  }
+}
+
+TEST_F(QcWindowTest, AnEditedActiveStandardJudgesWithItsNewToleranceSet) {
+  QcWindow& qc = OpenQc();
+  qc.SetNameAsker([] { return std::optional<std::string>("S"); });
+  qc.AddFromShownSample();
+  qc.activeBox()->click();
+  qc.SetEditRunner([](const Standard& s) {
+    Standard edited = s;
+    edited.name = "S2";
+    edited.tolerance.limit = 0.25;
+    return std::optional<Standard>(edited);
+  });
+  qc.EditChosen();
+  EXPECT_EQ(qc.chosen(), "S2");
+  ASSERT_NE(window->session().activeStandard(), nullptr);
+  EXPECT_EQ(window->session().activeStandard()->name, "S2");
+  EXPECT_EQ(window->session().activeStandard()->tolerance.limit, 0.25);
+  EXPECT_TRUE(qc.activeBox()->isChecked());
 }
 
 }  // namespace
