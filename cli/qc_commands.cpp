@@ -72,9 +72,21 @@ fs::path ProgramFolderOf(const Parsed& p) {
   return folder ? fs::path(*folder) : fs::path(".");
 }
 
-std::unique_ptr<QcDatabase> OpenDatabase(const char* command, const Parsed& p) {
+// Commands that only read do not make a database in a folder that has none: missing is then
+// set and nullptr returned without a message.
+std::unique_ptr<QcDatabase> OpenDatabase(const char* command, const Parsed& p, bool make = true, bool* missing = nullptr) {
+  const fs::path file = QcDatabasePath(ProgramFolderOf(p));
+  std::error_code ec;
+  if (!make && !fs::exists(file, ec)) {
+    if (missing) {
+      *missing = true;
+    } else {
+      std::fprintf(stderr, "orvane-cli %s: no standard yet (no %s)\n", command, file.c_str());
+    }
+    return nullptr;
+  }
   std::unique_ptr<QcDatabase> db;
-  if (QcStatus status = QcDatabase::Open(QcDatabasePath(ProgramFolderOf(p)), db); !status.ok()) {
+  if (QcStatus status = QcDatabase::Open(file, db); !status.ok()) {
     std::fprintf(stderr, "orvane-cli %s: %s\n", command, status.message.c_str());
     return nullptr;
   }
@@ -224,8 +236,9 @@ int StandardList(const Args& args) {
     std::fprintf(stderr, "orvane-cli %s: takes no arguments but --program-folder\n", command);
     return kBadInput;
   }
-  std::unique_ptr<QcDatabase> db = OpenDatabase(command, p);
-  if (!db) return kBadInput;
+  bool missing = false;
+  std::unique_ptr<QcDatabase> db = OpenDatabase(command, p, false, &missing);
+  if (!db) return missing ? kOk : kBadInput;
   std::vector<Standard> standards;
   if (QcStatus status = db->ListStandards(standards); !status.ok()) return Failed(command, status);
   for (const Standard& s : standards) std::printf("%s\n", ListLine(s).c_str());
@@ -279,7 +292,7 @@ int StandardExport(const Args& args) {
     std::fprintf(stderr, "orvane-cli %s: %s exists and is not a regular file\n", command, out->c_str());
     return kBadInput;
   }
-  std::unique_ptr<QcDatabase> db = OpenDatabase(command, p);
+  std::unique_ptr<QcDatabase> db = OpenDatabase(command, p, false);
   if (!db) return kBadInput;
   std::vector<Standard> standards(p.positional.size());
   for (size_t i = 0; i < standards.size(); ++i)
@@ -330,7 +343,7 @@ int QcJudge(const Args& args) {
   }
   std::vector<SampleRecord> samples;
   if (!ReadSampleFiles(command, p.positional, samples)) return kBadInput;
-  std::unique_ptr<QcDatabase> db = OpenDatabase(command, p);
+  std::unique_ptr<QcDatabase> db = OpenDatabase(command, p, false);
   if (!db) return kBadInput;
   Standard standard;
   if (QcStatus found = db->FindStandard(*name, standard); !found.ok()) return Failed(command, found);
@@ -381,7 +394,7 @@ int QcReport(const Args& args) {
   }
 #endif
   if (!CheckOutput(command, csv) || !CheckOutput(command, pdf)) return kBadInput;
-  std::unique_ptr<QcDatabase> db = OpenDatabase(command, p);
+  std::unique_ptr<QcDatabase> db = OpenDatabase(command, p, false);
   if (!db) return kBadInput;
   DateRange range;
   if (const std::string* from = p.Value("--from")) range.from = *from;

@@ -134,8 +134,9 @@ class Session : private WorkspaceHost {
   QcStatus ActivateStandard(const std::string& name) { return quality_.Activate(name); }
   void DeactivateStandard() { quality_.Deactivate(); }
   const Standard* activeStandard() const { return quality_.active(); }
-  // The readings per sample, the observer of the evaluations.
+  // The readings per sample.
   QualityLink& quality() { return quality_; }
+  const QualityLink& quality() const { return quality_; }
   // The checked samples (or the shown one when none is checked) judged against a standard and
   // recorded; false when nothing was chosen or the record failed (the operator was told).
   bool EvaluateChosen(const std::string& standardName, std::vector<EvaluationRecord>& recorded);

@@ -6,7 +6,7 @@
 #include "ui/chart_export.h"
 #include "ui/chart_size_dialog.h"
 #include "ui/main_window.h"
-#include "ui/quality_window.h"
+#include "ui/qc_window.h"
 
 namespace orvane {
 
@@ -24,10 +24,11 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   QAction* png = menu.addAction(QString::fromUtf8(kChartPngMenuText));
   QAction* svg = menu.addAction(QString::fromUtf8(kChartSvgMenuText));
-  QAction* quality = menu.addAction(QString::fromUtf8(kQualityMenuText));
+  menu.addSeparator();
+  QAction* quality = menu.addAction(QString::fromUtf8(kQcMenuText));
   QAction* chosen = menu.exec(event->globalPos());
-  if (chosen == quality) OpenQualityWindow();
   if (chosen == png || chosen == svg) SaveChartAs(chosen == svg);
+  if (chosen == quality) OpenQualityControl();
 }
 
 void MainWindow::SaveChartAs(bool svg) {

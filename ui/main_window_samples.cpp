@@ -2,10 +2,9 @@
 // deleting and exporting, each forwarded to the session.
 #include <QMenu>
 
-#include "ui/quality_window.h"
-
 #include "ui/export_dialog.h"
 #include "ui/main_window.h"
+#include "ui/qc_window.h"
 #include "ui/sample_list.h"
 
 namespace orvane {
@@ -80,11 +79,12 @@ void MainWindow::OnSampleListMenu(const QPoint& position) {
   QMenu menu(this);
   QAction* cgats = menu.addAction(QString::fromUtf8(kCgatsExportMenuText));
   QAction* report = menu.addAction(QString::fromUtf8(kReportMenuText));
-  QAction* quality = menu.addAction(QString::fromUtf8(kQualityMenuText));
+  menu.addSeparator();
+  QAction* quality = menu.addAction(QString::fromUtf8(kQcMenuText));
   QAction* chosen = menu.exec(list_->viewport()->mapToGlobal(position));
-  if (chosen == quality) OpenQualityWindow();
   if (chosen == cgats) ExportCgats();
   if (chosen == report) ExportReport();
+  if (chosen == quality) OpenQualityControl();
 }
 
 void MainWindow::ExportCgats() {

@@ -221,6 +221,16 @@ TEST_F(QcCli, ImportedAndExportedStandardsJudgeAlike) {
   }
 }
 
+TEST_F(QcCli, CommandsThatOnlyReadMakeNoDatabase) {
+  EXPECT_EQ(RunCli(program, {"standard", "list"}).status, 0);
+  const CliResult qc = RunCli(program, {"qc", "--standard", "Red", files[0]});
+  EXPECT_EQ(qc.status, 2);
+  EXPECT_NE(qc.err.find("no standard yet"), std::string::npos) << qc.err;
+  EXPECT_EQ(RunCli(program, {"standard", "export", "Red", "--out", "x.cxf"}).status, 2);
+  EXPECT_EQ(RunCli(program, {"qc", "report", "--standard", "Red", "--csv", "x.csv"}).status, 2);
+  EXPECT_FALSE(std::filesystem::exists(program / "QC"));
+}
+
 TEST_F(QcCli, BadInputIsNamedWithExitStatusTwoAndStoresNothing) {
   ASSERT_EQ(RunCli(program, {"standard", "add", "Red", "--from", files[0]}).status, 0);
   ASSERT_EQ(WriteFileAtomic(program / "bomb.cxf", "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY a \"aaaa\">]><a>&a;</a>"), 0);
@@ -256,15 +266,16 @@ TEST_F(QcCli, BadInputIsNamedWithExitStatusTwoAndStoresNothing) {
   EXPECT_EQ(Lines(list.out).size(), 1u) << list.out;
 }
 
-TEST_F(QcCli, ARecordThatCannotBeWrittenIsExitTwoAfterTheResults) {
-  ASSERT_EQ(RunCli(program, {"standard", "add", "Red", "--from", files[0]}).status, 0);
+TEST_F(QcCli, ADatabaseThatCannotBeWrittenIsExitTwo) {
   const std::filesystem::path qc = program / "QC";
-  if (::mount("tmpfs", qc.c_str(), "tmpfs", MS_RDONLY, "size=64k") != 0)
-    GTEST_SKIP() << "cannot mount a read-only tmpfs here";
+  std::filesystem::create_directories(qc);
+  if (::mount("tmpfs", qc.c_str(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
   struct Unmount {
     std::filesystem::path at;
     ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
   } unmount{qc};
+  ASSERT_EQ(RunCli(program, {"standard", "add", "Red", "--from", files[0]}).status, 0);
+  ASSERT_EQ(::mount("tmpfs", qc.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
   const CliResult run = RunCli(program, {"qc", "--standard", "Red", "--record", files[0]});
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("cannot be written"), std::string::npos) << run.err;
