@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "foundation/ini_file.h"
@@ -117,6 +118,23 @@ double ReadTolerance(const std::filesystem::path& dataFolder) {
   // Text without a number reads as 0, which would fail every sample: the default is meant.
   const bool number = !trimmed.empty() && (std::isdigit(static_cast<unsigned char>(trimmed[0])) || trimmed[0] == '.');
   return number && std::isfinite(value) && value >= 0 ? value : kDefaultTolerance;
+}
+
+std::string ReadLanguage(const std::filesystem::path& dataFolder) {
+  std::string contents;
+  ReadFileBytes(SettingsPath(dataFolder), contents);
+  const std::optional<std::string> text = IniDocument(contents).Get(kViewSection, kLanguageKey);
+  return text && *text == "en" ? "en" : kDefaultLanguage;
+}
+
+std::string LanguageArgument(int argc, const char* const* argv) {
+  constexpr std::string_view kOption = "--lang";
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == kOption && i + 1 < argc) return argv[i + 1];
+    if (argument.substr(0, kOption.size() + 1) == "--lang=") return std::string(argument.substr(kOption.size() + 1));
+  }
+  return {};
 }
 
 int WriteTolerance(const std::filesystem::path& dataFolder, double tolerance) {

@@ -12,6 +12,9 @@ constexpr const char* kSettingsSection = "settings";
 constexpr const char* kViewSection = "View";
 constexpr const char* kToleranceKey = "Tolerance";
 constexpr double kDefaultTolerance = 1.0;
+// The language of the program's texts: "ja" (the texts as written) or "en".
+constexpr const char* kLanguageKey = "Language";
+constexpr const char* kDefaultLanguage = "ja";
 
 struct AppSettings {
   std::string comPort = "COM1";  // serial device, e.g. /dev/ttyUSB0
@@ -50,6 +53,11 @@ int WriteAddressSetting(const std::filesystem::path& dataFolder, const std::stri
 double ReadTolerance(const std::filesystem::path& dataFolder);
 // Written with "%.2f" (the precision the differences are shown with).
 int WriteTolerance(const std::filesystem::path& dataFolder, double tolerance);
+
+// [View] Language: "en" or "ja" (case as written); kDefaultLanguage when missing or another.
+std::string ReadLanguage(const std::filesystem::path& dataFolder);
+// The language a command line asks for with "--lang LANG" or "--lang=LANG"; empty for none.
+std::string LanguageArgument(int argc, const char* const* argv);
 
 // True for a dotted IPv4 address of four decimal parts 0..255 ("127.0.0.1").
 bool IsValidIpv4Address(const std::string& text);

@@ -4,12 +4,24 @@
 # per step into docs/guide/ (reduced, small PNG files). Re-run after changes to the window so
 # that the pictures stay true.
 #
-# Usage: scripts/guide-shots.sh [--build DIR]
+# Usage: scripts/guide-shots.sh [--build DIR] [--lang en]
+#   the Japanese pictures into docs/guide/, the English ones (--lang en) into docs/guide/en/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build
-[[ ${1:-} == --build ]] && build=$(cd "$2" && pwd)
+lang=ja
+while (($#)); do
+  case $1 in
+    --build) build=$(cd "$2" && pwd); shift 2 ;;
+    --lang) lang=$2; shift 2 ;;
+    *) echo "guide-shots: unknown argument $1" >&2; exit 2 ;;
+  esac
+done
+# The connection dialog's title in the language of the run.
+connect_title='通信方法選択'
+[[ $lang == en ]] && connect_title='Connection'
+
 for exe in orvane orvane-sim; do
   [[ -x $build/$exe ]] || { echo "guide-shots: $build/$exe is missing; build first" >&2; exit 1; }
 done
@@ -17,6 +29,7 @@ scripts/setup-deps.sh demo
 
 work=$(mktemp -d)
 shots=$root/docs/guide
+[[ $lang == ja ]] || shots=$root/docs/guide/$lang
 mkdir -p "$shots" "$work/config" "$work/program"
 cp "$build/orvane" "$work/program/"
 source scripts/lib-xvfb.sh
@@ -52,10 +65,10 @@ type_path() {
 }
 
 echo "Screenshots into $shots:"
-"$work/program/orvane" >"$work/program.log" 2>&1 &
+"$work/program/orvane" --lang "$lang" >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=("$program_pid")
-dialog=$(window_of '通信方法選択')
+dialog=$(window_of "$connect_title")
 [[ -n $dialog ]] || { echo "guide-shots: no connection dialog" >&2; exit 1; }
 xdotool windowmove "$dialog" 20 20
 shot 01-connect-dialog
@@ -108,9 +121,9 @@ start_serial_simulator "$build" "$work/serial.out" "$work/serial.log" --records 
   --slow-piece 1024 --slow-gap 40 --control "$work/sim.sock" ||
   { echo "guide-shots: the serial simulator did not start" >&2; exit 1; }
 write_serial_settings "$work/config" "$sim_pty"
-"$work/program/orvane" >"$work/program-serial.log" 2>&1 &
+"$work/program/orvane" --lang "$lang" >"$work/program-serial.log" 2>&1 &
 pids+=($!)
-dialog=$(window_of '通信方法選択')
+dialog=$(window_of "$connect_title")
 [[ -n $dialog ]] || { echo "guide-shots: no connection dialog in the serial run" >&2; exit 1; }
 key Return
 main=$(window_of 'KELTIS@ORVANE')

@@ -7,6 +7,9 @@
 #include <QPainterPath>
 #include <algorithm>
 
+#include "ui/caption_font.h"
+#include "ui/program_translation.h"
+
 namespace orvane {
 namespace {
 
@@ -44,16 +47,8 @@ QFont CaptionFont(int pixelSize, bool bold) {
   return font;
 }
 
-// The largest caption font (about 60 % of the picture's height, 6 to 18 pixels) whose text
-// fits the width.
-QFont FittedFont(const QString& text, QSize box, bool bold) {
-  int pixels = std::clamp(static_cast<int>(box.height() * 0.62 + 0.5), 6, 18);
-  QFont font = CaptionFont(pixels, bold);
-  while (pixels > 6 && QFontMetrics(font).horizontalAdvance(text) > box.width()) {
-    font = CaptionFont(--pixels, bold);
-  }
-  return font;
-}
+// Where a caption is drawn in a picture: the picture less a small margin.
+QRect CaptionBox(QSize picture) { return QRect(QPoint(0, 0), picture).adjusted(3, 1, -3, -1); }
 
 QPixmap NewPixmap(QSize size) {
   QPixmap pixmap(size.expandedTo(QSize(1, 1)));
@@ -89,9 +84,9 @@ QPixmap DrawFace(QSize size, const FaceColours& colours, const QString& caption,
   }
 
   if (!caption.isEmpty()) {
-    QRect textBox = pixmap.rect().adjusted(3, 1, -3, -1);
+    QRect textBox = CaptionBox(size);
     if (pressed) textBox.translate(1, 1);
-    p.setFont(FittedFont(caption, textBox.size(), true));
+    p.setFont(PictureCaptionFont(caption, size));
     p.setPen(colours.text);
     p.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine, caption);
   }
@@ -125,7 +120,7 @@ QPixmap DrawTitleBar(QSize size) {
   p.setPen(Qt::white);
   p.setFont(CaptionFont(size.height() * 3 / 5, true));
   p.drawText(pixmap.rect().adjusted(10, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-             QString::fromUtf8("ORVANE  分光測色計"));
+             Translated("ORVANE  分光測色計"));
   return pixmap;
 }
 
@@ -153,7 +148,7 @@ QPixmap DrawSymbol(QSize size, const QString& symbol, const QColor& colour) {
 }
 
 QPixmap DrawListLabel(QSize size) {
-  return DrawFace(size, kSlateFace, QString::fromUtf8("測定結果一覧"), false);
+  return DrawFace(size, kSlateFace, Translated("測定結果一覧"), false);
 }
 
 // The small window buttons carry a drawn glyph instead of a caption.
@@ -202,6 +197,13 @@ void PaintIcon(QPainter& p, int side) {
 
 }  // namespace
 
+// About 60 % of the caption room's height (up to 18 pixels), smaller or narrower to fit.
+QFont PictureCaptionFont(const QString& caption, QSize picture) {
+  const QSize room = CaptionBox(picture).size();
+  const int pixels = std::clamp(static_cast<int>(room.height() * 0.62 + 0.5), kSmallestTextPixels, 18);
+  return FontFittingWidths(CaptionFont(pixels, true), {{caption, room.width()}});
+}
+
 const std::array<PictureButtonInfo, 9>& PictureButtonTable() {
   static const std::array<PictureButtonInfo, 9> table{{
       {PictureButtonId::Close, "closePicture", kPicClosePressed, kPicCloseNormal, 0, ""},
@@ -233,7 +235,7 @@ ButtonPictures DrawButtonPictures(PictureButtonId id, QSize size) {
     pictures.pressed = DrawWindowButton(size, FaceOf(id), close, true);
     return pictures;
   }
-  const QString caption = QString::fromUtf8(info.caption);
+  const QString caption = Translated(info.caption);
   pictures.normal = DrawFace(size, FaceOf(id), caption, false);
   pictures.pressed = DrawFace(size, FaceOf(id), caption, true);
   if (info.disabled != 0) pictures.disabled = DrawFace(size, kGreyFace, caption, false);
@@ -241,8 +243,8 @@ ButtonPictures DrawButtonPictures(PictureButtonId id, QSize size) {
 }
 
 QPixmap DrawLinkStatusPicture(bool connected, QSize size) {
-  return connected ? DrawFace(size, kGreenFace, QString::fromUtf8("接続中"), false)
-                   : DrawFace(size, kGreyFace, QString::fromUtf8("未接続"), false);
+  return connected ? DrawFace(size, kGreenFace, Translated("接続中"), false)
+                   : DrawFace(size, kGreyFace, Translated("未接続"), false);
 }
 
 QPixmap DrawPicture(int resource, QSize size) {

@@ -4,6 +4,7 @@
 // Pictures are named by their resource numbers of the window layout.
 #pragma once
 
+#include <QFont>
 #include <QIcon>
 #include <QPixmap>
 #include <QSize>
@@ -88,6 +89,9 @@ QPixmap DrawLinkStatusPicture(bool connected, QSize size);
 // Any picture of the window by its resource number, at the given pixel size; a null pixmap for
 // an unknown number.
 QPixmap DrawPicture(int resource, QSize size);
+// The font a caption is drawn with into a picture of the given size (readable, fitted to its
+// width).
+QFont PictureCaptionFont(const QString& caption, QSize picture);
 // The application icon (resource 128) at the usual icon sizes.
 QIcon ApplicationIcon();
 

@@ -6,13 +6,14 @@
 #include <QSpinBox>
 
 #include "ui/chart_export.h"
+#include "ui/program_translation.h"
 
 namespace orvane {
 
 std::optional<std::pair<int, int>> RunChartSizeDialog(QWidget* parent) {
   static QSize last = kDefaultChartSize;  // kept for the program's run
   QDialog dialog(parent);
-  dialog.setWindowTitle(QStringLiteral("グラフの大きさ"));
+  dialog.setWindowTitle(Translated("グラフの大きさ"));
   auto* layout = new QFormLayout(&dialog);
   auto spin = [&](int value) {
     auto* box = new QSpinBox(&dialog);
@@ -23,8 +24,8 @@ std::optional<std::pair<int, int>> RunChartSizeDialog(QWidget* parent) {
   };
   QSpinBox* width = spin(last.width());
   QSpinBox* height = spin(last.height());
-  layout->addRow(QStringLiteral("幅"), width);
-  layout->addRow(QStringLiteral("高さ"), height);
+  layout->addRow(Translated("幅"), width);
+  layout->addRow(Translated("高さ"), height);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

@@ -12,6 +12,7 @@
 #include "foundation/settings.h"
 #include "ui/dialog_units.h"
 #include "ui/qt_operator_prompt.h"
+#include "ui/program_translation.h"
 
 namespace orvane {
 namespace {
@@ -41,7 +42,7 @@ ConnectionDialog::ConnectionDialog(AppContext& context, std::vector<std::string>
     ownPrompt_ = std::make_unique<QtOperatorPrompt>(this);
     prompt_ = ownPrompt_.get();
   }
-  setWindowTitle(QString::fromUtf8(kCaption));
+  setWindowTitle(Translated(kCaption));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(DialogUnitsToPixelsX(kDialogWidthUnits), DialogUnitsToPixelsY(kDialogHeightUnits));
@@ -57,19 +58,19 @@ void ConnectionDialog::BuildControls() {
   dialogFont.setPointSize(8);
   setFont(dialogFont);
 
-  Place(new QGroupBox(QString::fromUtf8("通信方法"), this), nullptr, DialogRect(19, 24, 162, 77));
+  Place(new QGroupBox(Translated("通信方法"), this), nullptr, DialogRect(19, 24, 162, 77));
   comRadio_ = Place(new QRadioButton(QStringLiteral("COM"), this), kComRadioName, DialogRect(40, 42, 38, 12));
   portCombo_ = Place(new QComboBox(this), kPortComboName, DialogRect(105, 41, 62, 13));
   wifiRadio_ = Place(new QRadioButton(QStringLiteral("Wi-Fi"), this), kWifiRadioName, DialogRect(40, 76, 37, 9));
   addressEdit_ = Place(new QLineEdit(this), kAddressEditName, DialogRect(105, 74, 62, 12));
   addressEdit_->setMaxLength(15);
-  auto* note = Place(new QLabel(QString::fromUtf8("（本体データの移動・コピーは無効になります）"), this), nullptr,
+  auto* note = Place(new QLabel(Translated("（本体データの移動・コピーは無効になります）"), this), nullptr,
                      DialogRect(38, 88, 141, 10));
   note->resize(std::max(note->width(), note->sizeHint().width()), note->height());
 
   auto* ok = Place(new QPushButton(QStringLiteral("OK"), this), kOkButtonName, DialogRect(31, 114, 50, 14));
   ok->setDefault(true);
-  auto* cancel = Place(new QPushButton(QString::fromUtf8("キャンセル"), this), kCancelButtonName, DialogRect(121, 114, 50, 14));
+  auto* cancel = Place(new QPushButton(Translated("キャンセル"), this), kCancelButtonName, DialogRect(121, 114, 50, 14));
 
   // Controls come after the group box so they stay above its frame.
   connect(ok, &QPushButton::clicked, this, &ConnectionDialog::accept);

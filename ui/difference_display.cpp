@@ -1,4 +1,5 @@
 #include "ui/difference_display.h"
+#include "ui/program_translation.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -35,7 +36,7 @@ void ShowDifference(const DifferenceControls& c, const std::optional<ColourDiffe
   const DifferenceTexts texts = FormatDifferenceTexts(*difference);
   for (int i = 0; i < kDifferenceFieldCount; ++i) c.values[i]->setText(QString::fromStdString(texts[i]));
   const bool pass = WithinTolerance(difference->dE00, tolerance);
-  c.verdict->setText(QString::fromUtf8(pass ? kPassText : kFailText));
+  c.verdict->setText(Translated(pass ? kPassText : kFailText));
   QPalette palette = c.verdict->palette();
   palette.setColor(QPalette::WindowText, pass ? kPassColour : kFailColour);
   c.verdict->setPalette(palette);

@@ -2,6 +2,7 @@
 // once, then the main window run modally until the operator ends the program.
 #include <QApplication>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "core/app_context.h"
@@ -9,6 +10,7 @@
 #include "ui/single_instance.h"
 #include "ui/artwork.h"
 #include "ui/main_window.h"
+#include "ui/program_translation.h"
 #include "ui/qt_translations.h"
 
 namespace orvane {
@@ -40,10 +42,15 @@ int Program::Run(int& argc, char** argv) {
   // The window runs modally and its end is the program's end, also when the connection
   // dialog (the only window open at that moment) is cancelled.
   QApplication::setQuitOnLastWindowClosed(false);
-  // File dialogs, the chart-size dialog and every standard button speak the window's language.
-  const std::unique_ptr<QTranslator> qtTexts = InstallQtTranslations(QString::fromUtf8(kProgramLanguage));
 
   FixFolders();
+  // The language of settings.ini, or of "--lang" for this run. File dialogs, the chart-size
+  // dialog and every standard button speak it as the window does.
+  std::string language = LanguageArgument(argc, argv);
+  if (language.empty()) language = ReadLanguage(context_.dataFolder);
+  const QString chosen = QString::fromStdString(language);
+  const std::unique_ptr<QTranslator> qtTexts = InstallQtTranslations(chosen);
+  const std::unique_ptr<QTranslator> ownTexts = InstallProgramTranslation(chosen);
   SingleInstance instance(context_.dataFolder);
   if (!instance.Acquire()) return 0;  // the running program has been brought forward
   QObject::connect(&instance, &SingleInstance::activationRequested, &BringWindowsToFront);

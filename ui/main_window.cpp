@@ -18,6 +18,7 @@
 #include "ui/export_dialog.h"
 #include "ui/qc_window.h"
 #include "ui/picture_button.h"
+#include "ui/program_translation.h"
 #include "ui/qpainter_canvas.h"
 #include "ui/qt_operator_prompt.h"
 #include "ui/sample_list.h"
@@ -29,7 +30,6 @@ namespace {
 
 // A press in this many top pixels (outside the close and minimise pictures) drags the window.
 constexpr int kDragBandPixels = 25;
-constexpr const char* kMemoryCountFormat = "本体メモリ: %d件";
 constexpr const char* kReceivingProgressFormat = "受信 %1 / %2 バイト";
 constexpr const char* kStoringProgressFormat = "保存 %1 / %2 件";
 
@@ -56,6 +56,7 @@ MainWindow::MainWindow(AppContext& app, OperatorPrompt* prompt, WindowDialogs* d
   BuildControls();
   FillAxisCombos();
   ConnectHandlers();
+  SetUpKeyboard();
 }
 
 MainWindow::~MainWindow() {
@@ -86,6 +87,7 @@ bool MainWindow::Initialize() {
   difference_.tolerance->setText(QString::fromStdString(session_->display().toleranceText()));
   FillAxisCombos();
   EnableDeviceControls();
+  CountChanged();
   initialized_ = true;
   return true;
 }
@@ -113,11 +115,18 @@ void MainWindow::LinkChanged() {
 
 void MainWindow::CountChanged() {
   const std::optional<int> count = session_->deviceCount();
-  if (!count) {
-    memoryCountLabel_->clear();
-    return;
-  }
-  memoryCountLabel_->setText(QString::fromStdString(FormatC(kMemoryCountFormat, *count)));
+  memoryCountLabel_->setText(count ? Translated(kMemoryCountFormat).replace(QStringLiteral("%d"), QString::number(*count))
+                                   : Translated(kMemoryCountUnknownText));
+}
+
+void MainWindow::StatusChanged() {
+  const StatusText status = session_->status();
+  const QString text = Translated(status.text);
+  const QString shown = statusLine_->fontMetrics().elidedText(text, Qt::ElideMiddle, statusLine_->width());
+  statusLine_->setText(shown);
+  const QString tip = status.toolTip.empty() && shown != text ? text : Translated(status.toolTip);
+  statusLine_->setToolTip(tip);
+  statusPicture_->setToolTip(tip);
 }
 
 void MainWindow::ShownChanged() {
@@ -132,18 +141,23 @@ void MainWindow::ShownChanged() {
 }
 
 void MainWindow::SampleStored(int row) {
-  if (row >= 0) {
-    list_->listModel()->Sync();
-    list_->SelectRow(row);
-    list_->scrollToBottom();
-  }
+  if (row >= 0) list_->listModel()->Sync();
   if (qcWindow_ && row >= 0) qcWindow_->Reload();  // the evaluation of the stored sample
   QApplication::beep();
+}
+
+void MainWindow::StoredRowSelected(int row) {
+  list_->SelectRow(row);
+  list_->scrollToBottom();
 }
 
 void MainWindow::RowRenamed(int row) {
   list_->listModel()->RowChanged(row);
   if (qcWindow_) qcWindow_->Reload();
+}
+
+void MainWindow::NameEditResumed(int row, const std::string& text) {
+  list_->ResumeNameEdit(row, QString::fromStdString(text));
 }
 
 void MainWindow::RowsDeleted() {

@@ -6,6 +6,7 @@
 #include "ui/chart_export.h"
 #include "ui/chart_size_dialog.h"
 #include "ui/main_window.h"
+#include "ui/program_translation.h"
 #include "ui/qc_window.h"
 
 namespace orvane {
@@ -22,10 +23,10 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     return;
   }
   QMenu menu(this);
-  QAction* png = menu.addAction(QString::fromUtf8(kChartPngMenuText));
-  QAction* svg = menu.addAction(QString::fromUtf8(kChartSvgMenuText));
+  QAction* png = menu.addAction(Translated(kChartPngMenuText));
+  QAction* svg = menu.addAction(Translated(kChartSvgMenuText));
   menu.addSeparator();
-  QAction* quality = menu.addAction(QString::fromUtf8(kQcMenuText));
+  QAction* quality = menu.addAction(Translated(kQcMenuText));
   QAction* chosen = menu.exec(event->globalPos());
   if (chosen == png || chosen == svg) SaveChartAs(chosen == svg);
   if (chosen == quality) OpenQualityControl();
@@ -43,7 +44,11 @@ void MainWindow::SaveChartAs(bool svg) {
   std::vector<float> currentCustom, compareCustom;
   const int error = SaveChart(*path, svg ? ChartFormat::Svg : ChartFormat::Png, QSize(size->first, size->second),
                               ChartInput(currentCustom, compareCustom));
-  if (error != 0) dialogs_->ShowError(kExportFileFailedText + path->string(), kChartSaveCaption);
+  if (error != 0) {
+    dialogs_->ShowError(kExportFileFailedText + path->string(), kChartSaveCaption);
+    return;
+  }
+  session_->NoteWritten(WrittenKind::Chart, *path);
 }
 
 }  // namespace orvane

@@ -17,6 +17,7 @@
 #include "ui/main_window.h"
 #include "ui/picture_button.h"
 #include "ui/sample_list.h"
+#include "ui/program_translation.h"
 
 namespace orvane {
 
@@ -53,7 +54,7 @@ int TextRoomOf(const QLineEdit* edit) {
 // window's size, shows its start and gives the whole of it as the edit's tool tip.
 void ShowFromStart(QLineEdit* edit, const std::string& text) {
   constexpr int kSmallestPixels = 9;
-  const QString shown = QString::fromStdString(text);
+  const QString shown = Translated(text);  // a path, or a note such as the one above
   const QFont normal = edit->parentWidget()->font();
   QFont font = normal;
   const int room = TextRoomOf(edit);
@@ -126,6 +127,8 @@ void MainWindow::ConnectHandlers() {
   connect(list_, &QWidget::customContextMenuRequested, this, &MainWindow::OnSampleListMenu);
   connect(difference_.tolerance, &QLineEdit::editingFinished, this, &MainWindow::OnToleranceEdited);
   connect(list_, &SampleList::renameRequested, this, &MainWindow::OnRenameRequested);
+  connect(list_, &SampleList::nameEditStarted, this, [this] { session_->NameEditStarted(); });
+  connect(list_, &SampleList::nameEditCancelled, this, [this] { session_->NameEditCancelled(); });
 }
 
 void MainWindow::OnPictureButton(PictureButtonId number) {
@@ -170,7 +173,7 @@ void MainWindow::EnableDeviceControls() {
     control->setEnabled(enabled);
   }
   // Over Wi-Fi the memory's copy and move stay off: their tooltip says why.
-  const QString serialOnly = app_.connectionType == 0 ? QString() : QString::fromUtf8(kSerialLinkOnlyTip);
+  const QString serialOnly = app_.connectionType == 0 ? QString() : Translated(kSerialLinkOnlyTip);
   for (WindowControl id : {WindowControl::CopyDeviceData, WindowControl::MoveDeviceData}) controls_.at(id)->setToolTip(serialOnly);
 }
 
@@ -216,8 +219,9 @@ void MainWindow::OnAutoMeasureClicked() {
   }
 }
 
-// The window closes once the worker has ended (within 100 ms); the session says when.
-void MainWindow::EndProgram() { session_->RequestEnd(); }
+// The window closes once the worker has ended (within 100 ms, or once the records of a
+// stopped copy are stored); the session says when.
+void MainWindow::EndProgram() { session_->RequestQuit(); }
 
 // --- custom reference and comparison sample -------------------------------------------------
 

@@ -1,4 +1,5 @@
 // The controls of the main window at their places in dialog units.
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
@@ -11,16 +12,23 @@
 #include <QPushButton>
 #include <QRegion>
 #include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <algorithm>
+#include <map>
 #include <optional>
+#include <vector>
 
 #include "foundation/settings.h"
 #include "foundation/text_io.h"
 #include "ui/dialog_units.h"
 #include "ui/main_window.h"
 #include "ui/artwork.h"
+#include "ui/caption_font.h"
 #include "ui/difference_display.h"
 #include "ui/picture_button.h"
 #include "ui/sample_list.h"
+#include "ui/program_translation.h"
 
 namespace orvane {
 
@@ -40,17 +48,56 @@ QFont DialogFont() {
   return font;
 }
 
-// Makes a control's caption fit its fixed width: the Japanese glyphs are wider than those of
-// the font the layout was made for, so a caption that would be cut gets a smaller size.
-void FitCaption(QWidget* widget, const QString& caption, int padding) {
-  constexpr int kSmallestPixels = 9;
-  QFont font = widget->font();
-  int pixels = QFontInfo(font).pixelSize();
-  while (pixels > kSmallestPixels &&
-         QFontMetrics(font).horizontalAdvance(caption) + padding > widget->width()) {
-    font.setPixelSize(--pixels);
+// The width a control leaves its caption: the style's contents area of a button or check box,
+// the contents of a label.
+int CaptionRoom(QWidget* widget) {
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const auto element = qobject_cast<QPushButton*>(button) ? QStyle::SE_PushButtonContents : QStyle::SE_CheckBoxContents;
+    return button->style()->subElementRect(element, &option, button).width();
   }
-  widget->setFont(font);
+  return widget->contentsRect().width();
+}
+
+QString CaptionOf(QWidget* widget) {
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
+  if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
+  return {};
+}
+
+// Makes the captions of controls that belong together fit their fixed widths in one font: the
+// Japanese glyphs are wider than those of the font the layout was made for.
+void FitCaptions(const std::vector<QWidget*>& widgets) {
+  std::vector<std::pair<QString, int>> texts;
+  for (QWidget* widget : widgets) texts.emplace_back(CaptionOf(widget), CaptionRoom(widget));
+  const QFont font = FontFittingWidths(widgets.front()->font(), texts);
+  for (QWidget* widget : widgets) widget->setFont(font);
+}
+
+void FitCaption(QWidget* widget) { FitCaptions({widget}); }
+
+// The template's label boxes are one line of the font it was made for; the glyphs of the
+// Japanese font reach a little above and below it. The box grows around its middle until they
+// fit, which moves nothing the operator sees.
+void RoomForInk(QLabel* label) {
+  constexpr int kMostGrowth = 3;
+  const QFontMetrics metrics(label->font());
+  const QRect line = QStyle::alignedRect(Qt::LeftToRight, label->alignment(),
+                                         QSize(metrics.horizontalAdvance(label->text()), metrics.height()),
+                                         label->contentsRect());
+  const QRect ink = metrics.tightBoundingRect(label->text()).translated(line.left(), line.top() + metrics.ascent());
+  const int missing = std::max(label->contentsRect().top() - ink.top(), ink.bottom() - label->contentsRect().bottom());
+  if (missing > 0) label->setGeometry(label->geometry().adjusted(0, -std::min(missing, kMostGrowth), 0, std::min(missing, kMostGrowth)));
+}
+
+// The window's push buttons by rows (the same top edge), each row in one font.
+void FitButtonRows(QWidget* window) {
+  std::map<int, std::vector<QWidget*>> rows;
+  for (QPushButton* button : window->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+    if (!button->text().isEmpty()) rows[button->y()].push_back(button);
+  }
+  for (const auto& [top, row] : rows) FitCaptions(row);
 }
 
 // The font of the nine result fields: 17 pixels high, narrow characters.
@@ -80,13 +127,14 @@ void MainWindow::BuildControls() {
     return widget;
   };
   auto label = [&](const char* text, int x, int y, int w, int h) {
-    auto* widget = new QLabel(QString::fromUtf8(text), this);
+    auto* widget = new QLabel(Translated(text), this);
     place(widget, std::nullopt, x, y, w, h);
-    FitCaption(widget, widget->text(), 0);
+    FitCaption(widget);
+    RoomForInk(widget);
     return widget;
   };
   auto group = [&](const char* text, int x, int y, int w, int h) {
-    auto* widget = new QGroupBox(QString::fromUtf8(text), this);
+    auto* widget = new QGroupBox(Translated(text), this);
     place(widget, std::nullopt, x, y, w, h);
     widget->lower();
     return widget;
@@ -98,17 +146,16 @@ void MainWindow::BuildControls() {
     return widget;
   };
   auto button = [&](WindowControl id, const char* text, int x, int y, int w, int h) {
-    auto* widget = new QPushButton(QString::fromUtf8(text), this);
+    auto* widget = new QPushButton(Translated(text), this);
     widget->setAutoDefault(false);
     widget->setDefault(false);
     place(widget, id, x, y, w, h);
-    FitCaption(widget, widget->text(), 8);
     return widget;
   };
   auto check = [&](WindowControl id, const char* text, int x, int y, int w, int h) {
-    auto* widget = new QCheckBox(QString::fromUtf8(text), this);
+    auto* widget = new QCheckBox(Translated(text), this);
     place(widget, id, x, y, w, h);
-    FitCaption(widget, widget->text(), 22);
+    FitCaption(widget);
     return widget;
   };
   auto combo = [&](WindowControl id, int x, int y, int w) {
@@ -225,6 +272,7 @@ void MainWindow::BuildControls() {
   label("（赤いグラフ）", 485, 390, 35, 8);
 
   BuildAdditionalControls();
+  FitButtonRows(this);
 }
 
 // The controls placed in the room the others leave free: the record count of the
@@ -233,26 +281,32 @@ void MainWindow::BuildControls() {
 // with its tolerance and verdict right of the save-as buttons.
 void MainWindow::BuildAdditionalControls() {
   auto label = [this](const char* text, int x, int y, int w, int h) {
-    auto* widget = new QLabel(QString::fromUtf8(text), this);
+    auto* widget = new QLabel(Translated(text), this);
     widget->setGeometry(DialogRect(x, y, w, h));
-    FitCaption(widget, widget->text(), 0);
+    FitCaption(widget);
+    RoomForInk(widget);
     return widget;
   };
   memoryCountLabel_ = label("", 50, 38, 84, 12);
   memoryCountLabel_->setObjectName(QStringLiteral("memoryCount"));
   transferProgress_ = new QProgressBar(this);
-  transferProgress_->setGeometry(DialogRect(7, 51, 127, 10));
+  // A pixel below the link status picture, so that the bar does not read as part of it.
+  transferProgress_->setGeometry(DialogRect(7, 51, 127, 10).adjusted(0, 1, 0, 0));
   transferProgress_->setObjectName(QStringLiteral("transferProgress"));
   transferProgress_->setTextVisible(true);
   transferProgress_->hide();
+  // The progress bar's place while no bar is shown.
+  statusLine_ = new QLabel(this);
+  statusLine_->setGeometry(transferProgress_->geometry());
+  statusLine_->setObjectName(QStringLiteral("statusLine"));
 
   struct Cell {
     const char* name;
     int nameX, nameWidth, valueX, valueWidth, y;
   };
   constexpr Cell kCells[kDifferenceFieldCount] = {
-      {"ΔL*", 316, 15, 331, 22, 21},   {"Δa*", 356, 15, 371, 22, 21},  {"Δb*", 316, 15, 331, 22, 34},
-      {"ΔC*", 356, 15, 371, 22, 34},   {"ΔH*", 316, 15, 331, 22, 47},  {"ΔE*ab", 356, 15, 371, 22, 47},
+      {"ΔL*", 316, 15, 331, 21, 21},   {"Δa*", 356, 15, 371, 21, 21},  {"Δb*", 316, 15, 331, 21, 34},
+      {"ΔC*", 356, 15, 371, 21, 34},   {"ΔH*", 316, 15, 331, 21, 47},  {"ΔE*ab", 356, 15, 371, 21, 47},
       {"ΔE00", 262, 19, 281, 24, 66}};
   static const char* const kValueNames[kDifferenceFieldCount] = {"deltaL", "deltaA", "deltaB", "deltaC",
                                                                  "deltaH", "deltaEab", "deltaE00"};

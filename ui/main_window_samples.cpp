@@ -6,6 +6,7 @@
 #include "ui/main_window.h"
 #include "ui/qc_window.h"
 #include "ui/sample_list.h"
+#include "ui/program_translation.h"
 
 namespace orvane {
 
@@ -77,10 +78,10 @@ void MainWindow::ExportSamples() {
 // The sample list's context menu: the checked samples as a CGATS .ti3 file or a PDF report.
 void MainWindow::OnSampleListMenu(const QPoint& position) {
   QMenu menu(this);
-  QAction* cgats = menu.addAction(QString::fromUtf8(kCgatsExportMenuText));
-  QAction* report = menu.addAction(QString::fromUtf8(kReportMenuText));
+  QAction* cgats = menu.addAction(Translated(kCgatsExportMenuText));
+  QAction* report = menu.addAction(Translated(kReportMenuText));
   menu.addSeparator();
-  QAction* quality = menu.addAction(QString::fromUtf8(kQcMenuText));
+  QAction* quality = menu.addAction(Translated(kQcMenuText));
   QAction* chosen = menu.exec(list_->viewport()->mapToGlobal(position));
   if (chosen == cgats) ExportCgats();
   if (chosen == report) ExportReport();

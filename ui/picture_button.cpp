@@ -1,7 +1,9 @@
 #include "ui/picture_button.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 
 namespace orvane {
 
@@ -12,7 +14,7 @@ PictureButton::PictureButton(PictureButtonId id, QSize size, QWidget* parent)
 
 PictureButton::PictureButton(ButtonPictures pictures, QWidget* parent)
     : QWidget(parent), pictures_(std::move(pictures)) {
-  setFocusPolicy(Qt::ClickFocus);
+  setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_TranslucentBackground);
   resize(pictures_.normal.size());
 }
@@ -41,6 +43,20 @@ void PictureButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawPixmap(rect(), pixmap);
+  if (hasFocus()) {  // a dotted frame inside the picture, as a push button shows its focus
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+    painter.drawRect(rect().adjusted(2, 2, -3, -3));
+  }
+}
+
+void PictureButton::keyPressEvent(QKeyEvent* event) {
+  const bool press = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (!press || event->isAutoRepeat() || (active_ && !active_())) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  emit clicked();
 }
 
 void PictureButton::mousePressEvent(QMouseEvent* event) {

@@ -1,6 +1,7 @@
 // A picture that acts as a button: its pressed picture while the left mouse button is held
 // down on it, the click only when the button is released inside, and a disabled picture while
-// its action is not available.
+// its action is not available. It takes the focus by Tab or click and shows it with a dotted
+// frame; Space or Enter then click it.
 #pragma once
 
 #include <QPixmap>
@@ -36,6 +37,8 @@ class PictureButton : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // Space or Enter on the focused button clicks it.
+  void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

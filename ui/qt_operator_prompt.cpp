@@ -1,4 +1,5 @@
 #include "ui/qt_operator_prompt.h"
+#include "ui/program_translation.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -10,7 +11,7 @@ namespace {
 
 PromptAnswer ShowBox(QWidget* parent, const QString& text, PromptButtons buttons) {
   QMessageBox box(parent);
-  box.setWindowTitle(QString::fromUtf8(kProgramCaption));
+  box.setWindowTitle(Translated(kProgramCaption));
   box.setText(text);
   box.setIcon(buttons == PromptButtons::Ok ? QMessageBox::NoIcon : QMessageBox::Question);
   if (buttons == PromptButtons::Ok) {
@@ -19,10 +20,10 @@ PromptAnswer ShowBox(QWidget* parent, const QString& text, PromptButtons buttons
     return PromptAnswer::Ok;
   }
   const bool yesNo = IsYesNo(buttons);
-  QPushButton* goAhead = yesNo ? box.addButton(QString::fromUtf8("はい(&Y)"), QMessageBox::YesRole)
+  QPushButton* goAhead = yesNo ? box.addButton(Translated("はい(&Y)"), QMessageBox::YesRole)
                                : box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-  QPushButton* decline = yesNo ? box.addButton(QString::fromUtf8("いいえ(&N)"), QMessageBox::NoRole)
-                               : box.addButton(QString::fromUtf8("キャンセル"), QMessageBox::RejectRole);
+  QPushButton* decline = yesNo ? box.addButton(Translated("いいえ(&N)"), QMessageBox::NoRole)
+                               : box.addButton(Translated("キャンセル"), QMessageBox::RejectRole);
   const bool declineByDefault =
       buttons == PromptButtons::YesNoDefaultNo || buttons == PromptButtons::OkCancelDefaultCancel;
   box.setDefaultButton(declineByDefault ? decline : goAhead);
@@ -35,7 +36,7 @@ PromptAnswer ShowBox(QWidget* parent, const QString& text, PromptButtons buttons
 }  // namespace
 
 PromptAnswer QtOperatorPrompt::Ask(std::string_view text, PromptButtons buttons) {
-  const QString message = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  const QString message = Translated(text);
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) return IsYesNo(buttons) ? PromptAnswer::No : PromptAnswer::Cancel;
   return ShowBox(QPointer<QWidget>(parent_), message, buttons);

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "ui/connection_dialog.h"
+#include "ui/program_translation.h"
 
 namespace orvane {
 
@@ -18,7 +19,7 @@ std::optional<std::filesystem::path> RunFileDialog(QWidget* parent,
                                                    const FileDialogOptions& options,
                                                    QFileDialog::AcceptMode mode) {
   QFileDialog dialog(parent);
-  if (!options.title.empty()) dialog.setWindowTitle(ToQ(options.title));
+  if (!options.title.empty()) dialog.setWindowTitle(Translated(options.title));
   dialog.setNameFilters(QtNameFilters(options.filter).split(QStringLiteral(";;")));
   QString suffix = ToQ(options.defaultExtension);
   if (suffix.startsWith('.')) suffix.remove(0, 1);
@@ -64,7 +65,7 @@ void QtWindowDialogs::OpenFolder(const std::filesystem::path& folder) {
 }
 
 void QtWindowDialogs::ShowError(const std::string& text, const std::string& caption) {
-  QMessageBox::critical(parent_, ToQ(caption), ToQ(text));
+  QMessageBox::critical(parent_, Translated(caption), Translated(text));
 }
 
 }  // namespace orvane

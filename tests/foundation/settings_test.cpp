@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include <cstdlib>
 #include <iterator>
 
@@ -87,6 +90,29 @@ TEST(Settings, ToleranceInViewSectionWithItsDefault) {
   for (const auto& c : cases) {
     ASSERT_EQ(WriteIniValue(SettingsPath(data), kViewSection, kToleranceKey, c.text), 0);
     EXPECT_EQ(ReadTolerance(data), c.tolerance) << "\"" << c.text << "\"";
+  }
+}
+
+TEST(Settings, LanguageFromViewSectionOrTheCommandLine) {
+  TempFolder dir;
+  auto data = dir.path() / "ORVANE";
+  EXPECT_EQ(ReadLanguage(data), "ja");  // no file
+  PrepareDataFolder(data);
+  EXPECT_EQ(ReadLanguage(data), "ja");
+  for (const auto& [text, language] : {std::pair{"en", "en"}, {"ja", "ja"}, {"fr", "ja"}, {"", "ja"}, {"EN ", "ja"}}) {
+    ASSERT_EQ(WriteIniValue(SettingsPath(data), kViewSection, kLanguageKey, text), 0);
+    EXPECT_EQ(ReadLanguage(data), language) << "\"" << text << "\"";
+  }
+  const struct {
+    std::vector<const char*> argv;
+    std::string language;
+  } commandLines[] = {{{"orvane"}, ""},
+                      {{"orvane", "--lang", "en"}, "en"},
+                      {{"orvane", "--lang=ja"}, "ja"},
+                      {{"orvane", "--lang"}, ""},
+                      {{"orvane", "-platform", "xcb", "--lang", "en"}, "en"}};
+  for (const auto& c : commandLines) {
+    EXPECT_EQ(LanguageArgument(static_cast<int>(c.argv.size()), c.argv.data()), c.language) << c.argv.size();
   }
 }
 

@@ -13,6 +13,9 @@
 #include <tuple>
 
 #include "core/crossing_prompt.h"
+#include "store/sample_edit.h"
+#include "store/sample_name.h"
+#include "ui/program_translation.h"
 #include "ui/qt_operator_prompt.h"
 #include "ui/session_bridge.h"
 
@@ -130,6 +133,36 @@ TEST(QtOperatorPromptTest, WorkerThreadWaitsForTheGuiThreadsBox) {
   EXPECT_TRUE(answerer.answered);
   EXPECT_EQ(answer, PromptAnswer::Ok);
   EXPECT_EQ(answerer.text, QString::fromUtf8("有効なCOMポートが設定されていません。"));
+}
+
+// In English the box speaks English: its caption, its buttons and the message, also one put
+// together from a fixed line and a file name (the fixed line translated, the name as it is).
+TEST(QtOperatorPromptTest, SpeaksEnglishWithTheEnglishTexts) {
+  const std::unique_ptr<QTranslator> english = InstallProgramTranslation(QStringLiteral("en"));
+  ASSERT_NE(english, nullptr) << "the program was built without its English texts";
+  QtOperatorPrompt prompt;
+  {
+    BoxAnswerer answerer(QStringLiteral("&No"));
+    EXPECT_EQ(prompt.Ask(kConfirmDeleteText, PromptButtons::YesNoDefaultNo), PromptAnswer::No);
+    ASSERT_TRUE(answerer.answered);
+    EXPECT_EQ(answerer.text.toStdString(),
+              "The checked samples will be deleted.\nThis cannot be undone.\nDelete them?");
+  }
+  {
+    BoxAnswerer answerer(QStringLiteral("Cancel"));
+    const std::string composed = std::string(kOldFileNotRemovedText) + "DataBase/赤タイル.csv";
+    EXPECT_EQ(prompt.Ask(composed, PromptButtons::OkCancel), PromptAnswer::Cancel);
+    ASSERT_TRUE(answerer.answered);
+    EXPECT_EQ(answerer.text.toStdString(), "The file under the old name could not be deleted.\nDataBase/赤タイル.csv");
+  }
+  {
+    BoxAnswerer answerer(QStringLiteral("OK"));
+    EXPECT_EQ(prompt.Ask(std::string(kNameNotCp932Text) + "\n" + kOffendingCharacterText + "「♪」(U+266A)", PromptButtons::Ok),
+              PromptAnswer::Ok);
+    ASSERT_TRUE(answerer.answered);
+    EXPECT_EQ(answerer.text.toStdString(),
+              "The name holds a character that cannot be stored in a file.\nEnter another name.\nThe character: 「♪」(U+266A)");
+  }
 }
 
 }  // namespace

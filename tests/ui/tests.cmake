@@ -12,4 +12,8 @@ if(ui_test_sources AND TARGET orvane_ui)
     ORVANE_BUILD_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(ui_tests DISCOVERY_TIMEOUT 120
     PROPERTIES LABELS ui ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  # The layout checks once more with every length doubled on the screen.
+  add_test(NAME WindowLayout.AtScaleFactor2 COMMAND ui_tests --gtest_filter=*.Layout*)
+  set_tests_properties(WindowLayout.AtScaleFactor2 PROPERTIES LABELS ui
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2")
 endif()

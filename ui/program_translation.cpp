@@ -1,0 +1,62 @@
+#include "ui/program_translation.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QStringList>
+
+namespace orvane {
+
+std::unique_ptr<QTranslator> InstallProgramTranslation(const QString& language) {
+  if (language == QStringLiteral("ja")) return nullptr;
+  auto translator = std::make_unique<QTranslator>();
+  if (!translator->load(QStringLiteral(":/i18n/orvane_") + language) ||
+      !QCoreApplication::installTranslator(translator.get())) {
+    return nullptr;
+  }
+  return translator;
+}
+
+namespace {
+
+// The entry of text, or text itself when it has none (or no catalogue is installed).
+QString Entry(const QByteArray& text, bool* found = nullptr) {
+  const QString translated = QCoreApplication::translate(kTextContext, text.constData());
+  if (found) *found = translated != QString::fromUtf8(text);
+  return translated;
+}
+
+// A line "heading: value" (a reason, a character, a setting) without an entry of its own: the
+// heading up to its colon and the value, each by its entry; a line "text (reason)" the text.
+QString LineEntry(const QByteArray& line) {
+  bool found = false;
+  const QString whole = Entry(line, &found);
+  if (found) return whole;
+  for (const QByteArray& colon : {QByteArray(": "), QByteArray("：")}) {
+    const qsizetype at = line.indexOf(colon);
+    if (at < 0) continue;
+    const QByteArray heading = line.left(at + colon.size());
+    const QString translatedHeading = Entry(heading, &found);
+    if (found) return translatedHeading + Entry(line.mid(heading.size()));
+  }
+  // A sentence with the system's own reason behind it, "text (reason)": the text by its entry.
+  const qsizetype open = line.lastIndexOf(" (");
+  if (open > 0 && line.endsWith(')')) {
+    const QString sentence = Entry(line.left(open), &found);
+    if (found) return sentence + QString::fromUtf8(line.mid(open));
+  }
+  return whole;
+}
+
+}  // namespace
+
+QString Translated(std::string_view japanese) {
+  const QByteArray source(japanese.data(), static_cast<qsizetype>(japanese.size()));
+  bool found = false;
+  const QString whole = Entry(source, &found);
+  if (found) return whole;
+  QStringList lines;
+  for (const QByteArray& line : source.split('\n')) lines << LineEntry(line);
+  return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace orvane
