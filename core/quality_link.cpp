@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "store/sample_file.h"
+#include "store/sample_folders.h"
 #include "store/write_failure.h"
 
 namespace orvane {
@@ -53,8 +55,13 @@ void QualityLink::Deactivate() {
   judging_.store(false, std::memory_order_release);
 }
 
-void QualityLink::Stored(const std::string& file, const SampleRecord& sample) {
+void QualityLink::Stored(const std::string& file) {
   if (!quality_ || !quality_->active()) return;
+  SampleRecord sample;
+  if (!ReadSampleFile(sample, SampleFolderPath(programFolder_, SampleFolder::DataBase) / file)) {
+    Tell(kEvaluationNotRecordedText, {QcErrorKind::Failed, "cannot read " + file});
+    return;
+  }
   QcStatus status;
   quality_->SampleStored(file, sample, std::nullopt, status);
   if (!status.ok()) Tell(kEvaluationNotRecordedText, status);

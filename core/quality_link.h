@@ -36,8 +36,9 @@ class QualityLink {
   // The database is open or its file exists: there may be evaluations to carry.
   bool HasDatabase() const;
 
-  // Owner thread: a sample stored into DataBase as file.
-  void Stored(const std::string& file, const SampleRecord& sample);
+  // Owner thread: a sample stored into DataBase as file, judged as the file holds it (the
+  // file's precision, so that the evaluation recomputes from the file alike).
+  void Stored(const std::string& file);
   void Renamed(const std::string& from, const std::string& to, const std::string& newName);
   void Deleted(const std::vector<std::string>& files);
 

@@ -181,20 +181,20 @@ void Session::StoreProgressed(size_t done, size_t total) {
   });
 }
 
-void Session::SampleStored(SampleFolder folder, const std::string& fileName, int row, const SampleRecord& sample) {
+void Session::SampleStored(SampleFolder folder, const std::string& fileName, int, const SampleRecord&) {
   std::weak_ptr<Session*> weak = self_;
-  // The record is copied for the owner's thread only when a standard judges it.
   if (folder == SampleFolder::DataBase && quality_.judgesStores()) {
-    queue_.Post([weak, fileName, judged = sample] {
-      if (auto alive = weak.lock()) (*alive)->OnSampleToJudge(fileName, judged);
+    queue_.Post([weak, fileName] {
+      if (auto alive = weak.lock()) (*alive)->OnSampleToJudge(fileName);
     });
   }
-  queue_.Post([weak, row] {
-    if (auto alive = weak.lock()) (*alive)->OnSampleStored(row);
+  const std::string dataBaseFile = folder == SampleFolder::DataBase ? fileName : std::string();
+  queue_.Post([weak, dataBaseFile] {
+    if (auto alive = weak.lock()) (*alive)->OnSampleStored(dataBaseFile);
   });
 }
 
-void Session::OnSampleToJudge(const std::string& fileName, const SampleRecord& sample) { quality_.Stored(fileName, sample); }
+void Session::OnSampleToJudge(const std::string& fileName) { quality_.Stored(fileName); }
 
 void Session::OnMessage(DeviceMessage message) {
   if (ending_) return;
@@ -287,9 +287,11 @@ void Session::AfterRequest() {
   view_.ArmTimer(SessionTimer::Poll, kPollInterval);
 }
 
-void Session::OnSampleStored(int row) {
+void Session::OnSampleStored(const std::string& dataBaseFile) {
+  // The row is looked up now: a delete since the store may have moved it.
+  const int row = dataBaseFile.empty() ? -1 : workspace_.RowOf(dataBaseFile);
   // The view selects the new row first (which shows it as selected rows are shown); a stored
-  // sample is then always shown with its own white and dark.
+  // sample is then always shown with its own white and dark. One deleted meanwhile is not.
   view_.SampleStored(row);
   if (row >= 0) ShowWith(row, false);
 }

@@ -43,7 +43,8 @@ class SessionView {
   virtual void CountChanged() {}
   // The shown sample, the references, the comparison or the difference changed.
   virtual void ShownChanged() {}
-  // A received record was stored: its DataBase row (shown now), or -1 for BackUp.
+  // A received record was stored: its DataBase row (shown now), or -1 for BackUp (and for one
+  // deleted before it could be shown).
   virtual void SampleStored(int /*row*/) {}
   virtual void RowRenamed(int /*row*/) {}
   virtual void RowsDeleted() {}
@@ -112,7 +113,6 @@ class Session : private WorkspaceHost {
   // --- the sample library --------------------------------------------------------------
   size_t sampleCount() const { return workspace_.sampleCount(); }
   SampleLabel LabelOf(size_t row) { return workspace_.LabelOf(row); }
-  std::shared_ptr<const SampleRecord> SampleOf(size_t row) { return workspace_.SampleOf(row); }
   bool IsChecked(size_t row) const { return workspace_.IsChecked(row); }
   void SetChecked(size_t row, bool checked) { workspace_.SetChecked(row, checked); }
   void ToggleAllChecked() { workspace_.ToggleAllChecked(); }
@@ -163,8 +163,8 @@ class Session : private WorkspaceHost {
   // Owner thread.
   void OnMessage(DeviceMessage message);
   void OnSlotIdle();
-  void OnSampleStored(int row);
-  void OnSampleToJudge(const std::string& fileName, const SampleRecord& sample);
+  void OnSampleStored(const std::string& dataBaseFile);
+  void OnSampleToJudge(const std::string& fileName);
   void FinishSequenceAside();
   void OnSequenceFinished(bool finished);
   // The slot is idle after a request: the next waiting one, or the poll again.

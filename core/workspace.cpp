@@ -78,6 +78,15 @@ size_t Workspace::backUpCount() const {
   return library_.files(SampleFolder::BackUp).size();
 }
 
+int Workspace::RowOf(const std::string& fileName) const {
+  std::lock_guard lock(libraryMutex_);
+  const std::vector<std::string>& files = library_.files(SampleFolder::DataBase);
+  for (size_t row = files.size(); row-- > 0;) {
+    if (files[row] == fileName) return static_cast<int>(row);
+  }
+  return -1;
+}
+
 SampleLabel Workspace::LabelOf(size_t row) {
   std::lock_guard lock(libraryMutex_);
   if (row >= library_.rowCount()) return {};
@@ -179,11 +188,7 @@ StoreReport Workspace::StoreReceivedRecords(const std::vector<SampleRecord>& rec
     }
   }
   if (!report.unstored.empty() && !copyOrMove) {
-    std::string message = kSampleNotSavedText;
-    for (const UnstoredSample& sample : report.unstored) {
-      message += "\n" + sample.file.substr(std::string_view(FolderName(folder)).size() + 1);
-    }
-    prompt_.Ask(message, PromptButtons::Ok);
+    prompt_.Ask(UnstoredSamplesText(kSampleNotSavedText, report.unstored), PromptButtons::Ok);
   }
   return report;
 }

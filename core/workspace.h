@@ -113,6 +113,8 @@ class Workspace : private DeviceWindowRequests {
   size_t sampleCount() const;
   size_t backUpCount() const;
   SampleLabel LabelOf(size_t row);
+  // The DataBase row that holds fileName now (looked for from the end); -1 when none does.
+  int RowOf(const std::string& fileName) const;
   // The record of a DataBase row; nullptr for no such row.
   std::shared_ptr<const SampleRecord> SampleOf(size_t row);
   bool IsChecked(size_t row) const;

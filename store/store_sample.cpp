@@ -19,6 +19,12 @@ void CompleteChannel(const ChannelData& in, const PixelFloats& wavelengths, Chan
 
 std::string LocalDateTimeNow() { return LocalDateTimeText(); }
 
+std::string UnstoredSamplesText(std::string_view head, const std::vector<UnstoredSample>& unstored) {
+  std::string text(head);
+  for (const UnstoredSample& sample : unstored) text += "\n" + sample.file.substr(sample.file.find('/') + 1);
+  return text;
+}
+
 StoredSample StoreSample(const SampleRecord& incoming, SampleFolder folder, const SpectralSetup& setup,
                          SampleLibrary& library, const std::function<std::string()>& now) {
   SampleRecord s;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "spectral/sample_record.h"
@@ -30,6 +31,10 @@ struct StoreReport {
   std::vector<std::string> stored;
   std::vector<UnstoredSample> unstored;
 };
+
+// The operator's message for samples that could not be stored: head, then each file's name
+// without its folder on a line of its own.
+std::string UnstoredSamplesText(std::string_view head, const std::vector<UnstoredSample>& unstored);
 
 // Where a batch stands in a longer run of records: a copy or move is stored in batches, so that
 // memory holds one batch whatever the instrument's count. total 0: the batch is the whole run.

@@ -4,7 +4,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QThread>
 
 namespace orvane {
 namespace {
@@ -39,13 +38,7 @@ PromptAnswer QtOperatorPrompt::Ask(std::string_view text, PromptButtons buttons)
   const QString message = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) return IsYesNo(buttons) ? PromptAnswer::No : PromptAnswer::Cancel;
-  QPointer<QWidget> parent(parent_);
-  if (QThread::currentThread() == app->thread()) return ShowBox(parent, message, buttons);
-  // From the worker: the GUI thread shows the box; this thread waits for the answer.
-  PromptAnswer answer = PromptAnswer::Cancel;
-  QMetaObject::invokeMethod(
-      app, [&] { answer = ShowBox(parent, message, buttons); }, Qt::BlockingQueuedConnection);
-  return answer;
+  return ShowBox(QPointer<QWidget>(parent_), message, buttons);
 }
 
 }  // namespace orvane

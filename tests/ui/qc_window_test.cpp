@@ -47,9 +47,11 @@ class QcWindowTest : public testing::MainWindowTest {
     std::vector<const SampleRecord*> records;
     std::vector<std::shared_ptr<const SampleRecord>> kept;
     for (size_t row = 0; row < samples.size(); ++row) {
-      kept.push_back(window->StoredSample(static_cast<int>(row)));
-      records.push_back(kept.back().get());
       files.push_back(window->session().workspace().FileNameOf(row));
+      auto record = std::make_shared<SampleRecord>();
+      ASSERT_TRUE(ReadSampleFile(*record, DataBase() / files.back()));
+      kept.push_back(record);
+      records.push_back(record.get());
     }
     std::vector<EvaluationRecord> recorded;
     ASSERT_TRUE(qc.EvaluateSamples(standard, files, records, recorded).ok());
