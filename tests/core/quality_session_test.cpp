@@ -101,10 +101,11 @@ struct QualitySession : ::testing::Test {
     EXPECT_TRUE(queue.RunUntil([&] { return view.stored.size() > before && !session->busy(); }));
     return view.stored.empty() ? -1 : view.stored.back();
   }
-  // A DataBase row's sample as its file holds it.
-  std::shared_ptr<const SampleRecord> SampleOf(size_t row) {
+  // The stored sample of a row, as its file holds it.
+  std::shared_ptr<const SampleRecord> Stored(int row) {
     auto record = std::make_shared<SampleRecord>();
-    if (!ReadSampleFile(*record, folder.path() / "DataBase" / session->workspace().FileNameOf(row))) return nullptr;
+    const std::string file = session->workspace().FileNameOf(static_cast<size_t>(row));
+    EXPECT_TRUE(ReadSampleFile(*record, folder.path() / "DataBase" / file)) << file;
     return record;
   }
   std::vector<EvaluationRecord> Of(const std::string& file) {
@@ -118,7 +119,7 @@ TEST_F(QualitySession, MeasurementsAreJudgedWhileAStandardIsActiveAndFollowTheLi
   const int unjudged = Measure();
   ASSERT_GE(unjudged, 0);
   EXPECT_FALSE(std::filesystem::exists(QcDatabasePath(folder.path()))) << "no database until quality control is used";
-  std::shared_ptr<const SampleRecord> first = SampleOf(static_cast<size_t>(unjudged));
+  std::shared_ptr<const SampleRecord> first = Stored(unjudged);
   ASSERT_TRUE(first);
   ToleranceSet t;
   t.conditions = {ColourCondition{}, ColourCondition{Illuminant::A, Observer::Deg10}};
@@ -128,7 +129,7 @@ TEST_F(QualitySession, MeasurementsAreJudgedWhileAStandardIsActiveAndFollowTheLi
 
   const int judged = Measure();
   const std::string judgedFile = session->workspace().FileNameOf(static_cast<size_t>(judged));
-  std::shared_ptr<const SampleRecord> sample = SampleOf(static_cast<size_t>(judged));
+  std::shared_ptr<const SampleRecord> sample = Stored(judged);
   std::vector<EvaluationRecord> records = Of(judgedFile);
   ASSERT_EQ(records.size(), 1u) << judgedFile;
   EXPECT_EQ(records[0].sampleName, sample->name);

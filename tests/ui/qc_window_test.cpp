@@ -51,7 +51,7 @@ class QcWindowTest : public testing::MainWindowTest {
       auto record = std::make_shared<SampleRecord>();
       ASSERT_TRUE(ReadSampleFile(*record, DataBase() / files.back()));
       kept.push_back(record);
-      records.push_back(kept.back().get());
+      records.push_back(record.get());
     }
     std::vector<EvaluationRecord> recorded;
     ASSERT_TRUE(qc.EvaluateSamples(standard, files, records, recorded).ok());
