@@ -1,6 +1,7 @@
 // Quality control: judging one stored sample (its file read) against a standard of three
 // conditions with metamerism indices and recording the evaluation; the statistics over
-// 100,000 recorded evaluations; importing a CxF3 file of 1,000 standards into the database.
+// 100,000 recorded evaluations, reading them all, and what opening their batch table reads;
+// importing a CxF3 file of 1,000 standards into the database.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -112,6 +113,25 @@ void BM_ListEvaluations100000(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ListEvaluations100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What opening the batch table of a standard with 100,000 evaluations reads: their count, the
+// last page of rows (the newest are shown), the statistics and every point of the trend.
+void BM_OpenBatchOf100000(benchmark::State& state) {
+  QcDatabase& db = HundredThousandEvaluations();
+  constexpr long long kPage = 50;
+  for (auto _ : state) {
+    long long count = 0;
+    std::vector<EvaluationRecord> page;
+    EvaluationStatistics statistics;
+    std::vector<TrendPoint> trend;
+    if (!db.CountEvaluations("S", {}, count).ok() || !db.EvaluationsPage("S", {}, count - kPage, kPage, page).ok() ||
+        !db.Statistics("S", {}, statistics).ok() || !db.Trend("S", {}, trend).ok() || page.size() != kPage ||
+        trend.size() != kEvaluations)
+      std::abort();
+    benchmark::DoNotOptimize(trend.data());
+  }
+}
+BENCHMARK(BM_OpenBatchOf100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ImportCxf3Of1000Standards(benchmark::State& state) {
   TempFolder folder;

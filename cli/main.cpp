@@ -38,7 +38,8 @@ constexpr Command kCommands[] = {
      "  orvane-cli standard export NAME... --out FILE.cxf [--program-folder DIR]"},
     {"qc", orvane::cli::RunQc,
      "qc --standard NAME [--record] [--program-folder DIR] FILE...\n"
-     "  orvane-cli qc report --standard NAME --csv FILE.csv [--from DATE] [--to DATE] [--program-folder DIR]"},
+     "  orvane-cli qc report --standard NAME [--out FILE.pdf] [--csv FILE.csv] [--from DATE] [--to DATE]\n"
+     "                [--program-folder DIR]"},
     {"repair", orvane::cli::RunRepair, "repair [--program-folder DIR]   (adds DataBase's unlisted sample files to its list)"},
     {"measure", orvane::cli::RunMeasure,
      "measure (--tcp HOST[:PORT] | --serial DEVICE) [--program-folder DIR] [--count N]\n"

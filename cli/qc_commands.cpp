@@ -18,6 +18,9 @@
 #include "quality/quality.h"
 #include "spectral/colour_engine.h"
 #include "store/sample_folders.h"
+#ifdef ORVANE_WITH_REPORT
+#include "ui/qc_report_writer.h"
+#endif
 
 namespace orvane::cli {
 namespace {
@@ -69,9 +72,21 @@ fs::path ProgramFolderOf(const Parsed& p) {
   return folder ? fs::path(*folder) : fs::path(".");
 }
 
-std::unique_ptr<QcDatabase> OpenDatabase(const char* command, const Parsed& p) {
+// Commands that only read do not make a database in a folder that has none: missing is then
+// set and nullptr returned without a message.
+std::unique_ptr<QcDatabase> OpenDatabase(const char* command, const Parsed& p, bool make = true, bool* missing = nullptr) {
+  const fs::path file = QcDatabasePath(ProgramFolderOf(p));
+  std::error_code ec;
+  if (!make && !fs::exists(file, ec)) {
+    if (missing) {
+      *missing = true;
+    } else {
+      std::fprintf(stderr, "orvane-cli %s: no standard yet (no %s)\n", command, file.c_str());
+    }
+    return nullptr;
+  }
   std::unique_ptr<QcDatabase> db;
-  if (QcStatus status = QcDatabase::Open(QcDatabasePath(ProgramFolderOf(p)), db); !status.ok()) {
+  if (QcStatus status = QcDatabase::Open(file, db); !status.ok()) {
     std::fprintf(stderr, "orvane-cli %s: %s\n", command, status.message.c_str());
     return nullptr;
   }
@@ -221,8 +236,9 @@ int StandardList(const Args& args) {
     std::fprintf(stderr, "orvane-cli %s: takes no arguments but --program-folder\n", command);
     return kBadInput;
   }
-  std::unique_ptr<QcDatabase> db = OpenDatabase(command, p);
-  if (!db) return kBadInput;
+  bool missing = false;
+  std::unique_ptr<QcDatabase> db = OpenDatabase(command, p, false, &missing);
+  if (!db) return missing ? kOk : kBadInput;
   std::vector<Standard> standards;
   if (QcStatus status = db->ListStandards(standards); !status.ok()) return Failed(command, status);
   for (const Standard& s : standards) std::printf("%s\n", ListLine(s).c_str());
@@ -276,7 +292,7 @@ int StandardExport(const Args& args) {
     std::fprintf(stderr, "orvane-cli %s: %s exists and is not a regular file\n", command, out->c_str());
     return kBadInput;
   }
-  std::unique_ptr<QcDatabase> db = OpenDatabase(command, p);
+  std::unique_ptr<QcDatabase> db = OpenDatabase(command, p, false);
   if (!db) return kBadInput;
   std::vector<Standard> standards(p.positional.size());
   for (size_t i = 0; i < standards.size(); ++i)
@@ -327,7 +343,7 @@ int QcJudge(const Args& args) {
   }
   std::vector<SampleRecord> samples;
   if (!ReadSampleFiles(command, p.positional, samples)) return kBadInput;
-  std::unique_ptr<QcDatabase> db = OpenDatabase(command, p);
+  std::unique_ptr<QcDatabase> db = OpenDatabase(command, p, false);
   if (!db) return kBadInput;
   Standard standard;
   if (QcStatus found = db->FindStandard(*name, standard); !found.ok()) return Failed(command, found);
@@ -347,35 +363,62 @@ int QcJudge(const Args& args) {
   return exitStatus;
 }
 
+// An output file may be new or a regular file (a folder or a device is refused).
+bool CheckOutput(const char* command, const std::string* path) {
+  if (!path) return true;
+  std::error_code ec;
+  const fs::file_status status = fs::status(*path, ec);
+  if (fs::exists(status) && !fs::is_regular_file(status)) {
+    std::fprintf(stderr, "orvane-cli %s: %s exists and is not a regular file\n", command, path->c_str());
+    return false;
+  }
+  return true;
+}
+
 int QcReport(const Args& args) {
   const char* command = "qc report";
   Parsed p;
-  if (!ParseArgs(command, args, 1, {"--standard", "--csv", "--from", "--to", "--program-folder"}, {}, p)) return kBadInput;
+  if (!ParseArgs(command, args, 1, {"--standard", "--csv", "--out", "--from", "--to", "--program-folder"}, {}, p))
+    return kBadInput;
   const std::string* name = p.Value("--standard");
   const std::string* csv = p.Value("--csv");
-  if (!name || !csv || !p.positional.empty()) {
-    std::fprintf(stderr, "orvane-cli %s: give --standard NAME and --csv FILE.csv\n", command);
+  const std::string* pdf = p.Value("--out");
+  if (!name || (!csv && !pdf) || !p.positional.empty()) {
+    std::fprintf(stderr, "orvane-cli %s: give --standard NAME and --out FILE.pdf or --csv FILE.csv (or both)\n", command);
     return kBadInput;
   }
-  std::error_code ec;
-  const fs::file_status status = fs::status(*csv, ec);
-  if (fs::exists(status) && !fs::is_regular_file(status)) {
-    std::fprintf(stderr, "orvane-cli %s: %s exists and is not a regular file\n", command, csv->c_str());
+#ifndef ORVANE_WITH_REPORT
+  if (pdf) {
+    std::fprintf(stderr, "orvane-cli %s: this build has no PDF report (built without the GUI); use --csv\n", command);
     return kBadInput;
   }
-  std::unique_ptr<QcDatabase> db = OpenDatabase(command, p);
+#endif
+  if (!CheckOutput(command, csv) || !CheckOutput(command, pdf)) return kBadInput;
+  std::unique_ptr<QcDatabase> db = OpenDatabase(command, p, false);
   if (!db) return kBadInput;
   DateRange range;
   if (const std::string* from = p.Value("--from")) range.from = *from;
   if (const std::string* to = p.Value("--to")) range.to = *to;
+  Standard standard;
   std::vector<EvaluationRecord> records;
   EvaluationStatistics statistics;
+  if (QcStatus found = db->FindStandard(*name, standard); !found.ok()) return Failed(command, found);
   if (QcStatus listed = db->ListEvaluations(*name, range, records); !listed.ok()) return Failed(command, listed);
   if (QcStatus counted = db->Statistics(*name, range, statistics); !counted.ok()) return Failed(command, counted);
-  if (int error = WriteBatchCsv(*csv, records); error != 0) {
-    std::fprintf(stderr, "orvane-cli %s: cannot write %s: %s\n", command, csv->c_str(), std::strerror(error));
-    return kBadInput;
+  if (csv) {
+    if (int error = WriteBatchCsv(*csv, records); error != 0) {
+      std::fprintf(stderr, "orvane-cli %s: cannot write %s: %s\n", command, csv->c_str(), std::strerror(error));
+      return kBadInput;
+    }
   }
+#ifdef ORVANE_WITH_REPORT
+  if (pdf) {
+    if (int error = WriteQcReport({&standard, records, statistics, range}, *pdf); error != 0) {
+      std::fprintf(stderr, "orvane-cli %s: cannot write %s: %s\n", command, pdf->c_str(), std::strerror(error));
+      return kBadInput;
+    }
+  }
+#endif
   const EvaluationStatistics& s = statistics;
   std::printf("count,%lld\nmean,%.4f\nsd,%.4f\nmin,%.4f\nmax,%.4f\npass,%lld\nwarn,%lld\nfail,%lld\n", s.count, s.mean,
               s.standardDeviation, s.minimum, s.maximum, s.pass, s.warn, s.fail);

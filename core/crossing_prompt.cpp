@@ -26,7 +26,7 @@ CrossingPrompt::CrossingPrompt(OwnerQueue& queue, OperatorPrompt& owner, const s
 
 PromptAnswer CrossingPrompt::Ask(std::string_view text, PromptButtons buttons) {
   if (std::this_thread::get_id() == ownerThread_) return owner_.Ask(text, buttons);
-  const PromptAnswer declined = buttons == PromptButtons::YesNo ? PromptAnswer::No : PromptAnswer::Cancel;
+  const PromptAnswer declined = IsYesNo(buttons) ? PromptAnswer::No : PromptAnswer::Cancel;
   auto pending = std::make_shared<PendingAnswer>();
   queue_.Post([pending, question = std::string(text), buttons, &owner = owner_] {
     const PromptAnswer answer = owner.Ask(question, buttons);

@@ -1,6 +1,7 @@
 #include "core/session.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "device/connection_sequence.h"
 #include "foundation/text_io.h"
@@ -34,7 +35,8 @@ Session::Session(const std::filesystem::path& programFolder, const std::filesyst
       self_(std::make_shared<Session*>(this)),
       workerPrompt_(queue, prompt, stopForPrompt_),
       workspace_(programFolder, *this, workerPrompt_),
-      display_(programFolder, dataFolder) {}
+      display_(programFolder, dataFolder),
+      quality_(programFolder, prompt) {}
 
 Session::~Session() {
   self_.reset();
@@ -79,7 +81,19 @@ std::optional<int> Session::deviceCount() const { return count_; }
 
 // --- the device ---------------------------------------------------------------------------
 
+bool Session::BeginMeasurement(const DeviceRequest& request) {
+  if (request.kind != RequestKind::Measure || quality_.readingsPerSample() <= 1) return true;
+  if (averaging_ || !connected_) return false;
+  averaging_ = Averaging{};
+  averaging_->wanted = static_cast<size_t>(quality_.readingsPerSample());
+  return true;
+}
+
 void Session::Place(const DeviceRequest& request) {
+  if (BeginMeasurement(request)) PlaceRequest(request);
+}
+
+void Session::PlaceRequest(const DeviceRequest& request) {
   if (ending_) return;
   PlaceInBackground(request);
   inFlight_ = true;
@@ -98,7 +112,14 @@ void Session::PlaceInBackground(const DeviceRequest& request) {
 
 void Session::PlaceNow(const DeviceRequest& request) {
   view_.RequestPlaced(request);
-  if (workspace_.Submit(request)) awaitingIdle_ = true;
+  const bool reading = averaging_ && request.kind == RequestKind::Measure;
+  workspace_.HoldNextReading(reading);
+  if (workspace_.Submit(request)) {
+    awaitingIdle_ = true;
+    if (reading) averaging_->awaitingReading = true;
+  } else {
+    workspace_.HoldNextReading(false);
+  }
 }
 
 void Session::Tick(SessionTimer timer) {
@@ -116,7 +137,9 @@ void Session::Tick(SessionTimer timer) {
       break;
     case SessionTimer::AutoMeasure:
       // While the link is down the ticks do nothing; measuring resumes when it is up again.
-      if (connected_ && pending_.empty()) PlaceInBackground({RequestKind::Measure});
+      if (connected_ && pending_.empty() && BeginMeasurement({RequestKind::Measure})) {
+        PlaceInBackground({RequestKind::Measure});
+      }
       break;
   }
 }
@@ -179,10 +202,26 @@ void Session::StoreProgressed(size_t done, size_t total) {
   });
 }
 
-void Session::SampleStored(SampleFolder, const std::string&, int row, const SampleRecord&) {
+void Session::SampleStored(SampleFolder folder, const std::string& fileName, int, const SampleRecord& sample) {
   std::weak_ptr<Session*> weak = self_;
-  queue_.Post([weak, row] {
-    if (auto alive = weak.lock()) (*alive)->OnSampleStored(row);
+  // The record is copied for the owner's thread only when a standard judges it.
+  if (folder == SampleFolder::DataBase && quality_.judgesStores()) {
+    queue_.Post([weak, fileName, judged = sample] {
+      if (auto alive = weak.lock()) (*alive)->OnSampleToJudge(fileName, judged);
+    });
+  }
+  const std::string dataBaseFile = folder == SampleFolder::DataBase ? fileName : std::string();
+  queue_.Post([weak, dataBaseFile] {
+    if (auto alive = weak.lock()) (*alive)->OnSampleStored(dataBaseFile);
+  });
+}
+
+void Session::OnSampleToJudge(const std::string& fileName, const SampleRecord& sample) { quality_.Stored(fileName, sample); }
+
+void Session::ReadingHeld() {
+  std::weak_ptr<Session*> weak = self_;
+  queue_.Post([weak] {
+    if (auto alive = weak.lock()) (*alive)->OnReadingHeld();
   });
 }
 
@@ -203,6 +242,7 @@ void Session::OnMessage(DeviceMessage message) {
       break;
     case DeviceMessage::LinkLost:
       connected_ = false;
+      averaging_.reset();  // its readings are dropped: nothing is stored
       awaitingIdle_ = inFlight_ = false;
       pending_.clear();
       sequence_.clear();
@@ -259,6 +299,8 @@ void Session::OnSequenceFinished(bool finished) {
 }
 
 void Session::AfterRequest() {
+  // A measurement of an averaged one that ended without a reading ends it: nothing is stored.
+  if (averaging_ && averaging_->awaitingReading) averaging_.reset();
   count_ = workspace_.device().deviceCount;
   view_.CountChanged();
   if (!pending_.empty()) {
@@ -277,9 +319,11 @@ void Session::AfterRequest() {
   view_.ArmTimer(SessionTimer::Poll, kPollInterval);
 }
 
-void Session::OnSampleStored(int row) {
+void Session::OnSampleStored(const std::string& dataBaseFile) {
+  // The row is looked up now: a delete since the store may have moved it.
+  const int row = dataBaseFile.empty() ? -1 : workspace_.RowOf(dataBaseFile);
   // The view selects the new row first (which shows it as selected rows are shown); a stored
-  // sample is then always shown with its own white and dark.
+  // sample is then always shown with its own white and dark. One deleted meanwhile is not.
   view_.SampleStored(row);
   if (row >= 0) ShowWith(row, false);
 }
@@ -287,11 +331,23 @@ void Session::OnSampleStored(int row) {
 // --- the sample library ---------------------------------------------------------------------
 
 void Session::Rename(int row, const std::string& editedText) {
-  if (workspace_.RenameSample(row, editedText, prompt_) == RenameOutcome::Renamed) view_.RowRenamed(row);
+  const std::string before = workspace_.FileNameOf(static_cast<size_t>(row));
+  if (workspace_.RenameSample(row, editedText, prompt_) != RenameOutcome::Renamed) return;
+  const size_t renamed = static_cast<size_t>(row);
+  quality_.Renamed(before, workspace_.FileNameOf(renamed), workspace_.LabelOf(renamed).name);
+  view_.RowRenamed(row);
 }
 
 void Session::DeleteChecked() {
+  const bool evaluated = quality_.HasDatabase();
+  std::vector<std::string> checked = evaluated ? workspace_.CheckedFileNames() : std::vector<std::string>{};
   if (workspace_.DeleteCheckedSamples(prompt_) == 0) return;
+  if (evaluated) {
+    // The evaluations of the files that left the list are kept, marked.
+    const std::unordered_set<std::string> listed = workspace_.FileNames();
+    std::erase_if(checked, [&](const std::string& f) { return listed.count(f) != 0; });
+    quality_.Deleted(checked);
+  }
   view_.RowsDeleted();
   ClearShown();
 }
@@ -321,6 +377,20 @@ ExportOutcome Session::ExportCgats(FileDialogs& dialogs, std::filesystem::path& 
   return WriteCgats(checked, exportContext(), *path) == 0 ? ExportOutcome::Written : ExportOutcome::Failed;
 }
 
+bool Session::EvaluateChosen(const std::string& standardName, std::vector<EvaluationRecord>& recorded) {
+  std::vector<std::string> files = workspace_.CheckedFileNames();
+  std::vector<std::shared_ptr<const SampleRecord>> records = workspace_.CheckedSamples();
+  if (records.empty() && display_.sampleShown() && shownRow_ >= 0) {
+    files = {workspace_.FileNameOf(static_cast<size_t>(shownRow_))};
+    records = {workspace_.SampleOf(static_cast<size_t>(shownRow_))};
+    if (!records.front()) records.clear();
+  }
+  if (records.empty() || files.size() != records.size()) return false;
+  std::vector<const SampleRecord*> samples;
+  for (const auto& record : records) samples.push_back(record.get());
+  return quality_.EvaluateChosen(standardName, files, samples, recorded).ok();
+}
+
 std::vector<std::shared_ptr<const SampleRecord>> Session::ReportSamples() {
   std::vector<std::shared_ptr<const SampleRecord>> samples = workspace_.CheckedSamples();
   if (samples.empty() && display_.sampleShown()) {
@@ -335,11 +405,13 @@ void Session::ShowWith(int row, bool withCustomReference) {
   if (row < 0) return;
   const std::shared_ptr<const SampleRecord> record = workspace_.SampleOf(static_cast<size_t>(row));
   if (!record) return;
+  shownRow_ = row;
   display_.Show(*record, withCustomReference, spectral()->bandTables);
   view_.ShownChanged();
 }
 
 void Session::ClearShown() {
+  shownRow_ = -1;
   display_.Clear();
   view_.ShownChanged();
 }

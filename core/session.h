@@ -20,6 +20,7 @@
 #include "core/crossing_prompt.h"
 #include "core/owner_queue.h"
 #include "core/sample_display.h"
+#include "core/quality_link.h"
 #include "core/workspace.h"
 #include "device/device_link.h"
 
@@ -42,7 +43,8 @@ class SessionView {
   virtual void CountChanged() {}
   // The shown sample, the references, the comparison or the difference changed.
   virtual void ShownChanged() {}
-  // A received record was stored: its DataBase row (shown now), or -1 for BackUp.
+  // A received record was stored: its DataBase row (shown now), or -1 for BackUp (and for one
+  // deleted before it could be shown).
   virtual void SampleStored(int /*row*/) {}
   virtual void RowRenamed(int /*row*/) {}
   virtual void RowsDeleted() {}
@@ -86,10 +88,11 @@ class Session : private WorkspaceHost {
   // --- read-only views -----------------------------------------------------------------
   const Workspace& workspace() const { return workspace_; }
   const SampleDisplay& display() const { return display_; }
+  int shownRow() const { return shownRow_; }
   std::shared_ptr<const SpectralSetup> spectral() const { return workspace_.spectral(); }
   bool connected() const { return connected_; }
   // A request the operator placed is waiting or running (the connection sequence too).
-  bool busy() const { return inFlight_ || !pending_.empty() || sequenceRunning_; }
+  bool busy() const { return inFlight_ || !pending_.empty() || sequenceRunning_ || averaging_.has_value(); }
   // The operator may place a request of this kind now: connected, nothing of the operator's
   // in flight; copies and moves of the memory over the serial line only.
   bool Allows(RequestKind kind) const;
@@ -100,8 +103,14 @@ class Session : private WorkspaceHost {
   // --- the device ----------------------------------------------------------------------
   // Places the request now, or once the slot is idle (requests waiting for it keep their
   // order). While the link is down it goes into the slot, where the next worker's own first
-  // request replaces it.
+  // request replaces it. With several readings per sample a measurement takes them all (asking
+  // the operator to move the sample between them) and stores their mean; a measurement placed
+  // meanwhile is dropped.
   void Place(const DeviceRequest& request);
+  // An averaged measurement is taking its readings.
+  bool averaging() const { return averaging_.has_value(); }
+  // The readings of the last averaged measurement stored: spread and outliers.
+  const std::optional<ReadingsAssessment>& lastReadings() const { return lastReadings_; }
   // The timer armed through the view has fired.
   void Tick(SessionTimer timer);
   // The automatic-measurement switch: on with the interval text (seconds). False when it was
@@ -111,12 +120,25 @@ class Session : private WorkspaceHost {
   // --- the sample library --------------------------------------------------------------
   size_t sampleCount() const { return workspace_.sampleCount(); }
   SampleLabel LabelOf(size_t row) { return workspace_.LabelOf(row); }
-  std::shared_ptr<const SampleRecord> SampleOf(size_t row) { return workspace_.SampleOf(row); }
   bool IsChecked(size_t row) const { return workspace_.IsChecked(row); }
   void SetChecked(size_t row, bool checked) { workspace_.SetChecked(row, checked); }
   void ToggleAllChecked() { workspace_.ToggleAllChecked(); }
   void Rename(int row, const std::string& editedText);
   void DeleteChecked();
+  // --- quality control -----------------------------------------------------------------
+  // The quality-control database (made when missing); nullptr when it cannot be opened (the
+  // operator has been told).
+  QualityControl* Quality() { return quality_.Open(); }
+  // While a standard is active every sample stored into DataBase (a measurement, an automatic
+  // measurement, a record taken over) is judged against it and the evaluation recorded.
+  QcStatus ActivateStandard(const std::string& name) { return quality_.Activate(name); }
+  void DeactivateStandard() { quality_.Deactivate(); }
+  const Standard* activeStandard() const { return quality_.active(); }
+  // The readings per sample, the observer of the evaluations.
+  QualityLink& quality() { return quality_; }
+  // The checked samples (or the shown one when none is checked) judged against a standard and
+  // recorded; false when nothing was chosen or the record failed (the operator was told).
+  bool EvaluateChosen(const std::string& standardName, std::vector<EvaluationRecord>& recorded);
   // The export button's formats (ui: the format and file dialogs).
   ExportOutcome ExportChecked(ExportUi& ui);
   // The checked samples as a CGATS .ti3 file.
@@ -152,7 +174,8 @@ class Session : private WorkspaceHost {
   // Owner thread.
   void OnMessage(DeviceMessage message);
   void OnSlotIdle();
-  void OnSampleStored(int row);
+  void OnSampleStored(const std::string& dataBaseFile);
+  void OnSampleToJudge(const std::string& fileName, const SampleRecord& sample);
   void FinishSequenceAside();
   void OnSequenceFinished(bool finished);
   // The slot is idle after a request: the next waiting one, or the poll again.
@@ -161,6 +184,24 @@ class Session : private WorkspaceHost {
   // The automatic measurement's: placed like the operator's, but the controls stay usable (its
   // switch above all), and a tick adds nothing while a request waits.
   void PlaceInBackground(const DeviceRequest& request);
+  void PlaceRequest(const DeviceRequest& request);
+  // False when a measurement is to be dropped: an averaged one is taking its readings.
+  bool BeginMeasurement(const DeviceRequest& request);
+  void ReadingHeld() override;  // worker thread
+  // session_averaging.cpp
+  void OnReadingHeld();
+  bool AskToMoveSample();
+  void StoreAveragedReadings();
+  bool ReplaceOutliers(const ReadingsAssessment& assessment);
+
+  struct Averaging {
+    std::vector<SampleRecord> readings;
+    size_t wanted = 0;
+    bool awaitingReading = false;  // a measurement of it is placed and its reading not yet held
+    bool replaced = false;         // outliers are replaced once
+  };
+  std::optional<Averaging> averaging_;
+  std::optional<ReadingsAssessment> lastReadings_;
 
   OwnerQueue& queue_;
   OperatorPrompt& prompt_;
@@ -171,6 +212,8 @@ class Session : private WorkspaceHost {
   CrossingPrompt workerPrompt_;
   Workspace workspace_;
   SampleDisplay display_;
+  QualityLink quality_;
+  int shownRow_ = -1;  // the DataBase row of the shown sample
   LinkTarget target_;
   bool connected_ = false;
   bool awaitingIdle_ = false;  // a request (or the worker's own) runs: nothing may be placed

@@ -1,5 +1,7 @@
 #include "core/workspace.h"
 
+#include <utility>
+
 #include "device/connection_sequence.h"
 #include "store/unlisted_samples.h"
 
@@ -10,6 +12,7 @@ void WorkspaceHost::RepaintRequested() {}
 void WorkspaceHost::SlotIdle() {}
 void WorkspaceHost::StoreProgressed(size_t, size_t) {}
 void WorkspaceHost::SampleStored(SampleFolder, const std::string&, int, const SampleRecord&) {}
+void WorkspaceHost::ReadingHeld() {}
 
 Workspace::Workspace(std::filesystem::path programFolder, WorkspaceHost& host,
                      OperatorPrompt& prompt)
@@ -78,6 +81,15 @@ size_t Workspace::backUpCount() const {
   return library_.files(SampleFolder::BackUp).size();
 }
 
+int Workspace::RowOf(const std::string& fileName) const {
+  std::lock_guard lock(libraryMutex_);
+  const std::vector<std::string>& files = library_.files(SampleFolder::DataBase);
+  for (size_t row = files.size(); row-- > 0;) {
+    if (files[row] == fileName) return static_cast<int>(row);
+  }
+  return -1;
+}
+
 SampleLabel Workspace::LabelOf(size_t row) {
   std::lock_guard lock(libraryMutex_);
   if (row >= library_.rowCount()) return {};
@@ -115,6 +127,27 @@ std::vector<std::shared_ptr<const SampleRecord>> Workspace::CheckedSamples() {
   return library_.CheckedSamples();
 }
 
+std::string Workspace::FileNameOf(size_t row) const {
+  std::lock_guard lock(libraryMutex_);
+  const std::vector<std::string>& files = library_.files(SampleFolder::DataBase);
+  return row < files.size() ? files[row] : std::string();
+}
+
+std::vector<std::string> Workspace::CheckedFileNames() const {
+  std::lock_guard lock(libraryMutex_);
+  const std::vector<std::string>& files = library_.files(SampleFolder::DataBase);
+  std::vector<std::string> checked;
+  for (size_t row = 0; row < files.size(); ++row)
+    if (library_.IsChecked(row)) checked.push_back(files[row]);
+  return checked;
+}
+
+std::unordered_set<std::string> Workspace::FileNames() const {
+  std::lock_guard lock(libraryMutex_);
+  const std::vector<std::string>& files = library_.files(SampleFolder::DataBase);
+  return {files.begin(), files.end()};
+}
+
 RenameOutcome Workspace::RenameSample(int row, const std::string& editedText, OperatorPrompt& prompt) {
   std::lock_guard lock(libraryMutex_);
   return library_.Rename(row, editedText, prompt);
@@ -135,9 +168,28 @@ void Workspace::ExportSamples(const ExportContext& context, ExportUi& ui, Operat
   orvane::ExportSamples(library_, context, ui, prompt);
 }
 
+std::vector<SampleRecord> Workspace::TakeHeldReadings() {
+  std::lock_guard lock(heldMutex_);
+  return std::exchange(held_, {});
+}
+
+StoredSample Workspace::StoreAveraged(SampleRecord mean) {
+  mean.dateTime = LocalDateTimeNow();
+  std::lock_guard lock(libraryMutex_);
+  return library_.Add(SampleFolder::DataBase, std::move(mean));
+}
+
 StoreReport Workspace::StoreReceivedRecords(const std::vector<SampleRecord>& records,
                                             SampleFolder folder, StoreBatch batch) {
   const std::shared_ptr<const SpectralSetup> setup = spectral_.get();
+  if (folder == SampleFolder::DataBase && !records.empty() && holdReading_.exchange(false, std::memory_order_acq_rel)) {
+    {
+      std::lock_guard lock(heldMutex_);
+      for (const SampleRecord& record : records) held_.push_back(CompleteSample(record, folder, *setup));
+    }
+    host_.ReadingHeld();
+    return {};
+  }
   const bool copyOrMove = folder == SampleFolder::BackUp;
   StoreReport report;
   for (size_t i = 0; i < records.size(); ++i) {
@@ -158,11 +210,7 @@ StoreReport Workspace::StoreReceivedRecords(const std::vector<SampleRecord>& rec
     }
   }
   if (!report.unstored.empty() && !copyOrMove) {
-    std::string message = kSampleNotSavedText;
-    for (const UnstoredSample& sample : report.unstored) {
-      message += "\n" + sample.file.substr(std::string_view(FolderName(folder)).size() + 1);
-    }
-    prompt_.Ask(message, PromptButtons::Ok);
+    prompt_.Ask(UnstoredSamplesText(kSampleNotSavedText, report.unstored), PromptButtons::Ok);
   }
   return report;
 }

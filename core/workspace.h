@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "device/device_link.h"
@@ -50,6 +51,8 @@ class WorkspaceHost : public DeviceNotifier {
   // A received record was stored as folder/fileName; row is its DataBase row, -1 for BackUp.
   virtual void SampleStored(SampleFolder folder, const std::string& fileName, int row,
                             const SampleRecord& sample);
+  // A measurement was held as one of several readings (TakeHeldReadings), not stored.
+  virtual void ReadingHeld();
 };
 
 class Workspace : private DeviceWindowRequests {
@@ -112,9 +115,15 @@ class Workspace : private DeviceWindowRequests {
   size_t sampleCount() const;
   size_t backUpCount() const;
   SampleLabel LabelOf(size_t row);
+  // The DataBase row that holds fileName now (looked for from the end); -1 when none does.
+  int RowOf(const std::string& fileName) const;
   // The record of a DataBase row; nullptr for no such row.
   std::shared_ptr<const SampleRecord> SampleOf(size_t row);
   bool IsChecked(size_t row) const;
+  // The DataBase file of a row ("" for no such row), and of every checked row.
+  std::string FileNameOf(size_t row) const;
+  std::vector<std::string> CheckedFileNames() const;
+  std::unordered_set<std::string> FileNames() const;
   void SetChecked(size_t row, bool checked);
   void ToggleAllChecked();
   bool AnyChecked() const;
@@ -125,6 +134,16 @@ class Workspace : private DeviceWindowRequests {
   // how many were added at the end.
   size_t OfferUnlistedSamples(OperatorPrompt& prompt);
   void ExportSamples(const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt);
+
+  // --- averaged readings -----------------------------------------------------------------
+  // While set, the next measurement the worker receives for DataBase is held, completed with
+  // the set-up, as a reading (the host hears ReadingHeld) instead of being stored; holding one
+  // clears it. Set only while the slot is idle, before placing the measurement.
+  void HoldNextReading(bool hold) { holdReading_.store(hold, std::memory_order_release); }
+  std::vector<SampleRecord> TakeHeldReadings();
+  // The mean of several readings stored into DataBase as it is (its values are kept; only the
+  // time is now's).
+  StoredSample StoreAveraged(SampleRecord mean);
 
  private:
   StoreReport StoreReceivedRecords(const std::vector<SampleRecord>& records,
@@ -142,6 +161,9 @@ class Workspace : private DeviceWindowRequests {
   mutable std::recursive_mutex libraryMutex_;
   SampleLibrary library_;
   std::unique_ptr<DeviceLink> link_;
+  std::atomic<bool> holdReading_{false};
+  std::mutex heldMutex_;
+  std::vector<SampleRecord> held_;
 };
 
 }  // namespace orvane

@@ -216,13 +216,9 @@ void StoreReceived(CommandContext& context, DeviceWindowRequests& window, const 
   outcome.unstored = std::move(report.unstored);
   if (!outcome.unstored.empty()) NoteFailure(context, FailureReason::FileNotWritten);
   if (plan.doneText.empty()) return;
-  std::string message(plan.doneText);
-  if (!outcome.unstored.empty()) {
-    message = device_text::kStoreFailed;
-    for (const UnstoredSample& sample : outcome.unstored) {
-      message += "\n" + sample.file.substr(sample.file.find('/') + 1);
-    }
-  }
+  const std::string message = outcome.unstored.empty()
+                                  ? std::string(plan.doneText)
+                                  : UnstoredSamplesText(device_text::kStoreFailed, outcome.unstored);
   context.prompt.Ask(message, PromptButtons::Ok);
 }
 

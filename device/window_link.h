@@ -1,7 +1,7 @@
-// How the worker reaches the window: notifications it posts (asynchronous, in posting order)
-// and requests it makes synchronously (storing received samples, repainting, re-arming the
-// poll timer). The GUI implements both on its own thread; the command-line tool and the tests
-// serve them directly. Message boxes go through OperatorPrompt (foundation/operator_prompt.h).
+// How the worker reaches its owner: notifications it posts (asynchronous, in posting order)
+// and requests it makes on its own thread (storing received samples, repainting, the slot
+// fallen idle). The workspace serves the requests there and passes news on as posts. Message
+// boxes go through OperatorPrompt (foundation/operator_prompt.h).
 #pragma once
 
 #include <string>
@@ -30,13 +30,13 @@ class DeviceNotifier {
 class DeviceWindowRequests {
  public:
   virtual ~DeviceWindowRequests() = default;
-  // Stores every record, in order, as a new sample of the folder (StoreSample). Blocks the
-  // worker until done; the window must not use its sample data meanwhile.
+  // Stores every record, in order, as a new sample of the folder (StoreSample), on the worker's
+  // thread; returns when they are stored.
   virtual StoreReport StoreReceivedRecords(const std::vector<SampleRecord>& records,
                                            SampleFolder folder, StoreBatch batch = {}) = 0;
   // The whole window should repaint (after the requests whose plan says so).
   virtual void Invalidate() = 0;
-  // (Re)starts the 800 ms poll timer; called after every finished command.
+  // The slot is idle again after a finished command: the owner re-arms its 800 ms poll.
   virtual void ArmPollTimer() = 0;
 };
 

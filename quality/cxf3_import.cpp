@@ -190,6 +190,10 @@ Standard StandardOf(const xmlNode* object, const std::map<std::string, Specifica
   return s;
 }
 
+// libxml2 prints some errors (of the encoding conversion among them) through its generic
+// handler whatever the parser's options say; the reader reports them itself.
+void IgnoreLibxml2Message(void*, const char*, ...) {}
+
 std::string ParseError(xmlParserCtxt* context) {
   const xmlError* error = xmlCtxtGetLastError(context);
   if (!error || !error->message) return "not well-formed XML";
@@ -205,6 +209,7 @@ ImportedStandards ReadCxf3Standards(std::string_view bytes, std::string_view fil
     if (bytes.size() > kMaxStandardsFileBytes) throw Failure{FormatC("larger than %zu bytes", kMaxStandardsFileBytes)};
     if (bytes.find("<!DOCTYPE") != std::string_view::npos || bytes.find("<!ENTITY") != std::string_view::npos)
       throw Failure{"has a document type declaration (DTD or entities), which is not read"};
+    xmlSetGenericErrorFunc(nullptr, IgnoreLibxml2Message);
     std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(xmlNewParserCtxt(), xmlFreeParserCtxt);
     if (!context) throw Failure{"out of memory"};
     std::unique_ptr<xmlDoc, DocumentDeleter> doc(

@@ -25,6 +25,8 @@ constexpr std::string_view kAfterPrefix = "\x7f";
 
 QcStatus Error(QcErrorKind kind, std::string message) { return {kind, std::move(message)}; }
 
+std::string UpperBound(const DateRange& range) { return range.to + std::string(kAfterPrefix); }
+
 QcErrorKind KindOfSystemError(int error, QcErrorKind otherwise) {
   if (error == ENOSPC || error == EDQUOT || error == EFBIG) return QcErrorKind::DiskFull;
   if (error == EROFS || error == EACCES || error == EPERM) return QcErrorKind::ReadOnly;
@@ -478,9 +480,52 @@ QcStatus QcDatabase::ReadEvaluations(std::string_view where, const std::function
 
 QcStatus QcDatabase::ListEvaluations(const std::string& standardName, const DateRange& range,
                                      std::vector<EvaluationRecord>& records) {
-  const std::string to = range.to.empty() ? std::string(kAfterPrefix) : range.to + std::string(kAfterPrefix);
+  const std::string to = UpperBound(range);
   return ReadEvaluations("WHERE s.name = ?1 AND e.evaluated_at >= ?2 AND e.evaluated_at < ?3",
                          [&](SqliteStatement& s) { s.Bind(1, standardName).Bind(2, range.from).Bind(3, to); }, records);
+}
+
+QcStatus QcDatabase::CountEvaluations(const std::string& standardName, const DateRange& range, long long& count) {
+  count = 0;
+  long long id = 0;
+  if (QcStatus found = StandardId(standardName, id); !found.ok()) return found;
+  SqliteStatement* s = statements_->Get(
+      "SELECT count(*) FROM evaluations WHERE standard_id = ?1 AND evaluated_at >= ?2 AND evaluated_at < ?3");
+  if (!s) return StatusOf(db_, sqlite3_errcode(db_), "cannot count the evaluations");
+  s->Bind(1, static_cast<int64_t>(id)).Bind(2, range.from).Bind(3, UpperBound(range));
+  const int result = s->Step();
+  if (result == SQLITE_ROW) count = s->Int(0);
+  s->Reset();
+  return StatusOf(db_, result, "cannot count the evaluations");
+}
+
+QcStatus QcDatabase::EvaluationsPage(const std::string& standardName, const DateRange& range, long long first,
+                                     long long count, std::vector<EvaluationRecord>& records) {
+  const std::string to = UpperBound(range);
+  return ReadEvaluations(
+      "WHERE e.id IN (SELECT id FROM evaluations WHERE standard_id = (SELECT id FROM standards WHERE name = ?1) "
+      "AND evaluated_at >= ?2 AND evaluated_at < ?3 ORDER BY evaluated_at, id LIMIT ?4 OFFSET ?5)",
+      [&](SqliteStatement& s) {
+        s.Bind(1, standardName).Bind(2, range.from).Bind(3, to).Bind(4, static_cast<int64_t>(count))
+            .Bind(5, static_cast<int64_t>(first));
+      },
+      records);
+}
+
+QcStatus QcDatabase::Trend(const std::string& standardName, const DateRange& range, std::vector<TrendPoint>& points) {
+  points.clear();
+  long long id = 0;
+  if (QcStatus found = StandardId(standardName, id); !found.ok()) return found;
+  SqliteStatement* s = statements_->Get(
+      "SELECT evaluated_at, delta_e, verdict FROM evaluations WHERE standard_id = ?1 AND evaluated_at >= ?2 "
+      "AND evaluated_at < ?3 ORDER BY evaluated_at, id");
+  if (!s) return StatusOf(db_, sqlite3_errcode(db_), "cannot read the trend");
+  s->Bind(1, static_cast<int64_t>(id)).Bind(2, range.from).Bind(3, UpperBound(range));
+  int result;
+  while ((result = s->Step()) == SQLITE_ROW)
+    points.push_back({s->Text(0), s->Real(1), static_cast<Verdict>(std::clamp<int64_t>(s->Int(2), 0, 2))});
+  s->Reset();
+  return StatusOf(db_, result, "cannot read the trend");
 }
 
 QcStatus QcDatabase::EvaluationsOfSample(const std::string& sampleFile, std::vector<EvaluationRecord>& records) {
@@ -494,8 +539,7 @@ QcStatus QcDatabase::Statistics(const std::string& standardName, const DateRange
   SqliteStatement* s = statements_->Get(
       "SELECT delta_e, verdict FROM evaluations WHERE standard_id = ?1 AND evaluated_at >= ?2 AND evaluated_at < ?3");
   if (!s) return StatusOf(db_, sqlite3_errcode(db_), "cannot compute the statistics");
-  const std::string to = range.to.empty() ? std::string(kAfterPrefix) : range.to + std::string(kAfterPrefix);
-  s->Bind(1, static_cast<int64_t>(id)).Bind(2, range.from).Bind(3, to);
+  s->Bind(1, static_cast<int64_t>(id)).Bind(2, range.from).Bind(3, UpperBound(range));
   // Welford's running mean and sum of squared deviations: no cancellation for large counts.
   double mean = 0, squares = 0;
   int result;

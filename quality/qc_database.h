@@ -34,6 +34,13 @@ struct DateRange {
   std::string from, to;
 };
 
+// One point of the trend chart: an evaluation's time, ΔE under the primary condition, verdict.
+struct TrendPoint {
+  std::string time;
+  double deltaE = 0;
+  Verdict verdict = Verdict::Pass;
+};
+
 struct EvaluationStatistics {
   long long count = 0;
   double mean = 0, standardDeviation = 0, minimum = 0, maximum = 0;  // of ΔE under the primary condition
@@ -74,6 +81,12 @@ class QcDatabase {
   // Oldest first.
   QcStatus ListEvaluations(const std::string& standardName, const DateRange& range, std::vector<EvaluationRecord>& records);
   QcStatus EvaluationsOfSample(const std::string& sampleFile, std::vector<EvaluationRecord>& records);
+  // What the batch table shows without reading everything: how many, the rows first ..
+  // first + count - 1 of ListEvaluations' order, and every evaluation's point of the trend.
+  QcStatus CountEvaluations(const std::string& standardName, const DateRange& range, long long& count);
+  QcStatus EvaluationsPage(const std::string& standardName, const DateRange& range, long long first, long long count,
+                           std::vector<EvaluationRecord>& records);
+  QcStatus Trend(const std::string& standardName, const DateRange& range, std::vector<TrendPoint>& points);
   QcStatus Statistics(const std::string& standardName, const DateRange& range, EvaluationStatistics& statistics);
 
   // What the sample list did to a sample file: its evaluations follow a rename (file and

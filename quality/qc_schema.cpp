@@ -58,7 +58,14 @@ CREATE TABLE condition_values(
   PRIMARY KEY(evaluation_id, position)) WITHOUT ROWID;
 )sql";
 
-constexpr const char* kSteps[] = {kVersion1};
+// Version 2: the time index also orders by id and covers ΔE and the verdict, so that the batch
+// table reads a page in the list's order, and the statistics and the trend read no row.
+constexpr const char* kVersion2 = R"sql(
+DROP INDEX evaluations_by_time;
+CREATE INDEX evaluations_by_time ON evaluations(standard_id, evaluated_at, id, delta_e, verdict);
+)sql";
+
+constexpr const char* kSteps[] = {kVersion1, kVersion2};
 
 }  // namespace
 

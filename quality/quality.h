@@ -11,4 +11,5 @@
 #include "quality/spectrum_grid.h"    // other files' spectra brought to the engine's 5 nm grid
 #include "quality/standard.h"         // standards, tolerance sets, their rules and text form
 #include "quality/standard_import.h"  // CGATS and CxF3 readers
+#include "quality/tolerance_outline.h"  // the tolerance in the a*b* plane
 #include "quality/verdict.h"          // the verdict rules

@@ -7,7 +7,7 @@
 namespace orvane {
 
 std::string SpectrumProblem(double firstNm, double stepNm, std::span<const double> values) {
-  if (!std::isfinite(firstNm) || firstNm < 0) return "the first wavelength is not a wavelength";
+  if (!std::isfinite(firstNm) || firstNm < 0) return FormatC("the first wavelength (%g nm) is negative or not a number", firstNm);
   if (!std::isfinite(stepNm) || stepNm != std::floor(stepNm) || stepNm < kMinSpectralStepNm || stepNm > kMaxSpectralStepNm)
     return FormatC("the wavelength interval %g nm is not a whole number from %d to %d nm", stepNm, kMinSpectralStepNm,
                    kMaxSpectralStepNm);

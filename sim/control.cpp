@@ -151,6 +151,14 @@ std::string RunControlLine(Instrument& instrument, const std::string& line) {
     instrument.SetClaimedCount(n);
     return "ok claim " + t[1];
   }
+  if (word == "shape" && t.size() == 2 && t[1] == "off") {
+    instrument.SetFixedShape(kNoClaim);
+    return "ok shape off";
+  }
+  if (word == "shape" && t.size() == 2 && ParseCount(t[1], 0, kMostClaim, &n)) {
+    instrument.SetFixedShape(n);
+    return "ok shape " + t[1];
+  }
   if (word == "timing") return SetTiming(instrument, t);
   if (word == "ping" && t.size() == 1) return "ok pong";
   if (word == "quit" && t.size() == 1) {

@@ -86,6 +86,11 @@ void Instrument::SetMeasDelay(int ms) {
   state_.measDelayMs = ms;
 }
 
+void Instrument::SetFixedShape(long shape) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  state_.fixedShape = shape;
+}
+
 void Instrument::SetClaimedCount(long count) {
   std::lock_guard<std::mutex> lock(mutex_);
   state_.claimedCount = count;

@@ -43,6 +43,9 @@ class Instrument {
   void SetMeasDelay(int ms);
   // kNoClaim ends the claim.
   void SetClaimedCount(long count);
+  // Every sample from now on has sample shape's reflectance curve (its noise its own); kNoClaim:
+  // each its own again.
+  void SetFixedShape(long shape);
   void SetPacing(const SlowPacing& pacing);
   void SetTiming(const TimingSettings& timing);
   TimingSettings Timing();

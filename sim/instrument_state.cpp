@@ -88,6 +88,7 @@ void MeasureDark(InstrumentState& state) {
 
 StoredRecord MeasureSample(InstrumentState& state) {
   const uint64_t index = state.samplesTaken++;
+  const uint64_t shape = state.fixedShape >= 0 ? static_cast<uint64_t>(state.fixedShape) : index;
   StoredRecord record;
   record.conditions = TakeConditions(state);
   record.nir.white = state.white.nir;
@@ -95,9 +96,9 @@ StoredRecord MeasureSample(InstrumentState& state) {
   record.vis.white = state.white.vis;
   record.vis.dark = state.dark.vis;
   record.nir.signal =
-      SampleSignal(state.calibration, Channel::Nir, state.seed, index, record.nir.white, record.nir.dark);
+      SampleSignal(state.calibration, Channel::Nir, state.seed, index, shape, record.nir.white, record.nir.dark);
   record.vis.signal =
-      SampleSignal(state.calibration, Channel::Vis, state.seed, index, record.vis.white, record.vis.dark);
+      SampleSignal(state.calibration, Channel::Vis, state.seed, index, shape, record.vis.white, record.vis.dark);
   return record;
 }
 

@@ -55,6 +55,7 @@ struct InstrumentState {
   uint64_t whiteGeneration = 0;
   uint64_t darkGeneration = 0;
   uint64_t samplesTaken = 0;     // numbers the samples, measured or stored
+  long fixedShape = kNoClaim;    // >= 0: every sample has this sample's reflectance curve
   uint64_t environmentStep = 0;  // advances with every measurement
   std::vector<StoredRecord> memory;  // oldest first
   int measDelayMs = 0;

@@ -143,9 +143,9 @@ Signal DarkSignal(Channel channel, uint64_t seed, uint64_t generation) {
 }
 
 Signal SampleSignal(const Calibration& calibration, Channel channel, uint64_t seed, uint64_t sampleIndex,
-                    const Signal& white, const Signal& dark) {
+                    uint64_t shapeIndex, const Signal& white, const Signal& dark) {
   const Polynomial& poly = channel == Channel::Nir ? calibration.nir : calibration.vis;
-  const Reflectance reflectance = MakeReflectance(seed, sampleIndex);
+  const Reflectance reflectance = MakeReflectance(seed, shapeIndex);
   Signal signal{};
   for (int i = 0; i < kPixels; ++i) {
     const double span = static_cast<double>(white[i]) - dark[i];

@@ -36,10 +36,11 @@ double EvaluatePolynomial(const Polynomial& c, int pixelIndex);
 // The 96 bytes of the calibration memory: NIR c0..c5, then VIS c0..c5, little-endian doubles.
 std::array<uint8_t, kCalibrationBytes> CalibrationMemory(const Calibration& calibration);
 
-// generation numbers the successive reference measurements; sampleIndex the samples.
+// generation numbers the successive reference measurements; sampleIndex the samples (their
+// noise), shapeIndex the reflectance curve (sampleIndex unless one sample is measured again).
 Signal WhiteSignal(const Calibration& calibration, Channel channel, uint64_t seed, uint64_t generation);
 Signal DarkSignal(Channel channel, uint64_t seed, uint64_t generation);
 Signal SampleSignal(const Calibration& calibration, Channel channel, uint64_t seed, uint64_t sampleIndex,
-                    const Signal& white, const Signal& dark);
+                    uint64_t shapeIndex, const Signal& white, const Signal& dark);
 
 }  // namespace orvane::sim

@@ -19,8 +19,14 @@ void CompleteChannel(const ChannelData& in, const PixelFloats& wavelengths, Chan
 
 std::string LocalDateTimeNow() { return LocalDateTimeText(); }
 
-StoredSample StoreSample(const SampleRecord& incoming, SampleFolder folder, const SpectralSetup& setup,
-                         SampleLibrary& library, const std::function<std::string()>& now) {
+std::string UnstoredSamplesText(std::string_view head, const std::vector<UnstoredSample>& unstored) {
+  std::string text(head);
+  for (const UnstoredSample& sample : unstored) text += "\n" + sample.file.substr(sample.file.find('/') + 1);
+  return text;
+}
+
+SampleRecord CompleteSample(const SampleRecord& incoming, SampleFolder folder, const SpectralSetup& setup,
+                            const std::function<std::string()>& now) {
   SampleRecord s;
   CompleteChannel(incoming.nir, setup.nirWavelengths, s.nir);
   CompleteChannel(incoming.vis, setup.visWavelengths, s.vis);
@@ -33,7 +39,12 @@ StoredSample StoreSample(const SampleRecord& incoming, SampleFolder folder, cons
   s.temperature = incoming.temperature;
   s.humidity = incoming.humidity;
   StoreColour(s, ColourFromBands(OwnBandReflectance(s), setup.bandTables));
-  return library.Add(folder, std::move(s));
+  return s;
+}
+
+StoredSample StoreSample(const SampleRecord& incoming, SampleFolder folder, const SpectralSetup& setup,
+                         SampleLibrary& library, const std::function<std::string()>& now) {
+  return library.Add(folder, CompleteSample(incoming, folder, setup, now));
 }
 
 }  // namespace orvane

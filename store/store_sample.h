@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "spectral/sample_record.h"
@@ -31,6 +32,10 @@ struct StoreReport {
   std::vector<UnstoredSample> unstored;
 };
 
+// The operator's message for samples that could not be stored: head, then each file's name
+// without its folder on a line of its own.
+std::string UnstoredSamplesText(std::string_view head, const std::vector<UnstoredSample>& unstored);
+
 // Where a batch stands in a longer run of records: a copy or move is stored in batches, so that
 // memory holds one batch whatever the instrument's count. total 0: the batch is the whole run.
 struct StoreBatch {
@@ -41,6 +46,10 @@ struct StoreBatch {
 // The local time as a DataBase sample gets it: "%04d/%02d/%02d %02d:%02d:%02d".
 std::string LocalDateTimeNow();
 
+// A received record completed with the set-up as it would be stored (wavelengths, pixel and
+// band values, colour, the time below).
+SampleRecord CompleteSample(const SampleRecord& incoming, SampleFolder folder, const SpectralSetup& setup,
+                            const std::function<std::string()>& now = LocalDateTimeNow);
 // Completes incoming with the set-up and adds it to the library's folder. DataBase samples get
 // the time now gives, BackUp samples keep the instrument's time stamp.
 StoredSample StoreSample(const SampleRecord& incoming, SampleFolder folder, const SpectralSetup& setup,

@@ -17,7 +17,7 @@
 namespace orvane {
 namespace {
 
-// Template 180: 208 x 141 dialog units.
+// 208 x 141 dialog units.
 constexpr int kDialogWidthUnits = 208;
 constexpr int kDialogHeightUnits = 141;
 constexpr const char* kCaption = "通信方法選択";

@@ -1,4 +1,4 @@
-// The connection-method dialog (template 180): serial port or Wi-Fi, asked at every start.
+// The connection-method dialog: serial port or Wi-Fi, asked at every start.
 #pragma once
 
 #include <QDialog>
@@ -15,7 +15,6 @@ namespace orvane {
 struct AppContext;
 class OperatorPrompt;
 
-// Control ids of template 180; each control's objectName is its id ("1064").
 // The controls' object names, by role.
 constexpr const char* kComRadioName = "comRadio";
 constexpr const char* kPortComboName = "portCombo";

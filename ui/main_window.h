@@ -87,9 +87,6 @@ class MainWindow : public QDialog, private SessionView {
   const SampleRecord& currentSample() const { return session_->display().shownSample(); }
   bool connected() const { return session_->connected(); }
   bool busy() const { return session_->busy(); }
-  bool useCustomReference() const { return session_->display().customReferenceOn(); }
-  // The stored record of a list row (nullptr for none).
-  std::shared_ptr<const SampleRecord> StoredSample(int row) const { return session_->SampleOf(static_cast<size_t>(row)); }
   const GraphRange& range() const { return range_; }
   bool pollTimerActive() const;
   bool autoTimerActive() const;

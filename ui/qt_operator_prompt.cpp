@@ -5,7 +5,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QThread>
 
 namespace orvane {
 namespace {
@@ -40,13 +39,7 @@ PromptAnswer QtOperatorPrompt::Ask(std::string_view text, PromptButtons buttons)
   const QString message = Translated(text);
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) return IsYesNo(buttons) ? PromptAnswer::No : PromptAnswer::Cancel;
-  QPointer<QWidget> parent(parent_);
-  if (QThread::currentThread() == app->thread()) return ShowBox(parent, message, buttons);
-  // From the worker: the GUI thread shows the box; this thread waits for the answer.
-  PromptAnswer answer = PromptAnswer::Cancel;
-  QMetaObject::invokeMethod(
-      app, [&] { answer = ShowBox(parent, message, buttons); }, Qt::BlockingQueuedConnection);
-  return answer;
+  return ShowBox(QPointer<QWidget>(parent_), message, buttons);
 }
 
 }  // namespace orvane

@@ -1,5 +1,5 @@
-// Message boxes on the screen for the logic that asks the operator. Callable from any thread:
-// a call from another thread blocks until the GUI thread has shown the box and it was answered.
+// Message boxes on the screen for the logic that asks the operator, on the GUI thread (the
+// worker's questions reach it through the session's CrossingPrompt).
 #pragma once
 
 #include "foundation/operator_prompt.h"

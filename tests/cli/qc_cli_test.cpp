@@ -4,6 +4,7 @@
 #include <sys/mount.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -142,6 +143,33 @@ TEST_F(QcCli, RecordedEvaluationsMakeTheBatchCsvAndItsStatistics) {
   EXPECT_NE(rows[3].find(",不合格," + SampleFileName(samples[2]) + ","), std::string::npos) << rows[3];
 }
 
+// The output of a shell command, or "" when it failed.
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    if (::pclose(pipe) != 0) out.clear();
+  }
+  return out;
+}
+
+TEST_F(QcCli, TheQualityControlReportHasTheStandardTheTableAndAPagePerSample) {
+  const std::string cli = ORVANE_BUILD_DIR "/orvane-cli";
+  if (std::system(("'" + cli + "' report --help >/dev/null 2>&1").c_str()) != 0) GTEST_SKIP() << "built without the GUI";
+  if (std::system("command -v pdftotext >/dev/null && command -v pdfinfo >/dev/null") != 0) GTEST_SKIP() << "no poppler-utils";
+  ASSERT_EQ(RunCli(program, {"standard", "add", "Red", "--from", files[0], "--conditions", "D65/10,A/10", "--note", "Kunde 7"}).status, 0);
+  ASSERT_EQ(RunCli(program, Args({"qc", "--standard", "Red", "--record"}, files)).status, 1);
+  const CliResult run = RunCli(program, {"qc", "report", "--standard", "Red", "--out", "qc.pdf"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string pdf = (program / "qc.pdf").string();
+  EXPECT_NE(Output("pdfinfo '" + pdf + "'").find("Pages:           4"), std::string::npos) << "the first page and one per sample";
+  const std::string text = Output("pdftotext '" + pdf + "' -");
+  for (const char* expected : {"Red", "Kunde 7", "D65/10 A/10", "Std", "Near", "Far", "合格", "不合格", "MI A/10", "総合判定"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+  EXPECT_EQ(RunCli(program, {"qc", "report", "--standard", "Red", "--out", "DataBase"}).status, 2);
+}
+
 TEST_F(QcCli, ALabStandardTakesOneConditionOnly) {
   CliResult run = RunCli(program, {"standard", "add", "Paper", "--lab", "95,0.5,-2", "--condition", "D50/2"});
   ASSERT_EQ(run.status, 0) << run.err;
@@ -193,6 +221,16 @@ TEST_F(QcCli, ImportedAndExportedStandardsJudgeAlike) {
   }
 }
 
+TEST_F(QcCli, CommandsThatOnlyReadMakeNoDatabase) {
+  EXPECT_EQ(RunCli(program, {"standard", "list"}).status, 0);
+  const CliResult qc = RunCli(program, {"qc", "--standard", "Red", files[0]});
+  EXPECT_EQ(qc.status, 2);
+  EXPECT_NE(qc.err.find("no standard yet"), std::string::npos) << qc.err;
+  EXPECT_EQ(RunCli(program, {"standard", "export", "Red", "--out", "x.cxf"}).status, 2);
+  EXPECT_EQ(RunCli(program, {"qc", "report", "--standard", "Red", "--csv", "x.csv"}).status, 2);
+  EXPECT_FALSE(std::filesystem::exists(program / "QC"));
+}
+
 TEST_F(QcCli, BadInputIsNamedWithExitStatusTwoAndStoresNothing) {
   ASSERT_EQ(RunCli(program, {"standard", "add", "Red", "--from", files[0]}).status, 0);
   ASSERT_EQ(WriteFileAtomic(program / "bomb.cxf", "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY a \"aaaa\">]><a>&a;</a>"), 0);
@@ -228,15 +266,16 @@ TEST_F(QcCli, BadInputIsNamedWithExitStatusTwoAndStoresNothing) {
   EXPECT_EQ(Lines(list.out).size(), 1u) << list.out;
 }
 
-TEST_F(QcCli, ARecordThatCannotBeWrittenIsExitTwoAfterTheResults) {
-  ASSERT_EQ(RunCli(program, {"standard", "add", "Red", "--from", files[0]}).status, 0);
+TEST_F(QcCli, ADatabaseThatCannotBeWrittenIsExitTwo) {
   const std::filesystem::path qc = program / "QC";
-  if (::mount("tmpfs", qc.c_str(), "tmpfs", MS_RDONLY, "size=64k") != 0)
-    GTEST_SKIP() << "cannot mount a read-only tmpfs here";
+  std::filesystem::create_directories(qc);
+  if (::mount("tmpfs", qc.c_str(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
   struct Unmount {
     std::filesystem::path at;
     ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
   } unmount{qc};
+  ASSERT_EQ(RunCli(program, {"standard", "add", "Red", "--from", files[0]}).status, 0);
+  ASSERT_EQ(::mount("tmpfs", qc.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
   const CliResult run = RunCli(program, {"qc", "--standard", "Red", "--record", files[0]});
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("cannot be written"), std::string::npos) << run.err;

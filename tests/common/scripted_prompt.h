@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@ namespace orvane::testing {
 class ScriptedPrompt : public OperatorPrompt {
  public:
   PromptAnswer Ask(std::string_view text, PromptButtons buttons) override {
+    if (beforeAnswer) beforeAnswer(text);
     std::lock_guard lock(mutex_);
     texts_.emplace_back(text);
     buttons_.push_back(buttons);
@@ -27,6 +29,10 @@ class ScriptedPrompt : public OperatorPrompt {
     if (IsYesNo(buttons)) return PromptAnswer::Yes;
     return buttons == PromptButtons::Ok ? PromptAnswer::Ok : okCancelDefault_;
   }
+
+  // Called with each question before it is answered (on the asking thread): what the operator
+  // does meanwhile. Set before anything may ask.
+  std::function<void(std::string_view)> beforeAnswer;
 
   // The next questions get these answers, in order, whatever their buttons.
   void Script(std::vector<PromptAnswer> answers) {

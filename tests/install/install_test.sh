@@ -31,7 +31,7 @@ info=$(dpkg-deb --info "${debs[0]}")
 grep -q '^ Package: orvane$' <<<"$info" || fail "package name: $info"
 depends=$(grep '^ Depends:' <<<"$info") || fail "no Depends: $info"
 # The linked libraries with the least versions dpkg-shlibdeps found; the loaded-only packages.
-for package in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6network6 libqt6svg6; do
+for package in libc6 libstdc++6 libsqlite3-0 libxml2 libqt6core6 libqt6widgets6 libqt6network6 libqt6svg6; do
   grep -qE -- "[ ,]${package//+/\\+} \(>= [^)]+\)" <<<"$depends" || fail "Depends lacks $package with a version: $depends"
 done
 for package in qt6-qpa-plugins qt6-translations-l10n; do

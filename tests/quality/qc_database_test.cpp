@@ -267,3 +267,75 @@ TEST_F(QcDatabaseTest, AFileThatIsNoDatabaseIsReportedAsSuch) {
 
 }  // namespace
 }  // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST_F(QcDatabaseTest, PagesCountAndTrendFollowTheListsOrder) {
+  Standard standard = SpectrumStandard("S", BumpSpectrum(0.2, 0.4, 560));
+  ASSERT_TRUE(db->AddStandard(standard).ok());
+  // Equal times on purpose: the order is time, then the order of recording.
+  for (int i = 0; i < 25; ++i)
+    Record(standard, "s" + std::to_string(i) + ".csv", BumpSpectrum(0.2, 0.4, 560 + i * 0.3),
+           FormatC("2024/05/%02d 10:00:00", 10 + (i * 7) % 5));
+  std::vector<EvaluationRecord> all, page;
+  ASSERT_TRUE(db->ListEvaluations("S", {}, all).ok());
+  ASSERT_EQ(all.size(), 25u);
+  for (size_t i = 1; i < all.size(); ++i)
+    ASSERT_TRUE(all[i - 1].time < all[i].time || (all[i - 1].time == all[i].time && all[i - 1].id < all[i].id));
+  const struct {
+    long long first, count;
+    size_t expected;
+  } pages[] = {{0, 10, 10}, {10, 10, 10}, {20, 10, 5}, {30, 10, 0}};
+  for (const auto& p : pages) {
+    ASSERT_TRUE(db->EvaluationsPage("S", {}, p.first, p.count, page).ok());
+    ASSERT_EQ(page.size(), p.expected) << p.first;
+    for (size_t i = 0; i < page.size(); ++i) {
+      EXPECT_EQ(page[i].id, all[p.first + i].id) << p.first + i;
+      EXPECT_EQ(page[i].result.conditions[0].deltaE, all[p.first + i].result.conditions[0].deltaE);
+    }
+  }
+  long long count = 0;
+  ASSERT_TRUE(db->CountEvaluations("S", {"2024/05/11", "2024/05/12"}, count).ok());
+  ASSERT_TRUE(db->ListEvaluations("S", {"2024/05/11", "2024/05/12"}, page).ok());
+  EXPECT_EQ(count, static_cast<long long>(page.size()));
+  EXPECT_EQ(count, 10);
+  std::vector<TrendPoint> trend;
+  ASSERT_TRUE(db->Trend("S", {}, trend).ok());
+  ASSERT_EQ(trend.size(), all.size());
+  for (size_t i = 0; i < all.size(); ++i) {
+    EXPECT_EQ(trend[i].time, all[i].time);
+    EXPECT_EQ(trend[i].deltaE, all[i].result.conditions[0].deltaE);
+    EXPECT_EQ(trend[i].verdict, all[i].result.verdict);
+  }
+}
+
+TEST_F(QcDatabaseTest, EachSchemaVersionIsBroughtToTheNextWithItsData) {
+  db.reset();
+  TempFolder other;
+  const std::filesystem::path old = other.path() / "v1.db";
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(old.c_str(), &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw, QcSchemaSteps()[0], nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw, "PRAGMA user_version = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(raw);
+  {
+    std::unique_ptr<QcDatabase> v1;
+    ASSERT_TRUE(QcDatabase::Open(old, v1).ok());
+    ASSERT_TRUE(v1->AddStandard(SpectrumStandard("Kept", BumpSpectrum(0.2, 0.4, 560))).ok());
+  }
+  ASSERT_EQ(sqlite3_open(old.c_str(), &raw), SQLITE_OK);
+  sqlite3_stmt* s = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT group_concat(name, ',') FROM pragma_index_info('evaluations_by_time')", -1, &s, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "standard_id,evaluated_at,id,delta_e,verdict");
+  sqlite3_finalize(s);
+  sqlite3_close(raw);
+  std::unique_ptr<QcDatabase> now;
+  ASSERT_TRUE(QcDatabase::Open(old, now).ok());
+  Standard kept;
+  EXPECT_TRUE(now->FindStandard("Kept", kept).ok());
+}
+
+}  // namespace
+}  // namespace orvane

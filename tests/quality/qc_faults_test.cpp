@@ -193,6 +193,7 @@ TEST(QcDatabaseFaults, AKillAtAnyMomentLeavesEveryCommittedEvaluation) {
     for (long long c : committed) ASSERT_TRUE(present.count(c)) << "committed evaluation " << c << " lost after kill " << i;
   }
   EXPECT_GT(committed.size(), 0u);
+  std::cout << iterations << " kills, " << committed.size() << " committed evaluations, all present\n";
   sqlite3* raw = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
   sqlite3_stmt* s = nullptr;

@@ -182,7 +182,7 @@ TEST_F(ChartAndReportExportTest, WithTheCustomReferenceInUseTheReportShowsTheWin
   const auto ownPages = report("own.pdf");
 
   ControlAs<QCheckBox>(WindowControl::CustomReference)->click();
-  ASSERT_TRUE(w.useCustomReference());
+  ASSERT_TRUE(w.session().display().customReferenceOn());
   const ShownValues custom1 = shown(1), custom2 = shown(2);
   ASSERT_NE(custom1.colour[0], own1.colour[0]);
   ASSERT_NE(custom1.dE00, own1.dE00);

@@ -115,10 +115,15 @@ TEST_F(MainWindowDeviceTest, AutomaticMeasurementPlacesMeasEverySecondUntilSwitc
   ASSERT_TRUE(QTest::qWaitFor([&] { return w.session().sampleCount() >= 3; }, kConnectTimeoutMs));
   autoMeasure->click();
   EXPECT_FALSE(w.autoTimerActive());
-  // Let a measurement that was already placed finish.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.busy(); }, kConnectTimeoutMs));
+  // Let a measurement that was already placed finish: the automatic measurement's requests run
+  // in the background (the window is not busy for them), so the slot itself must fall idle and
+  // its stored sample reach the list.
+  const auto measures = [&] { return std::count(placed.begin(), placed.end(), std::string("meas")); };
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return !w.session().workspace().busy() && w.sampleList()->rowCount() == measures(); },
+      kConnectTimeoutMs));
 
-  const size_t measured = std::count(placed.begin(), placed.end(), std::string("meas"));
+  const size_t measured = measures();
   EXPECT_GE(measured, 3u);
   EXPECT_EQ(w.session().sampleCount(), measured);
   EXPECT_EQ(w.sampleList()->rowCount(), static_cast<int>(measured));

@@ -379,7 +379,7 @@ TEST_F(MainWindowTest, InPlaceRenameRefusesForbiddenCharactersAndRenamesOtherwis
   EditName(w, prompt, 1, QStringLiteral("Leaf?A"));
   EXPECT_EQ(prompt.Texts(), std::vector<std::string>{std::string(kForbiddenNameText) + "\n該当する文字: 「?」(U+003F)"});
   EXPECT_EQ(list->RowName(1), "Sample3");
-  EXPECT_EQ(w.StoredSample(1)->name, "Sample3");
+  EXPECT_EQ(w.session().workspace().library().SampleAt(1)->name, "Sample3");
   EXPECT_TRUE(std::filesystem::exists(DataBase() / names[1]));
   EXPECT_EQ(DataListLines(), names);
 
@@ -387,7 +387,7 @@ TEST_F(MainWindowTest, InPlaceRenameRefusesForbiddenCharactersAndRenamesOtherwis
   EditName(w, prompt, 1, QStringLiteral("Leaf A"));
   EXPECT_TRUE(prompt.Texts().empty());
   EXPECT_EQ(list->RowName(1), "Leaf A");
-  EXPECT_EQ(w.StoredSample(1)->name, "Leaf A");
+  EXPECT_EQ(w.session().workspace().library().SampleAt(1)->name, "Leaf A");
   EXPECT_FALSE(std::filesystem::exists(DataBase() / names[1]));
   EXPECT_TRUE(std::filesystem::exists(DataBase() / "20240501090807_Leaf A.csv"));
   EXPECT_EQ(DataListLines(), (std::vector<std::string>{names[0], "20240501090807_Leaf A.csv"}));
@@ -417,14 +417,14 @@ TEST_F(MainWindowTest, ReferenceAndComparisonChoicesEnableTheirSwitchesAndSurviv
     EXPECT_EQ(ControlAs<QLineEdit>(WindowControl::DarkPath)->cursorPosition(), 0);  // a long path from its start
     ASSERT_TRUE(useCustom->isEnabled());
     useCustom->click();
-    EXPECT_TRUE(w.useCustomReference());
+    EXPECT_TRUE(w.session().display().customReferenceOn());
 
     // The switch refuses a reference file that has gone.
     useCustom->click();
     std::filesystem::rename(dark, folder.path() / "moved.csv");
     useCustom->click();
     EXPECT_EQ(prompt.Texts(), std::vector<std::string>{"ダークの参照先が存在しません"});
-    EXPECT_FALSE(w.useCustomReference());
+    EXPECT_FALSE(w.session().display().customReferenceOn());
     std::filesystem::rename(folder.path() / "moved.csv", dark);
 
     dialogs.openAnswer = DataBase() / names[0];
@@ -439,7 +439,7 @@ TEST_F(MainWindowTest, ReferenceAndComparisonChoicesEnableTheirSwitchesAndSurviv
   MainWindow& again = OpenWindow();
   EXPECT_EQ(ControlAs<QLineEdit>(WindowControl::WhitePath)->text().toStdString(), white.string());
   EXPECT_TRUE(again.Control(WindowControl::CustomReference)->isEnabled());
-  EXPECT_FALSE(again.useCustomReference());
+  EXPECT_FALSE(again.session().display().customReferenceOn());
   EXPECT_EQ(ControlAs<QLineEdit>(WindowControl::ComparePath)->text().toStdString(), (DataBase() / names[0]).string());
   EXPECT_TRUE(again.Control(WindowControl::ShowCompare)->isEnabled());
   EXPECT_FALSE(ControlAs<QCheckBox>(WindowControl::ShowCompare)->isChecked());
@@ -459,7 +459,7 @@ TEST_F(MainWindowTest, WithTheCustomReferenceOnTheShownRowIsComputedAgainstIt) {
   SampleList* list = w.sampleList();
   auto* x = ControlAs<QLineEdit>(WindowControl::X);
 
-  SampleRecord expected = *w.StoredSample(0);
+  SampleRecord expected = *w.session().workspace().library().SampleAt(0);
   const BandTables tables = LoadSpectralSetup(folder.path()).bandTables;
   ComputeColourOwn(expected, tables);
   const QString own = QString::fromStdString(FormatC("%.4f", expected.x));
@@ -472,11 +472,11 @@ TEST_F(MainWindowTest, WithTheCustomReferenceOnTheShownRowIsComputedAgainstIt) {
 
   // The switch alone changes no field; the next showing of a row uses the custom reference.
   ControlAs<QCheckBox>(WindowControl::CustomReference)->click();
-  ASSERT_TRUE(w.useCustomReference());
+  ASSERT_TRUE(w.session().display().customReferenceOn());
   EXPECT_EQ(x->text(), own);
   list->SetRowChecked(0, true);  // the selected row's check box shows it again
   EXPECT_EQ(x->text(), custom);
-  EXPECT_FLOAT_EQ(w.StoredSample(0)->x, 0.0f);  // the stored sample is not changed
+  EXPECT_FLOAT_EQ(w.session().workspace().library().SampleAt(0)->x, 0.0f);  // the stored sample is not changed
 
   ControlAs<QCheckBox>(WindowControl::CustomReference)->click();
   list->SelectRow(1);

@@ -1,5 +1,6 @@
-// Message boxes on the screen: asked from the GUI thread or from a worker thread, the box
-// shows the program's caption and the fixed text, and the operator's button is the answer.
+// Message boxes on the screen: asked on the GUI thread, or from a worker thread through the
+// session's crossing; the box shows the program's caption and the fixed text, and the
+// operator's button is the answer.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -11,10 +12,12 @@
 #include <thread>
 #include <tuple>
 
+#include "core/crossing_prompt.h"
 #include "store/sample_edit.h"
 #include "store/sample_name.h"
 #include "ui/program_translation.h"
 #include "ui/qt_operator_prompt.h"
+#include "ui/session_bridge.h"
 
 namespace orvane {
 namespace {
@@ -112,13 +115,17 @@ TEST(QtOperatorPromptTest, EnterTakesTheDefaultButtonWhichDeclinesDestructiveQue
   }
 }
 
+// The worker's questions cross to the GUI thread as the window's session passes them on.
 TEST(QtOperatorPromptTest, WorkerThreadWaitsForTheGuiThreadsBox) {
   BoxAnswerer answerer(QStringLiteral("OK"));
   QtOperatorPrompt prompt;
+  SessionBridge bridge;
+  std::atomic<bool> stop{false};
+  CrossingPrompt crossing(bridge, prompt, stop);
   std::atomic<bool> done{false};
   PromptAnswer answer = PromptAnswer::Cancel;
   std::thread worker([&] {
-    answer = prompt.Ask("有効なCOMポートが設定されていません。", PromptButtons::OkCancel);
+    answer = crossing.Ask("有効なCOMポートが設定されていません。", PromptButtons::OkCancel);
     done = true;
   });
   EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 10000));

@@ -5,7 +5,7 @@ file(GLOB ui_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
 if(ui_test_sources AND TARGET orvane_ui)
   add_executable(ui_tests ${ui_test_sources})
   set_target_properties(ui_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests AUTOMOC ON)
-  target_link_libraries(ui_tests PRIVATE orvane_ui orvane_core orvane_device orvane_store orvane_spectral orvane_foundation Qt6::Test GTest::gtest)
+  target_link_libraries(ui_tests PRIVATE orvane_ui orvane_core orvane_quality orvane_device orvane_store orvane_spectral orvane_foundation Qt6::Test GTest::gtest)
   target_include_directories(ui_tests PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(ui_tests PRIVATE
     ORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -1,0 +1,177 @@
+// The window's core without a window: a Session over orvane-sim on 127.0.0.1, its news drained
+// by the test as a window's event loop would. Requests placed while one runs wait in order,
+// the connection sequence runs step by step, the poll is armed when the slot falls idle, and a
+// copy into BackUp leaves the shown sample alone.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "core/crossing_prompt.h"
+#include "core/session.h"
+#include "device/command_engine.h"
+#include "tests/common/scripted_prompt.h"
+#include "tests/common/sim_process.h"
+#include "tests/common/temp_folder.h"
+
+namespace orvane::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Posts kept until the test drains them on its own thread.
+class TestQueue : public OwnerQueue {
+ public:
+  void Post(std::function<void()> task) override {
+    std::lock_guard lock(mutex_);
+    tasks_.push_back(std::move(task));
+  }
+  void Drain() {
+    for (;;) {
+      std::function<void()> task;
+      {
+        std::lock_guard lock(mutex_);
+        if (tasks_.empty()) return;
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
+      }
+      task();
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  std::deque<std::function<void()>> tasks_;
+};
+
+class RecordingView : public SessionView {
+ public:
+  void RequestPlaced(const DeviceRequest& request) override { placed.push_back(request.kind); }
+  void SampleStored(int row) override { storedRows.push_back(row); }
+  void ArmTimer(SessionTimer timer, std::chrono::milliseconds) override { (timer == SessionTimer::Poll ? poll : autoMeasure) = true; }
+  void StopTimer(SessionTimer timer) override { (timer == SessionTimer::Poll ? poll : autoMeasure) = false; }
+  std::vector<RequestKind> placed;
+  std::vector<int> storedRows;
+  bool poll = false;
+  bool autoMeasure = false;
+};
+
+class SessionTest : public ::testing::Test {
+ protected:
+  void Open(std::vector<std::string> simOptions, int connectionType) {
+    sim = std::make_unique<SimProcess>(simFolder.path(), simOptions);
+    ASSERT_TRUE(sim->ready());
+    session = std::make_unique<Session>(folder.path(), folder.path() / "config", queue, prompt, view);
+    session->LoadSpectralSetup();
+    LinkTarget target;
+    target.connectionType = connectionType;
+    target.address = "127.0.0.1";
+    target.port = sim->port();
+    target.serialDevice = sim->linkPath();
+    session->Connect(target);
+    session->LoadLibraryAndDisplay();
+    ASSERT_TRUE(RunUntil([&] { return session->connectionSequencesRun() == 1; }));
+  }
+  // Drains the posts as an event loop would until done holds.
+  bool RunUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      queue.Drain();
+      std::this_thread::sleep_for(1ms);
+    }
+    return true;
+  }
+
+  TempFolder folder;
+  TempFolder simFolder;
+  std::unique_ptr<SimProcess> sim;
+  TestQueue queue;
+  ScriptedPrompt prompt;
+  RecordingView view;
+  std::unique_ptr<Session> session;
+};
+
+TEST_F(SessionTest, RequestsPlacedWhileOneRunsFollowInOrderAndThePollComesBack) {
+  Open({"--meas-delay", "50"}, 1);
+  EXPECT_EQ(view.placed, (std::vector<RequestKind>{RequestKind::ReadCalibration, RequestKind::TakeWhite,
+                                                    RequestKind::TakeDark, RequestKind::ReadCount}));
+  EXPECT_TRUE(view.poll);
+  EXPECT_TRUE(session->Allows(RequestKind::Measure));
+  EXPECT_FALSE(session->Allows(RequestKind::CopyAll));  // over serial only
+
+  view.placed.clear();
+  session->Place({RequestKind::Measure});
+  session->Place({RequestKind::MeasureWhite});
+  session->Place({RequestKind::Measure});
+  EXPECT_TRUE(session->busy());
+  EXPECT_FALSE(session->Allows(RequestKind::Measure));
+  EXPECT_FALSE(view.poll);
+  ASSERT_TRUE(RunUntil([&] { return !session->busy(); }));
+  EXPECT_EQ(view.placed, (std::vector<RequestKind>{RequestKind::Measure, RequestKind::MeasureWhite, RequestKind::Measure}));
+  EXPECT_EQ(view.storedRows, (std::vector<int>{0, 1}));
+  EXPECT_EQ(prompt.Texts(), std::vector<std::string>{device_text::kWhiteMeasured});
+  EXPECT_EQ(session->sampleCount(), 2u);
+  // The last stored sample is shown.
+  ASSERT_TRUE(session->display().sampleShown());
+  EXPECT_EQ(session->display().shownSample().name, "Sample2");
+  EXPECT_TRUE(view.poll);
+  EXPECT_EQ(session->deviceCount(), 0);
+}
+
+TEST_F(SessionTest, ACopyIntoBackUpLeavesTheShownSampleAsItWas) {
+  Open({"--records", "3", "--meas-delay", "0"}, 0);
+  session->Place({RequestKind::Measure});
+  ASSERT_TRUE(RunUntil([&] { return !session->busy(); }));
+  const SampleRecord shown = session->display().shownSample();
+  ASSERT_EQ(shown.name, "Sample1");
+
+  ASSERT_TRUE(session->Allows(RequestKind::CopyAll));
+  session->Place({RequestKind::CopyAll});
+  ASSERT_TRUE(RunUntil([&] { return !session->busy(); }));
+  EXPECT_EQ(session->workspace().backUpCount(), 3u);
+  EXPECT_EQ(view.storedRows, (std::vector<int>{0, -1, -1, -1}));
+  EXPECT_EQ(session->display().shownSample().name, shown.name);
+  EXPECT_EQ(session->display().shownSample().dateTime, shown.dateTime);
+  EXPECT_EQ(session->display().shownSample().vis.signal, shown.vis.signal);
+}
+
+// A question of the worker waits for the owner's answer, and a stop request ends the wait when
+// nobody will answer (the program is ending).
+TEST(CrossingPromptTest, TheWorkerWaitsForTheOwnersAnswerUntilAStop) {
+  TestQueue queue;
+  ScriptedPrompt owner;
+  owner.Script({PromptAnswer::Ok});
+  std::atomic<bool> stop{false};
+  CrossingPrompt crossing(queue, owner, stop);
+  std::atomic<int> answered{0};
+  PromptAnswer answer = PromptAnswer::Cancel;
+  std::thread worker([&] {
+    answer = crossing.Ask("question", PromptButtons::OkCancel);
+    answered = 1;
+  });
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(answered.load(), 0);  // nothing is answered until the owner's thread asks
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!answered && std::chrono::steady_clock::now() < deadline) {
+    queue.Drain();
+    std::this_thread::sleep_for(1ms);
+  }
+  worker.join();
+  EXPECT_EQ(answer, PromptAnswer::Ok);
+  EXPECT_EQ(owner.Texts(), std::vector<std::string>{"question"});
+
+  PromptAnswer unanswered = PromptAnswer::Yes;
+  std::thread ending([&] { unanswered = crossing.Ask("left", PromptButtons::YesNo); });
+  stop = true;
+  ending.join();  // within the stop check, without the queue drained
+  EXPECT_EQ(unanswered, PromptAnswer::No);
+}
+
+}  // namespace
+}  // namespace orvane::testing

@@ -1,0 +1,27 @@
+// The quality-control report (PDF): a first page with the standard, its tolerance set and
+// conditions, the statistics, the trend chart, the a*b* plot and the table of the samples with
+// their verdicts (continued on further pages when long), then a page per sample with its
+// evaluation under each condition. Plain types in and an error code out, no Qt in the
+// interface: orvane-cli calls it too.
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "quality/qc_database.h"
+
+namespace orvane {
+
+struct QcReportInput {
+  const Standard* standard = nullptr;
+  std::vector<EvaluationRecord> evaluations;  // oldest first
+  EvaluationStatistics statistics;
+  DateRange range;  // what the evaluations were chosen by, for the first page
+};
+
+// Through a temporary file renamed into place; without a running Qt application one runs on
+// the offscreen platform for the time of the call. 0, EINVAL without a standard, or an errno
+// value of the failed write.
+int WriteQcReport(const QcReportInput& input, const std::filesystem::path& out);
+
+}  // namespace orvane
