@@ -15,6 +15,7 @@
 #include "core/crossing_prompt.h"
 #include "store/sample_edit.h"
 #include "store/sample_name.h"
+#include "store/unlisted_samples.h"
 #include "ui/program_translation.h"
 #include "ui/qt_operator_prompt.h"
 #include "ui/session_bridge.h"
@@ -162,6 +163,12 @@ TEST(QtOperatorPromptTest, SpeaksEnglishWithTheEnglishTexts) {
     ASSERT_TRUE(answerer.answered);
     EXPECT_EQ(answerer.text.toStdString(),
               "The name holds a character that cannot be stored in a file.\nEnter another name.\nThe character: 「♪」(U+266A)");
+  }
+  {
+    BoxAnswerer answerer(QStringLiteral("&Yes"));
+    EXPECT_EQ(prompt.Ask(UnlistedSamplesQuestion(143), PromptButtons::YesNo), PromptAnswer::Yes);
+    ASSERT_TRUE(answerer.answered);
+    EXPECT_TRUE(answerer.text.startsWith(QStringLiteral("The DataBase folder holds 143 samples"))) << answerer.text.toStdString();
   }
 }
 

@@ -145,7 +145,7 @@ std::vector<std::string> LayoutFaults(QWidget* window) {
       if (!box || box == t.owner || !t.owner->isVisibleTo(window)) continue;
       const QRect outer = RectInWindow(box);
       const QRect inner = GroupPart(box, QStyle::SC_GroupBoxContents).translated(outer.topLeft());
-      if (t.rect.intersects(outer) && !inner.contains(t.rect)) {
+      if (t.rect.intersects(outer) && !inner.contains(clearance)) {
         faults.push_back("on a frame: " + Describe(t) + " / " + box->title().toStdString());
       }
     }

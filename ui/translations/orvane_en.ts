@@ -522,6 +522,18 @@ Go ahead?</translation>
         <translation>no</translation>
     </message>
     <message>
+        <source>DataBaseフォルダに、データ一覧(DataList.csv)にないデータが%1件あります。</source>
+        <translation>The DataBase folder holds %1 samples that DataList.csv does not name.</translation>
+    </message>
+    <message>
+        <source>ディスクの空き容量が足りないため、本体データを取り込みませんでした。本体のメモリはそのままです。</source>
+        <translation>The disk has too little free space: the instrument's records were not taken. Its memory is unchanged.</translation>
+    </message>
+    <message>
+        <source>必要な空き容量：約%1 MB</source>
+        <translation>Space needed: about %1 MB</translation>
+    </message>
+    <message>
         <source>測定データをファイルに保存できませんでした。</source>
         <translation>The measurement could not be saved to a file.</translation>
     </message>
