@@ -139,8 +139,11 @@ TEST(QtOperatorPromptTest, WorkerThreadWaitsForTheGuiThreadsBox) {
 // In English the box speaks English: its caption, its buttons and the message, also one put
 // together from a fixed line and a file name (the fixed line translated, the name as it is).
 TEST(QtOperatorPromptTest, SpeaksEnglishWithTheEnglishTexts) {
+#ifndef ORVANE_WITH_ENGLISH
+  GTEST_SKIP() << "built without Qt's Linguist tools: no English texts";
+#endif
   const std::unique_ptr<QTranslator> english = InstallProgramTranslation(QStringLiteral("en"));
-  ASSERT_NE(english, nullptr) << "the program was built without its English texts";
+  ASSERT_NE(english, nullptr);
   QtOperatorPrompt prompt;
   {
     BoxAnswerer answerer(QStringLiteral("&No"));
