@@ -6,6 +6,7 @@
 #include "device/connection_sequence.h"
 #include "foundation/text_io.h"
 #include "store/cgats_export.h"
+#include "store/sample_name.h"
 
 namespace orvane {
 
@@ -55,6 +56,8 @@ void Session::LoadLibraryAndDisplay() {
 void Session::Connect(const LinkTarget& target) {
   target_ = target;
   connected_ = false;
+  lastConnectError_.store(0);
+  view_.StatusChanged();
   workspace_.Connect(target_);
 }
 
@@ -69,6 +72,18 @@ void Session::RequestEnd() {
   // The worker ends within 100 ms; the owner is told from a post of its own, checked again on
   // every poll tick meanwhile.
   view_.ArmTimer(SessionTimer::Poll, std::chrono::milliseconds(10));
+}
+
+bool Session::RequestQuit() {
+  if (!ending_ && inFlight_ && awaitingIdle_) {
+    const RequestKind running = workspace_.placedRequest().kind;
+    const char* question = running == RequestKind::CopyAll   ? kQuitDuringCopyQuestion
+                           : running == RequestKind::MoveAll ? kQuitDuringMoveQuestion
+                                                             : nullptr;
+    if (question && prompt_.Ask(question, PromptButtons::YesNoDefaultNo) != PromptAnswer::Yes) return false;
+  }
+  RequestEnd();
+  return true;
 }
 
 bool Session::Allows(RequestKind kind) const {
@@ -140,6 +155,11 @@ void Session::Tick(SessionTimer timer) {
       if (connected_ && pending_.empty() && BeginMeasurement({RequestKind::Measure})) {
         PlaceInBackground({RequestKind::Measure});
       }
+      break;
+    case SessionTimer::Notice:
+      view_.StopTimer(SessionTimer::Notice);
+      notice_.reset();
+      view_.StatusChanged();
       break;
   }
 }
@@ -225,6 +245,40 @@ void Session::ReadingHeld() {
   });
 }
 
+void Session::ConnectFailed(int error) {
+  if (lastConnectError_.exchange(error) == error) return;  // told already
+  std::weak_ptr<Session*> weak = self_;
+  queue_.Post([weak, error] {
+    if (auto alive = weak.lock()) (*alive)->OnConnectFailed(error);
+  });
+}
+
+void Session::OnConnectFailed(int error) {
+  if (ending_ || connected_) return;
+  SetLinkDown(LinkDown{ProblemOfOpenError(error), {}, error});
+}
+
+void Session::SetLinkDown(std::optional<LinkDown> down) {
+  linkDown_ = std::move(down);
+  view_.StatusChanged();
+}
+
+void Session::ShowNotice(StatusText notice) {
+  notice_ = std::move(notice);
+  view_.StatusChanged();
+  view_.ArmTimer(SessionTimer::Notice, kNoticeDuration);
+}
+
+std::string Session::TargetText() const {
+  return target_.connectionType == 0 ? target_.serialDevice : target_.address + ":" + std::to_string(target_.port);
+}
+
+StatusText Session::status() const {
+  if (notice_) return *notice_;
+  if (connected_ || !linkDown_) return {};
+  return {LinkDownBrief(*linkDown_), LinkDownDetail(*linkDown_, TargetText(), lastGoodExchange_)};
+}
+
 void Session::OnMessage(DeviceMessage message) {
   if (ending_) return;
   switch (message) {
@@ -238,9 +292,13 @@ void Session::OnMessage(DeviceMessage message) {
       sequenceRunning_ = true;
       calibration_.reset();
       lastUploadStep_ = lastStoreStep_ = -1;
+      lastGoodExchange_ = std::chrono::system_clock::now();
+      lastConnectError_.store(0);
+      SetLinkDown(std::nullopt);
       view_.LinkChanged();
       break;
-    case DeviceMessage::LinkLost:
+    case DeviceMessage::LinkLost: {
+      const DeviceResult lost = workspace_.lastResult();
       connected_ = false;
       averaging_.reset();  // its readings are dropped: nothing is stored
       awaitingIdle_ = inFlight_ = false;
@@ -251,10 +309,13 @@ void Session::OnMessage(DeviceMessage message) {
       view_.CountChanged();
       view_.ProgressEnded();
       view_.LinkChanged();
+      SetLinkDown(LinkDown{ProblemOfFailure(lost.failure), lost.failedCommand, 0});
       // The poll timer keeps running; the new worker takes the slot over once it has connected.
+      lastConnectError_.store(0);
       workspace_.Connect(target_);
       view_.LinkSettled(false);
       break;
+    }
     case DeviceMessage::CommandDone:
       break;
   }
@@ -263,6 +324,7 @@ void Session::OnMessage(DeviceMessage message) {
 void Session::OnSlotIdle() {
   if (ending_) return;
   awaitingIdle_ = false;
+  lastGoodExchange_ = std::chrono::system_clock::now();
   if (sequenceRunning_) {
     if (workspace_.placedRequest().kind == RequestKind::ReadCalibration) {
       calibration_ = workspace_.lastResult().calibration;
@@ -301,6 +363,13 @@ void Session::OnSequenceFinished(bool finished) {
 void Session::AfterRequest() {
   // A measurement of an averaged one that ended without a reading ends it: nothing is stored.
   if (averaging_ && averaging_->awaitingReading) averaging_.reset();
+  if (inFlight_) {
+    const DeviceResult result = workspace_.lastResult();
+    const bool copyOrMove = result.kind == RequestKind::CopyAll || result.kind == RequestKind::MoveAll;
+    if (copyOrMove && !result.stored.empty()) {
+      ShowNotice(BackUpStoredNotice(result.stored.size(), SampleFolderPath(workspace_.programFolder(), SampleFolder::BackUp)));
+    }
+  }
   count_ = workspace_.device().deviceCount;
   view_.CountChanged();
   if (!pending_.empty()) {
@@ -320,22 +389,53 @@ void Session::AfterRequest() {
 }
 
 void Session::OnSampleStored(const std::string& dataBaseFile) {
-  // The row is looked up now: a delete since the store may have moved it.
+  // The row is looked up now: a delete since the store may have moved it; one deleted
+  // meanwhile is not shown.
   const int row = dataBaseFile.empty() ? -1 : workspace_.RowOf(dataBaseFile);
-  // The view selects the new row first (which shows it as selected rows are shown); a stored
-  // sample is then always shown with its own white and dark. One deleted meanwhile is not.
   view_.SampleStored(row);
-  if (row >= 0) ShowWith(row, false);
+  if (row < 0) return;
+  // Selecting the row would end the edit and take the operator's next keys away from it.
+  if (nameEditOpen_) {
+    heldStoredRow_ = row;
+    return;
+  }
+  SelectStored(row);
+}
+
+void Session::SelectStored(int row) {
+  // The view selects the new row first (which shows it as selected rows are shown); a stored
+  // sample is then always shown with its own white and dark.
+  view_.StoredRowSelected(row);
+  ShowWith(row, false);
+}
+
+void Session::EndNameEdit() {
+  nameEditOpen_ = false;
+  if (!heldStoredRow_) return;
+  const int row = *heldStoredRow_;
+  heldStoredRow_.reset();
+  SelectStored(row);
 }
 
 // --- the sample library ---------------------------------------------------------------------
 
 void Session::Rename(int row, const std::string& editedText) {
   const std::string before = workspace_.FileNameOf(static_cast<size_t>(row));
-  if (workspace_.RenameSample(row, editedText, prompt_) != RenameOutcome::Renamed) return;
-  const size_t renamed = static_cast<size_t>(row);
-  quality_.Renamed(before, workspace_.FileNameOf(renamed), workspace_.LabelOf(renamed).name);
-  view_.RowRenamed(row);
+  switch (workspace_.RenameSample(row, editedText, prompt_)) {
+    case RenameOutcome::Refused:
+      // The typed text stays for the operator to correct, with its look-alikes converted.
+      view_.NameEditResumed(row, CheckSampleName(editedText).name);
+      return;
+    case RenameOutcome::Renamed: {
+      const size_t renamed = static_cast<size_t>(row);
+      quality_.Renamed(before, workspace_.FileNameOf(renamed), workspace_.LabelOf(renamed).name);
+      view_.RowRenamed(row);
+      break;
+    }
+    case RenameOutcome::Unchanged:
+    case RenameOutcome::Failed: break;
+  }
+  EndNameEdit();
 }
 
 void Session::DeleteChecked() {
@@ -348,6 +448,9 @@ void Session::DeleteChecked() {
     std::erase_if(checked, [&](const std::string& f) { return listed.count(f) != 0; });
     quality_.Deleted(checked);
   }
+  // The list is read anew, an open editor with it; a held row's number no longer holds.
+  nameEditOpen_ = false;
+  heldStoredRow_.reset();
   view_.RowsDeleted();
   ClearShown();
 }
@@ -362,7 +465,10 @@ ExportContext Session::exportContext() const {
 
 ExportOutcome Session::ExportChecked(ExportUi& ui) {
   if (!workspace_.AnyChecked()) return ExportOutcome::NothingToExport;
-  workspace_.ExportSamples(exportContext(), ui, prompt_);
+  const ExportWritten written = workspace_.ExportSamples(exportContext(), ui, prompt_);
+  if (written.files == 0) return ExportOutcome::Written;
+  ShowNotice(written.perSample ? FilesWrittenNotice(written.files, written.where)
+                               : WrittenNotice(WrittenKind::Export, written.where));
   return ExportOutcome::Written;
 }
 
@@ -374,7 +480,9 @@ ExportOutcome Session::ExportCgats(FileDialogs& dialogs, std::filesystem::path& 
   const std::optional<std::filesystem::path> path = dialogs.ChooseSaveFile(CgatsFileDialogOptions());
   if (!path) return ExportOutcome::Cancelled;
   written = *path;
-  return WriteCgats(checked, exportContext(), *path) == 0 ? ExportOutcome::Written : ExportOutcome::Failed;
+  if (WriteCgats(checked, exportContext(), *path) != 0) return ExportOutcome::Failed;
+  ShowNotice(WrittenNotice(WrittenKind::Export, *path));
+  return ExportOutcome::Written;
 }
 
 bool Session::EvaluateChosen(const std::string& standardName, std::vector<EvaluationRecord>& recorded) {

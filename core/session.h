@@ -21,6 +21,7 @@
 #include "core/owner_queue.h"
 #include "core/sample_display.h"
 #include "core/quality_link.h"
+#include "core/status_texts.h"
 #include "core/workspace.h"
 #include "device/device_link.h"
 
@@ -28,8 +29,13 @@ namespace orvane {
 
 constexpr const char* kIntervalTooSmallText = "時間を1以上で指定してください。";
 constexpr std::chrono::milliseconds kPollInterval{800};
+// Asked when the program is to end while a copy or move of the instrument's memory runs.
+constexpr const char* kQuitDuringCopyQuestion =
+    "本体データのコピー中です。\n終了すると、受信済みのデータをBackUpに保存してから終了します。\n終了しますか？";
+constexpr const char* kQuitDuringMoveQuestion =
+    "本体データの移動中です。\n終了すると、受信済みのデータをBackUpに保存してから終了します。\n終了しますか？";
 
-enum class SessionTimer { Poll, AutoMeasure };
+enum class SessionTimer { Poll, AutoMeasure, Notice };
 enum class ProgressKind { Receiving, Storing };
 
 // What the session tells its view, on the owner's thread. The timers are the view's (it owns
@@ -46,7 +52,12 @@ class SessionView {
   // A received record was stored: its DataBase row (shown now), or -1 for BackUp (and for one
   // deleted before it could be shown).
   virtual void SampleStored(int /*row*/) {}
+  // The newest stored row becomes the selected one and is shown; held back while a name is
+  // being edited, until the edit ends.
+  virtual void StoredRowSelected(int /*row*/) {}
   virtual void RowRenamed(int /*row*/) {}
+  // A name was refused (the operator has been told why): the edit goes on with this text.
+  virtual void NameEditResumed(int /*row*/, const std::string& /*text*/) {}
   virtual void RowsDeleted() {}
   // A request changed what the chart shows.
   virtual void RepaintRequested() {}
@@ -54,6 +65,8 @@ class SessionView {
   virtual void ProgressEnded() {}
   // The link went down (false), or came up and its connection sequence ran to its end (true).
   virtual void LinkSettled(bool /*connected*/) {}
+  // The status area's text or tool tip changed (status(), memoryCountText()).
+  virtual void StatusChanged() {}
   // Every request the session places on the link (tests watch them).
   virtual void RequestPlaced(const DeviceRequest& /*request*/) {}
   // The worker has ended after RequestEnd.
@@ -82,6 +95,10 @@ class Session : private WorkspaceHost {
   void Connect(const LinkTarget& target);
   // Asks the worker to stop; the view hears Ended once it has.
   void RequestEnd();
+  // The operator's wish to end the program. While a copy or move of the instrument's memory
+  // runs the operator is asked first (No by default); ending anyway stores the records received
+  // so far into BackUp before the worker ends. False when the operator chose to stay.
+  bool RequestQuit();
   // Owner: the worker has ended (after RequestEnd, or not yet started).
   bool ended() const { return !workspace_.running(); }
 
@@ -99,6 +116,10 @@ class Session : private WorkspaceHost {
   // The instrument's record count of the last "dcnt"; nullopt while not known.
   std::optional<int> deviceCount() const;
   int connectionSequencesRun() const { return sequencesRun_; }
+  // The status area: for a few seconds what was last written where, otherwise why the link is
+  // down (nothing while it is up).
+  StatusText status() const;
+  std::string memoryCountText() const { return MemoryCountText(count_); }
 
   // --- the device ----------------------------------------------------------------------
   // Places the request now, or once the slot is idle (requests waiting for it keep their
@@ -123,6 +144,12 @@ class Session : private WorkspaceHost {
   bool IsChecked(size_t row) const { return workspace_.IsChecked(row); }
   void SetChecked(size_t row, bool checked) { workspace_.SetChecked(row, checked); }
   void ToggleAllChecked() { workspace_.ToggleAllChecked(); }
+  // The list's name editor has opened; a record stored meanwhile is added to the list but
+  // neither selected nor shown until the edit ends.
+  void NameEditStarted() { nameEditOpen_ = true; }
+  // The editor was closed without a name (Escape).
+  void NameEditCancelled() { EndNameEdit(); }
+  // The edit's name: stored, or refused (the edit goes on with the text) or failed.
   void Rename(int row, const std::string& editedText);
   void DeleteChecked();
   // --- quality control -----------------------------------------------------------------
@@ -146,6 +173,8 @@ class Session : private WorkspaceHost {
   // The samples a report shows: the checked ones, or the shown one when none is checked.
   std::vector<std::shared_ptr<const SampleRecord>> ReportSamples();
   ExportContext exportContext() const;
+  // A report or a chart the view wrote: the status area says so for a while.
+  void NoteWritten(WrittenKind kind, const std::filesystem::path& file) { ShowNotice(WrittenNotice(kind, file)); }
 
   // --- the shown sample and what it is shown with --------------------------------------
   // With the custom reference when it is on.
@@ -170,12 +199,19 @@ class Session : private WorkspaceHost {
   void StoreProgressed(size_t done, size_t total) override;
   void SampleStored(SampleFolder folder, const std::string& fileName, int row,
                     const SampleRecord& sample) override;
+  void ConnectFailed(int error) override;
 
   // Owner thread.
   void OnMessage(DeviceMessage message);
   void OnSlotIdle();
   void OnSampleStored(const std::string& dataBaseFile);
   void OnSampleToJudge(const std::string& fileName, const SampleRecord& sample);
+  void OnConnectFailed(int error);
+  void SetLinkDown(std::optional<LinkDown> down);
+  void ShowNotice(StatusText notice);
+  std::string TargetText() const;
+  void SelectStored(int row);
+  void EndNameEdit();
   void FinishSequenceAside();
   void OnSequenceFinished(bool finished);
   // The slot is idle after a request: the next waiting one, or the poll again.
@@ -226,6 +262,12 @@ class Session : private WorkspaceHost {
   std::optional<WavelengthCalibration> calibration_;  // what the sequence's first request read
   std::thread finisher_;  // writes the wavelength files at the sequence's end
   std::optional<int> count_;
+  std::optional<LinkDown> linkDown_;
+  std::optional<std::chrono::system_clock::time_point> lastGoodExchange_;
+  std::optional<StatusText> notice_;
+  std::atomic<int> lastConnectError_{0};  // told to the owner already; 0 after a link came up
+  bool nameEditOpen_ = false;
+  std::optional<int> heldStoredRow_;  // stored while a name was being edited
   int sequencesRun_ = 0;
   int lastUploadStep_ = -1;  // worker thread only
   int lastStoreStep_ = -1;   // worker thread only

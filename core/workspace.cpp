@@ -13,6 +13,7 @@ void WorkspaceHost::SlotIdle() {}
 void WorkspaceHost::StoreProgressed(size_t, size_t) {}
 void WorkspaceHost::SampleStored(SampleFolder, const std::string&, int, const SampleRecord&) {}
 void WorkspaceHost::ReadingHeld() {}
+void WorkspaceHost::ConnectFailed(int) {}
 
 Workspace::Workspace(std::filesystem::path programFolder, WorkspaceHost& host,
                      OperatorPrompt& prompt)
@@ -24,6 +25,7 @@ Workspace::Workspace(std::filesystem::path programFolder, WorkspaceHost& host,
                                          static_cast<DeviceWindowRequests&>(*this), prompt)) {
   link_->SetUploadProgress(
       [this](size_t received, size_t expected) { host_.UploadProgressed(received, expected); });
+  link_->SetConnectFailure([this](int error) { host_.ConnectFailed(error); });
 }
 
 Workspace::~Workspace() { link_->Stop(); }
@@ -163,9 +165,9 @@ size_t Workspace::OfferUnlistedSamples(OperatorPrompt& prompt) {
   return orvane::OfferUnlistedSamples(library_, prompt);
 }
 
-void Workspace::ExportSamples(const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt) {
+ExportWritten Workspace::ExportSamples(const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt) {
   std::lock_guard lock(libraryMutex_);
-  orvane::ExportSamples(library_, context, ui, prompt);
+  return orvane::ExportSamples(library_, context, ui, prompt);
 }
 
 std::vector<SampleRecord> Workspace::TakeHeldReadings() {

@@ -53,6 +53,8 @@ class WorkspaceHost : public DeviceNotifier {
                             const SampleRecord& sample);
   // A measurement was held as one of several readings (TakeHeldReadings), not stored.
   virtual void ReadingHeld();
+  // An attempt to open the link failed with this errno value (the worker tries again).
+  virtual void ConnectFailed(int error);
 };
 
 class Workspace : private DeviceWindowRequests {
@@ -133,7 +135,7 @@ class Workspace : private DeviceWindowRequests {
   // Offers the sample files a killed run left out of DataBase's index (one question); returns
   // how many were added at the end.
   size_t OfferUnlistedSamples(OperatorPrompt& prompt);
-  void ExportSamples(const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt);
+  ExportWritten ExportSamples(const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt);
 
   // --- averaged readings -----------------------------------------------------------------
   // While set, the next measurement the worker receives for DataBase is held, completed with

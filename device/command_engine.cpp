@@ -204,9 +204,10 @@ StoreReport StoreSpooled(CommandContext& context, DeviceWindowRequests& window) 
   return report;
 }
 
-// The records the request brought into the plan's folder; a copy or move tells the operator
-// how it ended.
-void StoreReceived(CommandContext& context, DeviceWindowRequests& window, const RequestPlan& plan) {
+// The records the request brought into the plan's folder; a whole copy or move tells the
+// operator how it ended (a stopped one ends with the program, unannounced).
+void StoreReceived(CommandContext& context, DeviceWindowRequests& window, const RequestPlan& plan,
+                   bool whole = true) {
   const SampleFolder folder = *plan.recordsInto;
   StoreReport report = folder == SampleFolder::BackUp
                            ? StoreSpooled(context, window)
@@ -215,11 +216,18 @@ void StoreReceived(CommandContext& context, DeviceWindowRequests& window, const 
   outcome.stored = std::move(report.stored);
   outcome.unstored = std::move(report.unstored);
   if (!outcome.unstored.empty()) NoteFailure(context, FailureReason::FileNotWritten);
-  if (plan.doneText.empty()) return;
+  if (plan.doneText.empty() || !whole) return;
   const std::string message = outcome.unstored.empty()
                                   ? std::string(plan.doneText)
                                   : UnstoredSamplesText(device_text::kStoreFailed, outcome.unstored);
   context.prompt.Ask(message, PromptButtons::Ok);
+}
+
+// A copy or move the program's end stopped: the records it had kept are stored all the same
+// (a move may already have removed them from the instrument).
+bool StoppedWithSpooledRecords(const CommandContext& context, const RequestPlan& plan) {
+  return context.stop.load(std::memory_order_acquire) && plan.recordsInto == SampleFolder::BackUp &&
+         context.uploaded.size() > 0;
 }
 
 void BeginRequest(CommandContext& context, const DeviceRequest& request) {
@@ -241,8 +249,12 @@ DeviceResult ExecuteRequest(CommandContext& context, DeviceWindowRequests& windo
     status = FailLink(context, FailureReason::Stopped);
   }
   context.outcome.status = status;
-  if (status != LinkStatus::Kept) return context.outcome;
   const RequestPlan& plan = PlanFor(request.kind);
+  if (status != LinkStatus::Kept) {
+    if (StoppedWithSpooledRecords(context, plan)) StoreReceived(context, window, plan, false);
+    context.uploaded.Close();
+    return context.outcome;
+  }
   if (plan.recordsInto && context.recordsReceived) StoreReceived(context, window, plan);
   if (plan.repaints) window.Invalidate();
   return context.outcome;

@@ -116,22 +116,29 @@ void DeviceLink::Run(LinkTarget target) {
     slot_.WakeAll();
   };
 
+  auto failed = [&](int error) {
+    if (!stopped() && connectFailure_) connectFailure_(error);
+  };
   auto openSerial = [&]() -> std::unique_ptr<DeviceTransport> {
     for (int attempt = 0; attempt < kSerialOpenAttempts && !stopped(); ++attempt) {
       if (attempt > 0 &&
           slot_.WaitUntilFor(stopped, std::chrono::steady_clock::now() + kSerialOpenPause)) {
         break;
       }
-      if (auto opened = OpenSerialTransport(target.serialDevice)) return opened;
+      int error = 0;
+      if (auto opened = OpenSerialTransport(target.serialDevice, &error)) return opened;
+      failed(error);
     }
     return nullptr;
   };
   std::unique_ptr<DeviceTransport> transport;
   while (!stopped()) {
+    int error = 0;
     transport = target.connectionType == 0
                     ? openSerial()
-                    : ConnectTcpTransport(target.address, target.port, kTcpConnectWait, stop_);
+                    : ConnectTcpTransport(target.address, target.port, kTcpConnectWait, stop_, &error);
     if (transport) break;
+    if (target.connectionType != 0) failed(error);
     slot_.WaitUntilFor(stopped, std::chrono::steady_clock::now() + kConnectRetryPause);
   }
   if (!transport || stopped()) {

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -118,6 +119,10 @@ class DeviceLink {
   // The sink that hears copies and moves of the memory; set before Start (a worker reads it
   // when it connects).
   void SetUploadProgress(UploadProgress progress) { uploadProgress_ = std::move(progress); }
+  // Hears, on the worker's thread, each attempt to open the link that failed, with its errno
+  // value (not one cut short by a stop request); set before Start.
+  using ConnectFailure = std::function<void(int error)>;
+  void SetConnectFailure(ConnectFailure sink) { connectFailure_ = std::move(sink); }
 
  private:
   void Run(LinkTarget target);
@@ -129,6 +134,7 @@ class DeviceLink {
   DeviceWindowRequests& window_;
   OperatorPrompt& prompt_;
   UploadProgress uploadProgress_;
+  ConnectFailure connectFailure_;
   CommandSlot slot_;
   std::atomic<bool> running_{false};
   std::thread thread_;

@@ -152,9 +152,11 @@ LinkStatus UploadWholeMemory(CommandContext& context) {
     return LinkStatus::Kept;
   }
   // The count after the upload becomes the known one; the records wait to be stored.
+  // Stopped by the program's end, the records kept so far stay to be stored: a move may have
+  // taken them out of the instrument already.
   if (RunMemoryUpload(context, upload) != LinkStatus::Kept ||
       RunNestedCommand(context, command::kCount) != LinkStatus::Kept) {
-    context.uploaded.Close();
+    if (!context.stop.load(std::memory_order_acquire)) context.uploaded.Close();
     return LinkStatus::Ended;
   }
   context.state.knownCount = context.outcome.count.value_or(0);

@@ -242,13 +242,13 @@ int WriteLabList(const std::vector<const SampleRecord*>& samples, const ExportCo
   return WriteBytes(path, ok, bytes);
 }
 
-void ExportSamples(const SampleLibrary& library, const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt) {
+ExportWritten ExportSamples(const SampleLibrary& library, const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt) {
   if (!library.AnyChecked()) {
     prompt.Ask(kNoExportDataText, PromptButtons::Ok);
-    return;
+    return {};
   }
   const std::optional<ExportSettings> settings = ui.ChooseExportSettings(context.customReference != nullptr);
-  if (!settings) return;
+  if (!settings) return {};
   const std::filesystem::path folder = context.programFolder / kExportFolder;
   std::error_code ec;
   std::filesystem::create_directory(folder, ec);
@@ -261,19 +261,23 @@ void ExportSamples(const SampleLibrary& library, const ExportContext& context, E
       std::filesystem::path written;
       if (int error = WriteRawExport(*checked[i], context, settings->equalInterval, folder, written); error != 0) {
         prompt.Ask(FailureText(written, error), PromptButtons::Ok);
-        return;
+        return {};
       }
       ui.ShowProgress(i + 1, checked.size());
     }
     ui.OpenFolder(folder);
-    return;
+    return {checked.size(), folder, true};
   }
   const std::optional<std::filesystem::path> path = ui.ChooseExportFile();
-  if (!path) return;
+  if (!path) return {};
   const int error = settings->format == ExportFormat::ReflectanceList
                         ? WriteReflectanceList(checked, context, settings->equalInterval, *path)
                         : WriteLabList(checked, context, *path);
-  if (error != 0) prompt.Ask(FailureText(*path, error), PromptButtons::Ok);
+  if (error != 0) {
+    prompt.Ask(FailureText(*path, error), PromptButtons::Ok);
+    return {};
+  }
+  return {1, *path};
 }
 
 }  // namespace orvane

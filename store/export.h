@@ -90,9 +90,17 @@ class ExportUi {
   virtual void ShowProgress(size_t /*done*/, size_t /*total*/) {}
 };
 
+// What an export wrote: nothing (no rows, cancelled, or failed: the operator has been told),
+// one file, or a file per sample into a folder.
+struct ExportWritten {
+  size_t files = 0;
+  std::filesystem::path where;  // the file, or the folder of a file per sample
+  bool perSample = false;       // where is the folder
+};
+
 // The export button: the checked rows of the list, in list order, in the chosen format.
 // A file that cannot be written is reported with its name and ends the export.
 // The records are read as needed (SampleAt).
-void ExportSamples(const SampleLibrary& library, const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt);
+ExportWritten ExportSamples(const SampleLibrary& library, const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt);
 
 }  // namespace orvane

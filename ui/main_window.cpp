@@ -29,7 +29,6 @@ namespace {
 
 // A press in this many top pixels (outside the close and minimise pictures) drags the window.
 constexpr int kDragBandPixels = 25;
-constexpr const char* kMemoryCountFormat = "本体メモリ: %d件";
 constexpr const char* kReceivingProgressFormat = "受信 %1 / %2 バイト";
 constexpr const char* kStoringProgressFormat = "保存 %1 / %2 件";
 
@@ -87,6 +86,7 @@ bool MainWindow::Initialize() {
   difference_.tolerance->setText(QString::fromStdString(session_->display().toleranceText()));
   FillAxisCombos();
   EnableDeviceControls();
+  CountChanged();
   initialized_ = true;
   return true;
 }
@@ -114,11 +114,18 @@ void MainWindow::LinkChanged() {
 
 void MainWindow::CountChanged() {
   const std::optional<int> count = session_->deviceCount();
-  if (!count) {
-    memoryCountLabel_->clear();
-    return;
-  }
-  memoryCountLabel_->setText(Translated(kMemoryCountFormat).replace(QStringLiteral("%d"), QString::number(*count)));
+  memoryCountLabel_->setText(count ? Translated(kMemoryCountFormat).replace(QStringLiteral("%d"), QString::number(*count))
+                                   : Translated(kMemoryCountUnknownText));
+}
+
+void MainWindow::StatusChanged() {
+  const StatusText status = session_->status();
+  const QString text = Translated(status.text);
+  const QString shown = statusLine_->fontMetrics().elidedText(text, Qt::ElideMiddle, statusLine_->width());
+  statusLine_->setText(shown);
+  const QString tip = status.toolTip.empty() && shown != text ? text : Translated(status.toolTip);
+  statusLine_->setToolTip(tip);
+  statusPicture_->setToolTip(tip);
 }
 
 void MainWindow::ShownChanged() {
@@ -133,15 +140,20 @@ void MainWindow::ShownChanged() {
 }
 
 void MainWindow::SampleStored(int row) {
-  if (row >= 0) {
-    list_->listModel()->Sync();
-    list_->SelectRow(row);
-    list_->scrollToBottom();
-  }
+  if (row >= 0) list_->listModel()->Sync();
   QApplication::beep();
 }
 
+void MainWindow::StoredRowSelected(int row) {
+  list_->SelectRow(row);
+  list_->scrollToBottom();
+}
+
 void MainWindow::RowRenamed(int row) { list_->listModel()->RowChanged(row); }
+
+void MainWindow::NameEditResumed(int row, const std::string& text) {
+  list_->ResumeNameEdit(row, QString::fromStdString(text));
+}
 
 void MainWindow::RowsDeleted() { list_->listModel()->Reload(); }
 

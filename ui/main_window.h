@@ -98,6 +98,7 @@ class MainWindow : public QDialog, private SessionView {
   void SetChartSizeRunner(ChartSizeRunner runner) { runChartSizeDialog_ = std::move(runner); }
   const DifferenceControls& differenceControls() const { return difference_; }
   QLabel* memoryCountLabel() const { return memoryCountLabel_; }
+  QLabel* statusLine() const { return statusLine_; }
   QProgressBar* transferProgress() const { return transferProgress_; }
   // Called with every request the window's session places (tests).
   void SetRequestObserver(std::function<void(const DeviceRequest&)> observer) {
@@ -123,9 +124,12 @@ class MainWindow : public QDialog, private SessionView {
   // What the session reports (SessionView).
   void LinkChanged() override;
   void CountChanged() override;
+  void StatusChanged() override;
   void ShownChanged() override;
   void SampleStored(int row) override;
+  void StoredRowSelected(int row) override;
   void RowRenamed(int row) override;
+  void NameEditResumed(int row, const std::string& text) override;
   void RowsDeleted() override;
   void RepaintRequested() override;
   void ProgressChanged(ProgressKind kind, size_t done, size_t total) override;
@@ -198,6 +202,7 @@ class MainWindow : public QDialog, private SessionView {
   QLineEdit* darkPathEdit_ = nullptr;
   QLineEdit* comparePathEdit_ = nullptr;
   QLabel* memoryCountLabel_ = nullptr;
+  QLabel* statusLine_ = nullptr;  // why the link is down, or what was written; under the count
   QProgressBar* transferProgress_ = nullptr;
   DifferenceControls difference_;
 

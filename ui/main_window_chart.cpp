@@ -40,7 +40,11 @@ void MainWindow::SaveChartAs(bool svg) {
   std::vector<float> currentCustom, compareCustom;
   const int error = SaveChart(*path, svg ? ChartFormat::Svg : ChartFormat::Png, QSize(size->first, size->second),
                               ChartInput(currentCustom, compareCustom));
-  if (error != 0) dialogs_->ShowError(kExportFileFailedText + path->string(), kChartSaveCaption);
+  if (error != 0) {
+    dialogs_->ShowError(kExportFileFailedText + path->string(), kChartSaveCaption);
+    return;
+  }
+  session_->NoteWritten(WrittenKind::Chart, *path);
 }
 
 }  // namespace orvane

@@ -127,6 +127,8 @@ void MainWindow::ConnectHandlers() {
   connect(list_, &QWidget::customContextMenuRequested, this, &MainWindow::OnSampleListMenu);
   connect(difference_.tolerance, &QLineEdit::editingFinished, this, &MainWindow::OnToleranceEdited);
   connect(list_, &SampleList::renameRequested, this, &MainWindow::OnRenameRequested);
+  connect(list_, &SampleList::nameEditStarted, this, [this] { session_->NameEditStarted(); });
+  connect(list_, &SampleList::nameEditCancelled, this, [this] { session_->NameEditCancelled(); });
 }
 
 void MainWindow::OnPictureButton(PictureButtonId number) {
@@ -217,8 +219,9 @@ void MainWindow::OnAutoMeasureClicked() {
   }
 }
 
-// The window closes once the worker has ended (within 100 ms); the session says when.
-void MainWindow::EndProgram() { session_->RequestEnd(); }
+// The window closes once the worker has ended (within 100 ms, or once the records of a
+// stopped copy are stored); the session says when.
+void MainWindow::EndProgram() { session_->RequestQuit(); }
 
 // --- custom reference and comparison sample -------------------------------------------------
 

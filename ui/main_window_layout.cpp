@@ -295,6 +295,10 @@ void MainWindow::BuildAdditionalControls() {
   transferProgress_->setObjectName(QStringLiteral("transferProgress"));
   transferProgress_->setTextVisible(true);
   transferProgress_->hide();
+  // The progress bar's place while no bar is shown.
+  statusLine_ = new QLabel(this);
+  statusLine_->setGeometry(transferProgress_->geometry());
+  statusLine_->setObjectName(QStringLiteral("statusLine"));
 
   struct Cell {
     const char* name;

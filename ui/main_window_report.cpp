@@ -39,7 +39,9 @@ void MainWindow::ExportReport() {
   HideProgress();
   if (error != 0) {
     dialogs_->ShowError(kExportFileFailedText + path->string(), kNoExportDataCaption);
+    return;
   }
+  session_->NoteWritten(WrittenKind::Report, *path);
 }
 
 }  // namespace orvane

@@ -28,7 +28,7 @@ QString Entry(const QByteArray& text, bool* found = nullptr) {
 
 // A line without an entry of its own: with a count in it, the entry of the line with "%1" for
 // the count; a line "heading: value" (a reason, a character, a setting), the heading up to its
-// colon and the value, each by its entry.
+// colon and the value, each by its entry; a line "text (reason)", the text.
 QString LineEntry(const QByteArray& line) {
   bool found = false;
   const QString whole = Entry(line, &found);
@@ -45,6 +45,12 @@ QString LineEntry(const QByteArray& line) {
     const QByteArray heading = line.left(at + colon.size());
     const QString translatedHeading = Entry(heading, &found);
     if (found) return translatedHeading + Entry(line.mid(heading.size()));
+  }
+  // A sentence with the system's own reason behind it, "text (reason)": the text by its entry.
+  const qsizetype open = line.lastIndexOf(" (");
+  if (open > 0 && line.endsWith(')')) {
+    const QString sentence = Entry(line.left(open), &found);
+    if (found) return sentence + QString::fromUtf8(line.mid(open));
   }
   return whole;
 }

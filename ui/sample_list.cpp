@@ -2,9 +2,13 @@
 #include "ui/program_translation.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMetaProperty>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <algorithm>
+
+#include "foundation/text_io.h"
 
 namespace orvane {
 
@@ -22,6 +26,29 @@ constexpr const char* kWidestDateTime = "0000/00/00 00:00:00";
 class RenameDelegate : public QStyledItemDelegate {
  public:
   RenameDelegate(SampleList* list) : QStyledItemDelegate(list), list_(list) {}
+
+  // Characters code page 932 cannot keep but holds a look-alike of become it as they are typed,
+  // so the name the editor shows is the name stored.
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+      connect(line, &QLineEdit::textEdited, line, [line](const QString& typed) {
+        const QString converted = QString::fromStdString(ReplaceCp932LookAlikes(typed.toStdString()));
+        if (converted == typed) return;
+        const int cursor = line->cursorPosition();
+        line->setText(converted);
+        line->setCursorPosition(std::min<int>(cursor, converted.size()));
+      });
+    }
+    return editor;
+  }
+
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    const std::optional<QString> resumed = list_->TakeResumedText(index.row());
+    if (!line || !resumed) return QStyledItemDelegate::setEditorData(editor, index);
+    line->setText(*resumed);
+  }
 
   void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
     const QByteArray property = editor->metaObject()->userProperty().name();
@@ -173,6 +200,37 @@ int SampleList::SelectedRow() const {
 }
 
 void SampleList::EditRowName(int row) { edit(model_->index(row, kNameColumn)); }
+
+void SampleList::ResumeNameEdit(int row, const QString& text) {
+  if (row < 0 || row >= rowCount()) return;
+  resumed_ = std::make_pair(row, text);
+  setFocus(Qt::OtherFocusReason);
+  EditRowName(row);
+  resumed_.reset();
+  for (QLineEdit* editor : viewport()->findChildren<QLineEdit*>()) {
+    if (editor->isHidden()) continue;  // a closed editor waiting to be deleted
+    editor->deselect();
+    editor->setCursorPosition(static_cast<int>(editor->text().size()));
+  }
+}
+
+std::optional<QString> SampleList::TakeResumedText(int row) {
+  if (!resumed_ || resumed_->first != row) return std::nullopt;
+  return std::exchange(resumed_, std::nullopt)->second;
+}
+
+bool SampleList::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  const bool wasEditing = state() == EditingState;
+  const bool opened = QTableView::edit(index, trigger, event);
+  if (opened && !wasEditing && state() == EditingState) emit nameEditStarted();
+  return opened;
+}
+
+void SampleList::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  QTableView::closeEditor(editor, hint);
+  // Any other end hands the name on (renameRequested), which ends the edit.
+  if (hint == QAbstractItemDelegate::RevertModelCache) emit nameEditCancelled();
+}
 
 void SampleList::ScrollToEnd() {
   if (isVisible()) {

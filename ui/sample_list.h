@@ -7,7 +7,9 @@
 
 #include <QAbstractTableModel>
 #include <QTableView>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "core/session.h"
 
@@ -57,6 +59,10 @@ class SampleList : public QTableView {
   int SelectedRow() const;
   // Starts the in-place edit of a row's name (as a click on the selected row's name does).
   void EditRowName(int row);
+  // Opens the row's editor again with text, the cursor at its end (a refused name).
+  void ResumeNameEdit(int row, const QString& text);
+  // The text a resumed edit starts with, taken once by the editor of that row.
+  std::optional<QString> TakeResumedText(int row);
   // Scrolls to the last row; a list not shown yet does so when it is first shown (its scroll
   // range is known only then).
   void ScrollToEnd();
@@ -66,9 +72,15 @@ class SampleList : public QTableView {
   void rowShown(int row);
   // An in-place edit of a row's name ended with this text (not emitted when it was cancelled).
   void renameRequested(int row, const QString& text);
+  // A name editor opened; one was closed without a name (Escape).
+  void nameEditStarted();
+  void nameEditCancelled();
 
  protected:
   void showEvent(QShowEvent* event) override;
+  using QTableView::edit;
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
  private:
   void OnSelectionChanged();
@@ -76,6 +88,7 @@ class SampleList : public QTableView {
   Session& session_;
   SampleListModel* model_;
   bool scrollToEndWhenShown_ = false;
+  std::optional<std::pair<int, QString>> resumed_;  // the row and text of a resumed edit
 };
 
 }  // namespace orvane

@@ -10,6 +10,18 @@ SessionBridge::SessionBridge(QObject* parent) : QObject(parent) {
   connect(&autoMeasure_, &QTimer::timeout, this, [this] {
     if (session_) session_->Tick(SessionTimer::AutoMeasure);
   });
+  connect(&notice_, &QTimer::timeout, this, [this] {
+    if (session_) session_->Tick(SessionTimer::Notice);
+  });
+}
+
+QTimer& SessionBridge::TimerOf(SessionTimer timer) {
+  switch (timer) {
+    case SessionTimer::Poll: return poll_;
+    case SessionTimer::AutoMeasure: return autoMeasure_;
+    case SessionTimer::Notice: break;
+  }
+  return notice_;
 }
 
 void SessionBridge::Post(std::function<void()> task) {
@@ -24,8 +36,6 @@ void SessionBridge::Arm(SessionTimer timer, std::chrono::milliseconds interval) 
 
 void SessionBridge::Stop(SessionTimer timer) { TimerOf(timer).stop(); }
 
-bool SessionBridge::active(SessionTimer timer) const {
-  return (timer == SessionTimer::Poll ? poll_ : autoMeasure_).isActive();
-}
+bool SessionBridge::active(SessionTimer timer) const { return TimerOf(timer).isActive(); }
 
 }  // namespace orvane

@@ -25,11 +25,13 @@ class SessionBridge : public QObject, public OwnerQueue {
   bool active(SessionTimer timer) const;
 
  private:
-  QTimer& TimerOf(SessionTimer timer) { return timer == SessionTimer::Poll ? poll_ : autoMeasure_; }
+  QTimer& TimerOf(SessionTimer timer);
+  const QTimer& TimerOf(SessionTimer timer) const { return const_cast<SessionBridge*>(this)->TimerOf(timer); }
 
   Session* session_ = nullptr;
   QTimer poll_;
   QTimer autoMeasure_;
+  QTimer notice_;
 };
 
 }  // namespace orvane

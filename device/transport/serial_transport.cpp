@@ -5,6 +5,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "device/transport/fd_stream.h"
 
 namespace orvane {
@@ -25,14 +27,19 @@ bool ConfigureLine(int fd) {
 
 }  // namespace
 
-std::unique_ptr<DeviceTransport> OpenSerialTransport(const std::string& devicePath) {
-  if (devicePath.empty()) return nullptr;
+std::unique_ptr<DeviceTransport> OpenSerialTransport(const std::string& devicePath, int* error) {
+  auto fail = [error](int code) -> std::unique_ptr<DeviceTransport> {
+    if (error) *error = code;
+    return nullptr;
+  };
+  if (devicePath.empty()) return fail(ENOENT);
   int fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+  if (fd < 0) return fail(errno);
   // Exclusive use, like an unshared COM handle: a second open of the tty fails.
   if (::ioctl(fd, TIOCEXCL) != 0 || !ConfigureLine(fd)) {
+    const int code = errno;
     ::close(fd);
-    return nullptr;
+    return fail(code);
   }
   ::tcflush(fd, TCIOFLUSH);
   return std::make_unique<FdStream>(fd, LinkKind::Serial);

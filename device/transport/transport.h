@@ -51,13 +51,15 @@ class DeviceTransport {
 };
 
 // Opens the serial device (e.g. /dev/ttyUSB0, or a pseudo-terminal) exclusively at
-// 115200 8N1, raw. One attempt; nullptr when it cannot be opened or configured.
-std::unique_ptr<DeviceTransport> OpenSerialTransport(const std::string& devicePath);
+// 115200 8N1, raw. One attempt; nullptr when it cannot be opened or configured, with the errno
+// value in *error (ENOENT for no path, ENOTTY for a device that is no serial line).
+std::unique_ptr<DeviceTransport> OpenSerialTransport(const std::string& devicePath, int* error = nullptr);
 
 // One TCP connection attempt to an IPv4 address in dotted-decimal form, waiting at most
-// connectWait. nullptr on failure or when stop is seen.
+// connectWait. nullptr on failure or when stop is seen; *error is then the errno value
+// (ETIMEDOUT when nothing answered in time, EINVAL for an address or port that is none).
 std::unique_ptr<DeviceTransport> ConnectTcpTransport(const std::string& address, int port,
                                                      std::chrono::milliseconds connectWait,
-                                                     const std::atomic<bool>& stop);
+                                                     const std::atomic<bool>& stop, int* error = nullptr);
 
 }  // namespace orvane

@@ -318,10 +318,12 @@ class Soak {
     ++figures.stops;
     EXPECT_LT(Clock::now() - start, kStopGuard) << "stop took " << ms << " ms";
     EXPECT_FALSE(rig_.workspace.running());
-    // Stopped before or after the store: all of it or nothing.
+    // A measurement stopped before or after its store: all of it or nothing. A copy stopped
+    // while its records came stores those received, the oldest of the memory, in order.
     const size_t added = stored_.size() - before;
     if (copy) {
-      if (added != 0) NoteCopy(true, count, before);
+      EXPECT_LE(added, static_cast<size_t>(count));
+      if (added != 0) NoteCopy(true, static_cast<int>(added), before);
     } else {
       EXPECT_LE(added, 1u);
     }

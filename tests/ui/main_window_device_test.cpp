@@ -163,6 +163,33 @@ TEST_F(MainWindowDeviceTest, RecordCountOfTheInstrumentFollowsThePeriodicCount) 
   EXPECT_FALSE(w.memoryCountLabel()->geometry().intersects(w.Control(WindowControl::StatusPicture)->geometry()));
 }
 
+TEST_F(MainWindowDeviceTest, RecordTakenOverDuringANameEditKeepsTheEditAndIsSelectedWhenItEnds) {
+  WriteDataBase({MakeSample("Sample1", 1)});
+  MainWindow& w = OpenConnected();
+  w.show();
+  SampleList* list = w.sampleList();
+  QLineEdit* editor = StartNameEdit(list, 0);
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  TypeText(editor, QStringLiteral("赤タイ"));
+
+  // Measured on the instrument: the poll takes the record over into a new row.
+  ASSERT_EQ(sim->Control("add 1").rfind("ok", 0), 0u);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->rowCount() == 2; }, kConnectTimeoutMs));
+  EXPECT_EQ(OpenNameEditor(list), editor);
+  EXPECT_EQ(list->SelectedRow(), 0);
+  EXPECT_EQ(w.session().workspace().library().SampleAt(0)->name, "Sample1");
+  EXPECT_EQ(w.currentSample().name, "Sample1");
+  TypeText(editor, QStringLiteral("ル"));
+  EXPECT_EQ(editor->text(), QStringLiteral("赤タイル"));
+
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->RowName(0) == "赤タイル"; }, kConnectTimeoutMs));
+  EXPECT_EQ(list->SelectedRow(), 1);
+  EXPECT_EQ(w.currentSample().name, w.session().workspace().library().SampleAt(1)->name);
+  EXPECT_NE(w.currentSample().name, "赤タイル");
+}
+
 // A message box of the worker that stays open a while, with its own event loop, as the
 // operator would keep it open.
 class SlowModalPrompt : public ScriptedPrompt {

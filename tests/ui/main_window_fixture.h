@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QLineEdit>
 #include <QTest>
 #include <filesystem>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "tests/common/temp_folder.h"
 #include "tests/store/store_fixture.h"
 #include "ui/main_window.h"
+#include "ui/sample_list.h"
 #include "ui/window_dialogs.h"
 
 namespace orvane {
@@ -136,6 +138,27 @@ class MainWindowTest : public ::testing::Test {
     window = std::make_unique<MainWindow>(app, &prompt, &dialogs);
     EXPECT_TRUE(window->Initialize());
     return *window;
+  }
+
+  // The list's name editor open now, or nullptr.
+  static QLineEdit* OpenNameEditor(SampleList* list) {
+    for (QLineEdit* editor : list->viewport()->findChildren<QLineEdit*>()) {
+      if (!editor->isHidden()) return editor;
+    }
+    return nullptr;
+  }
+
+  // Types text key by key, Japanese included (QTest::keyClicks takes Latin-1 only).
+  static void TypeText(QWidget* widget, const QString& text) {
+    for (QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
+
+  // F2 on the selected row, as the operator opens the name editor.
+  static QLineEdit* StartNameEdit(SampleList* list, int row) {
+    list->SelectRow(row);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_F2);
+    return OpenNameEditor(list);
   }
 
   template <class T>

@@ -393,6 +393,61 @@ TEST_F(MainWindowTest, InPlaceRenameRefusesForbiddenCharactersAndRenamesOtherwis
   EXPECT_EQ(DataListLines(), (std::vector<std::string>{names[0], "20240501090807_Leaf A.csv"}));
 }
 
+TEST_F(MainWindowTest, RefusedNameKeepsTheEditorOpenWithTheTypedTextAndNamesTheCharacter) {
+  WriteDataBase({MakeSample("Sample1", 1)});
+  MainWindow& w = OpenWindow();
+  w.show();
+  SampleList* list = w.sampleList();
+  QLineEdit* editor = StartNameEdit(list, 0);
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, QStringLiteral("Leaf<A"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return prompt.Count() == 1 && OpenNameEditor(list) != nullptr; }));
+  EXPECT_EQ(prompt.Texts(), std::vector<std::string>{std::string(kForbiddenNameText) + "\n該当する文字: 「<」(U+003C)"});
+  editor = OpenNameEditor(list);
+  EXPECT_EQ(editor->text(), QStringLiteral("Leaf<A"));
+  EXPECT_EQ(w.session().workspace().library().SampleAt(0)->name, "Sample1");
+
+  // The operator's next keys go on at the end of the kept text.
+  QTest::keyClick(editor, Qt::Key_Backspace);
+  QTest::keyClick(editor, Qt::Key_Backspace);
+  QTest::keyClicks(editor, QStringLiteral("-A"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->RowName(0) == "Leaf-A"; }));
+  EXPECT_EQ(OpenNameEditor(list), nullptr);
+  EXPECT_EQ(prompt.Count(), 1u);
+}
+
+TEST_F(MainWindowTest, LookAlikesAreConvertedAsTypedAndTheNameSurvivesARestart) {
+  struct LookAlike {
+    const char* typed;
+    const char* shown;
+  };
+  constexpr LookAlike kLookAlikes[] = {{"〜", "～"}, {"−", "－"}, {"—", "―"}, {"‖", "∥"},
+                                       {"¢", "￠"}, {"£", "￡"}, {"¬", "￢"}};
+  WriteDataBase({MakeSample("Sample1", 1)});
+  OpenWindow().show();
+  QLineEdit* editor = StartNameEdit(window->sampleList(), 0);
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, QStringLiteral("Tile"));
+  std::string expected = "Tile";
+  for (const LookAlike& pair : kLookAlikes) {
+    TypeText(editor, QString::fromUtf8(pair.typed));
+    expected += pair.shown;
+    EXPECT_EQ(editor->text().toStdString(), expected) << pair.typed;
+  }
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->sampleList()->RowName(0) == expected; }));
+  EXPECT_TRUE(prompt.Texts().empty());
+
+  window.reset();
+  OpenWindow();
+  EXPECT_EQ(window->sampleList()->RowName(0), expected);
+  EXPECT_EQ(window->session().workspace().library().SampleAt(0)->name, expected);
+}
+
 TEST_F(MainWindowTest, ReferenceAndComparisonChoicesEnableTheirSwitchesAndSurviveARestart) {
   const std::filesystem::path white = folder.path() / "my white.csv";
   const std::filesystem::path dark = folder.path() / "my dark.csv";

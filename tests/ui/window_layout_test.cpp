@@ -186,6 +186,7 @@ class WindowLayoutTest : public MainWindowTest {
     ControlAs<QPushButton>(WindowControl::ChooseCompare)->click();
     ControlAs<QCheckBox>(WindowControl::ShowCompare)->click();
     w.transferProgress()->show();
+    w.findChild<QLabel*>(QStringLiteral("statusLine"))->hide();  // as the bar takes its place
     for (QLabel* value : w.differenceControls().values) value->setText(QStringLiteral("-88.88"));
     w.differenceControls().verdict->setText(QStringLiteral("不合格"));
     return w;

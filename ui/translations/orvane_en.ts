@@ -561,5 +561,141 @@ Go ahead?</translation>
         <source>読み取り専用の場所には書き込めません。</source>
         <translation>The place is read-only.</translation>
     </message>
+    <message>
+        <source>応答なし</source>
+        <translation>No answer</translation>
+    </message>
+    <message>
+        <source>本体から応答がありません</source>
+        <translation>The instrument does not answer</translation>
+    </message>
+    <message>
+        <source>接続拒否</source>
+        <translation>Refused</translation>
+    </message>
+    <message>
+        <source>接続を拒否されました</source>
+        <translation>The connection was refused</translation>
+    </message>
+    <message>
+        <source>ポートなし</source>
+        <translation>No port</translation>
+    </message>
+    <message>
+        <source>ポートが見つかりません</source>
+        <translation>The port was not found</translation>
+    </message>
+    <message>
+        <source>ポート使用中</source>
+        <translation>Port in use</translation>
+    </message>
+    <message>
+        <source>ポートは他のプログラムが使用中です</source>
+        <translation>Another program is using the port</translation>
+    </message>
+    <message>
+        <source>権限なし</source>
+        <translation>No permission</translation>
+    </message>
+    <message>
+        <source>ポートを開く権限がありません</source>
+        <translation>No permission to open the port</translation>
+    </message>
+    <message>
+        <source>ポート不正</source>
+        <translation>Not a port</translation>
+    </message>
+    <message>
+        <source>シリアルポートではありません</source>
+        <translation>This is not a serial port</translation>
+    </message>
+    <message>
+        <source>到達不能</source>
+        <translation>Unreachable</translation>
+    </message>
+    <message>
+        <source>接続先に届きません</source>
+        <translation>The address cannot be reached</translation>
+    </message>
+    <message>
+        <source>接続先不正</source>
+        <translation>Bad address</translation>
+    </message>
+    <message>
+        <source>接続先の指定が正しくありません</source>
+        <translation>The address or port is not valid</translation>
+    </message>
+    <message>
+        <source>エラー応答</source>
+        <translation>Error reply</translation>
+    </message>
+    <message>
+        <source>本体がエラーを返しました</source>
+        <translation>The instrument answered with an error</translation>
+    </message>
+    <message>
+        <source>不正な応答</source>
+        <translation>Bad reply</translation>
+    </message>
+    <message>
+        <source>本体の応答が正しくありません</source>
+        <translation>The instrument's reply is not valid</translation>
+    </message>
+    <message>
+        <source>切断</source>
+        <translation>Closed</translation>
+    </message>
+    <message>
+        <source>本体が接続を切りました</source>
+        <translation>The instrument closed the connection</translation>
+    </message>
+    <message>
+        <source>通信エラー</source>
+        <translation>I/O error</translation>
+    </message>
+    <message>
+        <source>通信中にエラーが起きました</source>
+        <translation>An error occurred while communicating</translation>
+    </message>
+    <message>
+        <source>接続不可</source>
+        <translation>No link</translation>
+    </message>
+    <message>
+        <source>接続できません</source>
+        <translation>No link can be made</translation>
+    </message>
+    <message>
+        <source>コマンド: </source>
+        <translation>Command: </translation>
+    </message>
+    <message>
+        <source>接続先: </source>
+        <translation>Address: </translation>
+    </message>
+    <message>
+        <source>最後の正常な通信: </source>
+        <translation>Last good exchange: </translation>
+    </message>
+    <message>
+        <source>なし</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>本体メモリ: —</source>
+        <translation>Memory: —</translation>
+    </message>
+    <message>
+        <source>書き出しました: </source>
+        <translation>Written: </translation>
+    </message>
+    <message>
+        <source>レポートを保存しました: </source>
+        <translation>Report saved: </translation>
+    </message>
+    <message>
+        <source>グラフを保存しました: </source>
+        <translation>Chart saved: </translation>
+    </message>
 </context>
 </TS>
