@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "core/crossing_prompt.h"
+#include "core/session.h"
 #include "store/sample_edit.h"
 #include "store/sample_name.h"
 #include "store/unlisted_samples.h"
@@ -166,6 +167,14 @@ TEST(QtOperatorPromptTest, SpeaksEnglishWithTheEnglishTexts) {
     ASSERT_TRUE(answerer.answered);
     EXPECT_EQ(answerer.text.toStdString(),
               "The name holds a character that cannot be stored in a file.\nEnter another name.\nThe character: 「♪」(U+266A)");
+  }
+  {
+    BoxAnswerer answerer(QStringLiteral("&No"));
+    EXPECT_EQ(prompt.Ask(kQuitDuringMoveQuestion, PromptButtons::YesNoDefaultNo), PromptAnswer::No);
+    ASSERT_TRUE(answerer.answered);
+    EXPECT_EQ(answerer.text.toStdString(),
+              "The instrument's memory is being moved.\nQuitting stores the records received so far into BackUp "
+              "first.\nQuit?");
   }
   {
     BoxAnswerer answerer(QStringLiteral("&Yes"));

@@ -697,5 +697,45 @@ Go ahead?</translation>
         <source>グラフを保存しました: </source>
         <translation>Chart saved: </translation>
     </message>
+    <message>
+        <source>本体データのコピー中です。</source>
+        <translation>The instrument's memory is being copied.</translation>
+    </message>
+    <message>
+        <source>本体データの移動中です。</source>
+        <translation>The instrument's memory is being moved.</translation>
+    </message>
+    <message>
+        <source>終了すると、受信済みのデータをBackUpに保存してから終了します。</source>
+        <translation>Quitting stores the records received so far into BackUp first.</translation>
+    </message>
+    <message>
+        <source>終了しますか？</source>
+        <translation>Quit?</translation>
+    </message>
+    <message>
+        <source>BackUpに%1件保存しました</source>
+        <translation>%1 records stored into BackUp</translation>
+    </message>
+    <message>
+        <source>品質管理の評価を記録できませんでした。試料データは保存されています。</source>
+        <translation>The quality-control verdict could not be recorded. The sample is saved.</translation>
+    </message>
+    <message>
+        <source>品質管理データベースを開けませんでした。</source>
+        <translation>The quality-control database could not be opened.</translation>
+    </message>
+    <message>
+        <source>品質管理の評価を更新できませんでした。</source>
+        <translation>The quality-control verdict could not be updated.</translation>
+    </message>
+    <message>
+        <source>試料を動かしてください。</source>
+        <translation>Move the sample.</translation>
+    </message>
+    <message>
+        <source>測り直しますか？</source>
+        <translation>Measure again?</translation>
+    </message>
 </context>
 </TS>
