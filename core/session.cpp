@@ -7,6 +7,7 @@
 #include "foundation/text_io.h"
 #include "store/sample_file.h"
 #include "store/cgats_export.h"
+#include "store/sample_edit.h"
 #include "store/sample_name.h"
 
 namespace orvane {
@@ -18,6 +19,22 @@ namespace {
 constexpr long kLongestAutoInterval = 2000000;
 // Progress is passed on when its thousandth moves: a long copy has thousands of pieces.
 constexpr size_t kProgressSteps = 1000;
+
+// The delete's confirmation, asked before the library is locked (so that a store of the worker
+// does not wait for the operator's answer) and given to the delete as its answer; every other
+// message goes to the operator.
+class AnsweredConfirmation : public OperatorPrompt {
+ public:
+  AnsweredConfirmation(OperatorPrompt& operatorPrompt, PromptAnswer answer)
+      : operator_(operatorPrompt), answer_(answer) {}
+  PromptAnswer Ask(std::string_view text, PromptButtons buttons) override {
+    return text == kConfirmDeleteText ? answer_ : operator_.Ask(text, buttons);
+  }
+
+ private:
+  OperatorPrompt& operator_;
+  PromptAnswer answer_;
+};
 
 // True when the thousandth of done/total moved from last (updated), or the run ended.
 bool ProgressMoved(size_t done, size_t total, int& last) {
@@ -41,11 +58,13 @@ Session::Session(const std::filesystem::path& programFolder, const std::filesyst
       quality_(programFolder, prompt) {}
 
 Session::~Session() {
-  self_.reset();
-  if (finisher_.joinable()) finisher_.join();
+  // The worker and the finisher end first: they read self_ to post, and their posts still queued
+  // find it gone.
   stopForPrompt_.store(true, std::memory_order_release);
   workspace_.RequestStop();
   workspace_.Disconnect();
+  if (finisher_.joinable()) finisher_.join();
+  self_.reset();
 }
 
 void Session::LoadLibraryAndDisplay() {
@@ -70,8 +89,7 @@ void Session::RequestEnd() {
     view_.Ended();
     return;
   }
-  // The worker ends within 100 ms; the owner is told from a post of its own, checked again on
-  // every poll tick meanwhile.
+  // The worker ends within 100 ms; the poll timer, every 10 ms now, looks whether it has (Tick).
   view_.ArmTimer(SessionTimer::Poll, std::chrono::milliseconds(10));
 }
 
@@ -405,7 +423,7 @@ void Session::OnSampleStored(const std::string& dataBaseFile) {
   if (row < 0) return;
   // Selecting the row would end the edit and take the operator's next keys away from it.
   if (nameEditOpen_) {
-    heldStoredRow_ = row;
+    heldStoredFile_ = dataBaseFile;
     return;
   }
   SelectStored(row);
@@ -413,17 +431,16 @@ void Session::OnSampleStored(const std::string& dataBaseFile) {
 
 void Session::SelectStored(int row) {
   // The view selects the new row first (which shows it as selected rows are shown); a stored
-  // sample is then always shown with its own white and dark.
+  // sample is then always shown with its own white and dark. One deleted meanwhile is not.
   view_.StoredRowSelected(row);
   ShowWith(row, false);
 }
 
 void Session::EndNameEdit() {
   nameEditOpen_ = false;
-  if (!heldStoredRow_) return;
-  const int row = *heldStoredRow_;
-  heldStoredRow_.reset();
-  SelectStored(row);
+  if (heldStoredFile_.empty()) return;
+  const int row = workspace_.RowOf(std::exchange(heldStoredFile_, {}));
+  if (row >= 0) SelectStored(row);
 }
 
 // --- the sample library ---------------------------------------------------------------------
@@ -450,16 +467,20 @@ void Session::Rename(int row, const std::string& editedText) {
 void Session::DeleteChecked() {
   const bool evaluated = quality_.HasDatabase();
   std::vector<std::string> checked = evaluated ? workspace_.CheckedFileNames() : std::vector<std::string>{};
-  if (workspace_.DeleteCheckedSamples(prompt_) == 0) return;
+  const PromptAnswer answer = workspace_.AnyChecked()
+                                  ? prompt_.Ask(kConfirmDeleteText, PromptButtons::YesNoDefaultNo)
+                                  : PromptAnswer::No;
+  AnsweredConfirmation answered(prompt_, answer);
+  if (workspace_.DeleteCheckedSamples(answered) == 0) return;
   if (evaluated) {
     // The evaluations of the files that left the list are kept, marked.
     const std::unordered_set<std::string> listed = workspace_.FileNames();
     std::erase_if(checked, [&](const std::string& f) { return listed.count(f) != 0; });
     quality_.Deleted(checked);
   }
-  // The list is read anew, an open editor with it; a held row's number no longer holds.
+  // The list is read anew, an open editor with it.
   nameEditOpen_ = false;
-  heldStoredRow_.reset();
+  heldStoredFile_.clear();
   view_.RowsDeleted();
   ClearShown();
 }

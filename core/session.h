@@ -49,8 +49,8 @@ class SessionView {
   virtual void CountChanged() {}
   // The shown sample, the references, the comparison or the difference changed.
   virtual void ShownChanged() {}
-  // A received record was stored: its DataBase row (shown now), or -1 for BackUp (and for one
-  // deleted before it could be shown).
+  // A received record was stored: its DataBase row (the list adds it), or -1 for BackUp (and for
+  // one deleted before it could be shown).
   virtual void SampleStored(int /*row*/) {}
   // The newest stored row becomes the selected one and is shown; held back while a name is
   // being edited, until the edit ends.
@@ -110,6 +110,9 @@ class Session : private WorkspaceHost {
   bool connected() const { return connected_; }
   // A request the operator placed is waiting or running (the connection sequence too).
   bool busy() const { return inFlight_ || !pending_.empty() || sequenceRunning_ || averaging_.has_value(); }
+  // No request runs or waits, the poll's and the automatic measurement's included, and the
+  // news of the last one has been handled.
+  bool idle() const { return !awaitingIdle_ && pending_.empty() && !sequenceRunning_; }
   // The operator may place a request of this kind now: connected, nothing of the operator's
   // in flight; copies and moves of the memory over the serial line only.
   bool Allows(RequestKind kind) const;
@@ -272,7 +275,7 @@ class Session : private WorkspaceHost {
   std::optional<StatusText> notice_;
   std::atomic<int> lastConnectError_{0};  // told to the owner already; 0 after a link came up
   bool nameEditOpen_ = false;
-  std::optional<int> heldStoredRow_;  // stored while a name was being edited
+  std::string heldStoredFile_;  // stored into DataBase while a name was being edited
   int sequencesRun_ = 0;
   int lastUploadStep_ = -1;  // worker thread only
   int lastStoreStep_ = -1;   // worker thread only

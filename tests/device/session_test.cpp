@@ -66,7 +66,7 @@ class SessionTest : public ::testing::Test {
   void Open(std::vector<std::string> simOptions, int connectionType) {
     sim = std::make_unique<SimProcess>(simFolder.path(), simOptions);
     ASSERT_TRUE(sim->ready());
-    session = std::make_unique<Session>(folder.path(), folder.path() / "config", queue, prompt, view);
+    session = std::make_unique<Session>(folder.path(), folder.path() / "config", queue, *ownerPrompt, view);
     session->LoadSpectralSetup();
     LinkTarget target;
     target.connectionType = connectionType;
@@ -93,6 +93,7 @@ class SessionTest : public ::testing::Test {
   std::unique_ptr<SimProcess> sim;
   TestQueue queue;
   ScriptedPrompt prompt;
+  OperatorPrompt* ownerPrompt = &prompt;
   RecordingView view;
   std::unique_ptr<Session> session;
 };
@@ -139,6 +140,35 @@ TEST_F(SessionTest, ACopyIntoBackUpLeavesTheShownSampleAsItWas) {
   EXPECT_EQ(session->display().shownSample().name, shown.name);
   EXPECT_EQ(session->display().shownSample().dateTime, shown.dateTime);
   EXPECT_EQ(session->display().shownSample().vis.signal, shown.vis.signal);
+}
+
+// Answers the delete's question only once the worker has stored the measurement on its way.
+class StoreWaitingPrompt : public OperatorPrompt {
+ public:
+  PromptAnswer Ask(std::string_view, PromptButtons) override {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (session->sampleCount() < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+    storedMeanwhile = session->sampleCount() == 2;
+    return PromptAnswer::No;
+  }
+  Session* session = nullptr;
+  bool storedMeanwhile = false;
+};
+
+// While the operator is asked to confirm a delete, the worker still stores what it measured.
+TEST_F(SessionTest, TheDeleteQuestionDoesNotHoldUpTheWorkersStore) {
+  StoreWaitingPrompt asking;
+  ownerPrompt = &asking;
+  Open({"--meas-delay", "300"}, 1);
+  asking.session = session.get();
+  session->Place({RequestKind::Measure});
+  ASSERT_TRUE(RunUntil([&] { return !session->busy(); }));
+  session->SetChecked(0, true);
+  session->Place({RequestKind::Measure});
+  session->DeleteChecked();
+  EXPECT_TRUE(asking.storedMeanwhile);
+  EXPECT_EQ(session->sampleCount(), 2u);  // answered No: nothing deleted
+  ASSERT_TRUE(RunUntil([&] { return !session->busy(); }));
 }
 
 // A question of the worker waits for the owner's answer, and a stop request ends the wait when

@@ -63,7 +63,7 @@ TEST_F(StatusAreaTest, ALostLinkNamesTheCommandAndTheLastGoodExchangeUntilItIsBa
     const char* fault;
     const char* brief;
   };
-  constexpr Case kCases[] = {{"error", "エラー応答: dcnt"}, {"drop", "切断: dcnt"}};
+  constexpr Case kCases[] = {{"error", "エラー応答: dcnt"}, {"drop", "切断: dcnt"}, {"silent", "応答なし: dcnt"}};
   for (const Case& c : kCases) {
     std::string shown, tip, count;
     w.SetLinkObserver([&](bool connected) {
