@@ -68,11 +68,7 @@ void QualityLink::Stored(const std::string& file, const SampleRecord& sample, st
   if (!quality_ || !quality_->active()) return;
   QcStatus status;
   quality_->SampleStored(file, sample, spread, status);
-  if (!status.ok()) {
-    Tell(kEvaluationNotRecordedText, status);
-    return;
-  }
-  Changed();
+  if (!status.ok()) Tell(kEvaluationNotRecordedText, status);
 }
 
 QcStatus QualityLink::EvaluateChosen(const std::string& standardName, const std::vector<std::string>& files,
@@ -81,32 +77,20 @@ QcStatus QualityLink::EvaluateChosen(const std::string& standardName, const std:
   QualityControl* qc = Open();
   if (!qc) return {QcErrorKind::Failed, kQualityDatabaseText};
   const QcStatus status = qc->EvaluateSamples(standardName, files, samples, recorded);
-  if (!status.ok()) {
-    Tell(kEvaluationNotRecordedText, status);
-    return status;
-  }
-  Changed();
+  if (!status.ok()) Tell(kEvaluationNotRecordedText, status);
   return status;
 }
 
 void QualityLink::Renamed(const std::string& from, const std::string& to, const std::string& newName) {
   if (from == to) return;
   if (QualityControl* qc = OpenExisting())
-    if (QcStatus status = qc->SampleRenamed(from, to, newName); !status.ok()) {
-      Tell(kEvaluationsNotCarriedText, status);
-    } else {
-      Changed();
-    }
+    if (QcStatus status = qc->SampleRenamed(from, to, newName); !status.ok()) Tell(kEvaluationsNotCarriedText, status);
 }
 
 void QualityLink::Deleted(const std::vector<std::string>& files) {
   if (files.empty()) return;
   if (QualityControl* qc = OpenExisting())
-    if (QcStatus status = qc->SamplesDeleted(files); !status.ok()) {
-      Tell(kEvaluationsNotCarriedText, status);
-    } else {
-      Changed();
-    }
+    if (QcStatus status = qc->SamplesDeleted(files); !status.ok()) Tell(kEvaluationsNotCarriedText, status);
 }
 
 }  // namespace orvane

@@ -27,21 +27,12 @@ constexpr const char* kMoveSampleText = "試料を動かしてください。\n%
 // An outlier among the readings ("%s": their numbers); Yes replaces each by one more reading.
 constexpr const char* kOutlierText = "外れた測定値があります（%s回目）。\n測り直しますか？";
 
-// Whoever shows the evaluations (the quality-control window) hears that they changed.
-class QualityObserver {
- public:
-  virtual ~QualityObserver() = default;
-  virtual void EvaluationsChanged() = 0;
-};
-
 class QualityLink {
  public:
   QualityLink(std::filesystem::path programFolder, OperatorPrompt& prompt);
 
   // The database, made when missing; nullptr when it cannot be opened (the operator was told).
   QualityControl* Open();
-  // The observer must outlive this object or be removed (nullptr) first.
-  void SetObserver(QualityObserver* observer) { observer_ = observer; }
   // The standard each sample stored into DataBase is judged against from now on.
   QcStatus Activate(const std::string& standardName);
   void Deactivate();
@@ -71,15 +62,11 @@ class QualityLink {
  private:
   QualityControl* OpenExisting();
   void Tell(const char* what, const QcStatus& status);
-  void Changed() {
-    if (observer_) observer_->EvaluationsChanged();
-  }
 
   std::filesystem::path programFolder_;
   OperatorPrompt& prompt_;
   std::unique_ptr<QualityControl> quality_;
   std::atomic<bool> judging_{false};
-  QualityObserver* observer_ = nullptr;
   int readingsPerSample_ = kDefaultReadingsPerSample;
   bool withoutAsking_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include "device/connection_sequence.h"
 #include "foundation/text_io.h"
+#include "store/sample_file.h"
 #include "store/cgats_export.h"
 #include "store/sample_edit.h"
 #include "store/sample_name.h"
@@ -240,12 +241,12 @@ void Session::StoreProgressed(size_t done, size_t total) {
   });
 }
 
-void Session::SampleStored(SampleFolder folder, const std::string& fileName, int, const SampleRecord& sample) {
+void Session::SampleStored(SampleFolder folder, const std::string& fileName, int, const SampleRecord&) {
   std::weak_ptr<Session*> weak = self_;
   // The record is copied for the owner's thread only when a standard judges it.
   if (folder == SampleFolder::DataBase && quality_.judgesStores()) {
-    queue_.Post([weak, fileName, judged = sample] {
-      if (auto alive = weak.lock()) (*alive)->OnSampleToJudge(fileName, judged);
+    queue_.Post([weak, fileName] {
+      if (auto alive = weak.lock()) (*alive)->OnSampleToJudge(fileName);
     });
   }
   const std::string dataBaseFile = folder == SampleFolder::DataBase ? fileName : std::string();
@@ -254,7 +255,15 @@ void Session::SampleStored(SampleFolder folder, const std::string& fileName, int
   });
 }
 
-void Session::OnSampleToJudge(const std::string& fileName, const SampleRecord& sample) { quality_.Stored(fileName, sample); }
+void Session::OnSampleToJudge(const std::string& fileName) {
+  // Judged as its file has it, so that the evaluation can be recomputed from the file alone.
+  SampleRecord sample;
+  if (ReadDataBaseFile(fileName, sample)) quality_.Stored(fileName, sample);
+}
+
+bool Session::ReadDataBaseFile(const std::string& file, SampleRecord& record) const {
+  return !file.empty() && ReadSampleFile(record, SampleFolderPath(workspace_.programFolder(), SampleFolder::DataBase) / file);
+}
 
 void Session::ReadingHeld() {
   std::weak_ptr<Session*> weak = self_;
@@ -508,15 +517,14 @@ ExportOutcome Session::ExportCgats(FileDialogs& dialogs, std::filesystem::path& 
 
 bool Session::EvaluateChosen(const std::string& standardName, std::vector<EvaluationRecord>& recorded) {
   std::vector<std::string> files = workspace_.CheckedFileNames();
-  std::vector<std::shared_ptr<const SampleRecord>> records = workspace_.CheckedSamples();
-  if (records.empty() && display_.sampleShown() && shownRow_ >= 0) {
-    files = {workspace_.FileNameOf(static_cast<size_t>(shownRow_))};
-    records = {workspace_.SampleOf(static_cast<size_t>(shownRow_))};
-    if (!records.front()) records.clear();
-  }
-  if (records.empty() || files.size() != records.size()) return false;
+  if (files.empty() && display_.sampleShown() && shownRow_ >= 0) files = {workspace_.FileNameOf(static_cast<size_t>(shownRow_))};
+  std::vector<SampleRecord> records(files.size());
   std::vector<const SampleRecord*> samples;
-  for (const auto& record : records) samples.push_back(record.get());
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!ReadDataBaseFile(files[i], records[i])) return false;
+    samples.push_back(&records[i]);
+  }
+  if (samples.empty()) return false;
   return quality_.EvaluateChosen(standardName, files, samples, recorded).ok();
 }
 

@@ -164,8 +164,9 @@ class Session : private WorkspaceHost {
   QcStatus ActivateStandard(const std::string& name) { return quality_.Activate(name); }
   void DeactivateStandard() { quality_.Deactivate(); }
   const Standard* activeStandard() const { return quality_.active(); }
-  // The readings per sample, the observer of the evaluations.
+  // The readings per sample.
   QualityLink& quality() { return quality_; }
+  const QualityLink& quality() const { return quality_; }
   // The checked samples (or the shown one when none is checked) judged against a standard and
   // recorded; false when nothing was chosen or the record failed (the operator was told).
   bool EvaluateChosen(const std::string& standardName, std::vector<EvaluationRecord>& recorded);
@@ -173,6 +174,8 @@ class Session : private WorkspaceHost {
   ExportOutcome ExportChecked(ExportUi& ui);
   // The checked samples as a CGATS .ti3 file.
   ExportOutcome ExportCgats(FileDialogs& dialogs, std::filesystem::path& written);
+  // The checked samples' records in list order.
+  std::vector<std::shared_ptr<const SampleRecord>> CheckedSamples() { return workspace_.CheckedSamples(); }
   // The samples a report shows: the checked ones, or the shown one when none is checked.
   std::vector<std::shared_ptr<const SampleRecord>> ReportSamples();
   ExportContext exportContext() const;
@@ -208,7 +211,9 @@ class Session : private WorkspaceHost {
   void OnMessage(DeviceMessage message);
   void OnSlotIdle();
   void OnSampleStored(const std::string& dataBaseFile);
-  void OnSampleToJudge(const std::string& fileName, const SampleRecord& sample);
+  void OnSampleToJudge(const std::string& fileName);
+  // A DataBase sample as its file holds it; false when it cannot be read.
+  bool ReadDataBaseFile(const std::string& file, SampleRecord& record) const;
   void OnConnectFailed(int error);
   void SetLinkDown(std::optional<LinkDown> down);
   void ShowNotice(StatusText notice);

@@ -69,7 +69,8 @@ void Session::StoreAveragedReadings() {
     view_.LinkChanged();
     return;
   }
-  quality_.Stored(stored.file, *stored.record, assessment.spread);
+  SampleRecord asStored;
+  if (ReadDataBaseFile(stored.file, asStored)) quality_.Stored(stored.file, asStored, assessment.spread);
   OnSampleStored(stored.file);
 }
 

@@ -16,6 +16,7 @@
 #include "foundation/text_io.h"
 #include "ui/artwork.h"
 #include "ui/export_dialog.h"
+#include "ui/qc_window.h"
 #include "ui/picture_button.h"
 #include "ui/program_translation.h"
 #include "ui/qpainter_canvas.h"
@@ -141,6 +142,7 @@ void MainWindow::ShownChanged() {
 
 void MainWindow::SampleStored(int row) {
   if (row >= 0) list_->listModel()->Sync();
+  if (qcWindow_ && row >= 0) qcWindow_->Reload();  // the evaluation of the stored sample
   QApplication::beep();
 }
 
@@ -149,13 +151,27 @@ void MainWindow::StoredRowSelected(int row) {
   list_->scrollToBottom();
 }
 
-void MainWindow::RowRenamed(int row) { list_->listModel()->RowChanged(row); }
+void MainWindow::RowRenamed(int row) {
+  list_->listModel()->RowChanged(row);
+  if (qcWindow_) qcWindow_->Reload();
+}
 
 void MainWindow::NameEditResumed(int row, const std::string& text) {
   list_->ResumeNameEdit(row, QString::fromStdString(text));
 }
 
-void MainWindow::RowsDeleted() { list_->listModel()->Reload(); }
+void MainWindow::RowsDeleted() {
+  list_->listModel()->Reload();
+  if (qcWindow_) qcWindow_->Reload();
+}
+
+void MainWindow::OpenQualityControl() {
+  if (!qcWindow_) qcWindow_ = new QcWindow(*session_, *dialogs_, *prompt_, this);
+  qcWindow_->Reload();
+  qcWindow_->show();
+  qcWindow_->raise();
+  qcWindow_->activateWindow();
+}
 
 void MainWindow::RepaintRequested() { update(); }
 
@@ -210,6 +226,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
+    case Qt::Key_F9:
+      OpenQualityControl();
+      event->accept();
+      return;
     case Qt::Key_Escape:  // the window does not close on Escape
     case Qt::Key_Return:  // and Enter has no default action
     case Qt::Key_Enter:

@@ -47,6 +47,7 @@ class OperatorPrompt;
 class SampleList;
 class PictureButton;
 class SessionBridge;
+class QcWindow;
 
 class MainWindow : public QDialog, private SessionView {
   Q_OBJECT
@@ -70,6 +71,7 @@ class MainWindow : public QDialog, private SessionView {
   void ExportReport();                 // the sample list's context menu: PDF of the checked
                                        // samples, or of the shown one when none is checked
   void SaveChartAs(bool svg);          // the chart's context menu
+  void OpenQualityControl();           // F9 and both context menus: the quality-control window
   void RenameSample(int row, const std::string& editedText);
   void ShowSample(int row);            // with the stored or the custom reference
   void ShowSampleWith(int row, bool customReference);
@@ -84,6 +86,7 @@ class MainWindow : public QDialog, private SessionView {
   QWidget* Control(WindowControl control) const;
   SampleList* sampleList() const { return list_; }
   const Session& session() const { return *session_; }
+  QcWindow* qualityControlWindow() const { return qcWindow_; }
   const SampleRecord& currentSample() const { return session_->display().shownSample(); }
   bool connected() const { return session_->connected(); }
   bool busy() const { return session_->busy(); }
@@ -179,6 +182,7 @@ class MainWindow : public QDialog, private SessionView {
   WindowDialogs* dialogs_;
   std::unique_ptr<SessionBridge> bridge_;
   std::unique_ptr<Session> session_;
+  QcWindow* qcWindow_ = nullptr;  // made when first opened, owned as a child
   ExportDialogRunner runExportDialog_;
   ChartSizeRunner runChartSizeDialog_;
   std::function<void(const DeviceRequest&)> requestObserver_;

@@ -7,6 +7,7 @@
 #include "ui/chart_size_dialog.h"
 #include "ui/main_window.h"
 #include "ui/program_translation.h"
+#include "ui/qc_window.h"
 
 namespace orvane {
 
@@ -24,8 +25,11 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   QAction* png = menu.addAction(Translated(kChartPngMenuText));
   QAction* svg = menu.addAction(Translated(kChartSvgMenuText));
+  menu.addSeparator();
+  QAction* quality = menu.addAction(Translated(kQcMenuText));
   QAction* chosen = menu.exec(event->globalPos());
   if (chosen == png || chosen == svg) SaveChartAs(chosen == svg);
+  if (chosen == quality) OpenQualityControl();
 }
 
 void MainWindow::SaveChartAs(bool svg) {

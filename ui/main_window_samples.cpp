@@ -4,6 +4,7 @@
 
 #include "ui/export_dialog.h"
 #include "ui/main_window.h"
+#include "ui/qc_window.h"
 #include "ui/sample_list.h"
 #include "ui/program_translation.h"
 
@@ -79,9 +80,12 @@ void MainWindow::OnSampleListMenu(const QPoint& position) {
   QMenu menu(this);
   QAction* cgats = menu.addAction(Translated(kCgatsExportMenuText));
   QAction* report = menu.addAction(Translated(kReportMenuText));
+  menu.addSeparator();
+  QAction* quality = menu.addAction(Translated(kQcMenuText));
   QAction* chosen = menu.exec(list_->viewport()->mapToGlobal(position));
   if (chosen == cgats) ExportCgats();
   if (chosen == report) ExportReport();
+  if (chosen == quality) OpenQualityControl();
 }
 
 void MainWindow::ExportCgats() {

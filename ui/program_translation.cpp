@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace orvane {
@@ -25,12 +26,19 @@ QString Entry(const QByteArray& text, bool* found = nullptr) {
   return translated;
 }
 
-// A line "heading: value" (a reason, a character, a setting) without an entry of its own: the
-// heading up to its colon and the value, each by its entry; a line "text (reason)" the text.
+// A line without an entry of its own: with a count in it, the entry of the line with "%1" for
+// the count; a line "heading: value" (a reason, a character, a setting), the heading up to its
+// colon and the value, each by its entry; a line "text (reason)", the text.
 QString LineEntry(const QByteArray& line) {
   bool found = false;
   const QString whole = Entry(line, &found);
   if (found) return whole;
+  static const QRegularExpression kCount(QStringLiteral("[0-9]+"));
+  if (const QRegularExpressionMatch count = kCount.match(whole); count.hasMatch()) {
+    const QString withPlaceholder = QString(whole).replace(count.capturedStart(), count.capturedLength(), QStringLiteral("%1"));
+    const QString translated = Entry(withPlaceholder.toUtf8(), &found);
+    if (found) return translated.arg(count.captured());
+  }
   for (const QByteArray& colon : {QByteArray(": "), QByteArray("：")}) {
     const qsizetype at = line.indexOf(colon);
     if (at < 0) continue;

@@ -19,7 +19,8 @@ constexpr const char* kTextContext = "orvane";
 std::unique_ptr<QTranslator> InstallProgramTranslation(const QString& language);
 
 // japanese (UTF-8) in the installed language. A message without an entry of its own is
-// translated line by line, and a line "heading: value" heading and value apart, so that a
+// translated line by line, a line with a count by its entry with "%1" for the count, and a
+// line "heading: value" heading and value apart, so that a
 // message put together from fixed parts and a file name or a reason still speaks the language
 // where it can.
 QString Translated(std::string_view japanese);

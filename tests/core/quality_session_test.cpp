@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/session.h"
+#include "store/sample_file.h"
 #include "tests/common/scripted_prompt.h"
 #include "tests/common/sim_process.h"
 #include "tests/common/temp_folder.h"
@@ -100,6 +101,13 @@ struct QualitySession : ::testing::Test {
     EXPECT_TRUE(queue.RunUntil([&] { return view.stored.size() > before && !session->busy(); }));
     return view.stored.empty() ? -1 : view.stored.back();
   }
+  // The stored sample of a row, as its file holds it.
+  std::shared_ptr<const SampleRecord> Stored(int row) {
+    auto record = std::make_shared<SampleRecord>();
+    const std::string file = session->workspace().FileNameOf(static_cast<size_t>(row));
+    EXPECT_TRUE(ReadSampleFile(*record, folder.path() / "DataBase" / file)) << file;
+    return record;
+  }
   std::vector<EvaluationRecord> Of(const std::string& file) {
     std::vector<EvaluationRecord> records;
     EXPECT_TRUE(session->Quality()->database().EvaluationsOfSample(file, records).ok());
@@ -111,7 +119,7 @@ TEST_F(QualitySession, MeasurementsAreJudgedWhileAStandardIsActiveAndFollowTheLi
   const int unjudged = Measure();
   ASSERT_GE(unjudged, 0);
   EXPECT_FALSE(std::filesystem::exists(QcDatabasePath(folder.path()))) << "no database until quality control is used";
-  std::shared_ptr<const SampleRecord> first = session->workspace().library().SampleAt(static_cast<size_t>(unjudged));
+  std::shared_ptr<const SampleRecord> first = Stored(unjudged);
   ASSERT_TRUE(first);
   ToleranceSet t;
   t.conditions = {ColourCondition{}, ColourCondition{Illuminant::A, Observer::Deg10}};
@@ -121,7 +129,7 @@ TEST_F(QualitySession, MeasurementsAreJudgedWhileAStandardIsActiveAndFollowTheLi
 
   const int judged = Measure();
   const std::string judgedFile = session->workspace().FileNameOf(static_cast<size_t>(judged));
-  std::shared_ptr<const SampleRecord> sample = session->workspace().library().SampleAt(static_cast<size_t>(judged));
+  std::shared_ptr<const SampleRecord> sample = Stored(judged);
   std::vector<EvaluationRecord> records = Of(judgedFile);
   ASSERT_EQ(records.size(), 1u) << judgedFile;
   EXPECT_EQ(records[0].sampleName, sample->name);

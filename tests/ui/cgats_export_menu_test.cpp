@@ -5,6 +5,7 @@
 
 #include "store/cgats_export.h"
 #include "tests/ui/main_window_fixture.h"
+#include "ui/qc_window.h"
 #include "ui/sample_list.h"
 
 namespace orvane::testing {
@@ -58,7 +59,8 @@ TEST_F(CgatsExportMenuTest, TheListOffersItInItsContextMenu) {
     }
   });
   emit w.sampleList()->customContextMenuRequested(QPoint(10, 10));
-  EXPECT_EQ(offered, (QStringList{QString::fromUtf8(kCgatsExportMenuText), QString::fromUtf8(kReportMenuText)}));
+  EXPECT_EQ(offered, (QStringList{QString::fromUtf8(kCgatsExportMenuText), QString::fromUtf8(kReportMenuText), QString(),
+                                  QString::fromUtf8(kQcMenuText)}));
 }
 
 }  // namespace

@@ -230,5 +230,17 @@ TEST_F(MainWindowDeviceTest, ExitWhileConnectedClosesAfterTheWorkerHasEnded) {
   EXPECT_TRUE(w.session().workspace().stopRequested());
 }
 
+// F5 measures as the measurement button does, only while the link allows it.
+TEST_F(MainWindowDeviceTest, F5MeasuresLikeTheMeasurementButton) {
+  MainWindow& w = OpenConnected();
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.busy(); }, kConnectTimeoutMs));
+  placed.clear();
+  QTest::keyClick(&w, Qt::Key_F5);
+  EXPECT_EQ(std::count(placed.begin(), placed.end(), std::string("meas")), 1);
+}
+
 }  // namespace
 }  // namespace orvane::testing

@@ -2,6 +2,7 @@
 // passes through the sample list; the shortcuts do what their buttons do.
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -57,8 +58,10 @@ TEST_F(MainWindowKeyboardTest, TabWalksEveryControlInReadingOrderThroughTheList)
 TEST_F(MainWindowKeyboardTest, PictureButtonsTakeTheFocusAndClickOnSpace) {
   MainWindow& w = OpenActiveWindow();
   QWidget* selectAll = w.Control(WindowControl::SelectAllPicture);
+  const QImage unfocused = selectAll->grab().toImage();
   selectAll->setFocus(Qt::TabFocusReason);
   ASSERT_TRUE(selectAll->hasFocus());
+  EXPECT_NE(selectAll->grab().toImage(), unfocused);  // the focus is seen
   QTest::keyClick(selectAll, Qt::Key_Space);
   EXPECT_TRUE(w.sampleList()->IsRowChecked(0));
   EXPECT_TRUE(w.sampleList()->IsRowChecked(1));

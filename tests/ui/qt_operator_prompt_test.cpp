@@ -13,8 +13,10 @@
 #include <tuple>
 
 #include "core/crossing_prompt.h"
+#include "core/session.h"
 #include "store/sample_edit.h"
 #include "store/sample_name.h"
+#include "store/unlisted_samples.h"
 #include "ui/program_translation.h"
 #include "ui/qt_operator_prompt.h"
 #include "ui/session_bridge.h"
@@ -138,8 +140,11 @@ TEST(QtOperatorPromptTest, WorkerThreadWaitsForTheGuiThreadsBox) {
 // In English the box speaks English: its caption, its buttons and the message, also one put
 // together from a fixed line and a file name (the fixed line translated, the name as it is).
 TEST(QtOperatorPromptTest, SpeaksEnglishWithTheEnglishTexts) {
+#ifndef ORVANE_WITH_ENGLISH
+  GTEST_SKIP() << "built without Qt's Linguist tools: no English texts";
+#endif
   const std::unique_ptr<QTranslator> english = InstallProgramTranslation(QStringLiteral("en"));
-  ASSERT_NE(english, nullptr) << "the program was built without its English texts";
+  ASSERT_NE(english, nullptr);
   QtOperatorPrompt prompt;
   {
     BoxAnswerer answerer(QStringLiteral("&No"));
@@ -162,6 +167,20 @@ TEST(QtOperatorPromptTest, SpeaksEnglishWithTheEnglishTexts) {
     ASSERT_TRUE(answerer.answered);
     EXPECT_EQ(answerer.text.toStdString(),
               "The name holds a character that cannot be stored in a file.\nEnter another name.\nThe character: 「♪」(U+266A)");
+  }
+  {
+    BoxAnswerer answerer(QStringLiteral("&No"));
+    EXPECT_EQ(prompt.Ask(kQuitDuringMoveQuestion, PromptButtons::YesNoDefaultNo), PromptAnswer::No);
+    ASSERT_TRUE(answerer.answered);
+    EXPECT_EQ(answerer.text.toStdString(),
+              "The instrument's memory is being moved.\nQuitting stores the records received so far into BackUp "
+              "first.\nQuit?");
+  }
+  {
+    BoxAnswerer answerer(QStringLiteral("&Yes"));
+    EXPECT_EQ(prompt.Ask(UnlistedSamplesQuestion(143), PromptButtons::YesNo), PromptAnswer::Yes);
+    ASSERT_TRUE(answerer.answered);
+    EXPECT_TRUE(answerer.text.startsWith(QStringLiteral("The DataBase folder holds 143 samples"))) << answerer.text.toStdString();
   }
 }
 

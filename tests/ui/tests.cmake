@@ -10,6 +10,10 @@ if(ui_test_sources AND TARGET orvane_ui)
   target_compile_definitions(ui_tests PRIVATE
     ORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     ORVANE_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  # The English texts are built only where Qt's Linguist tools are installed.
+  if(ORVANE_HAVE_TRANSLATIONS)
+    target_compile_definitions(ui_tests PRIVATE ORVANE_WITH_ENGLISH=1)
+  endif()
   gtest_discover_tests(ui_tests DISCOVERY_TIMEOUT 120
     PROPERTIES LABELS ui ENVIRONMENT QT_QPA_PLATFORM=offscreen)
   # The layout checks once more with every length doubled on the screen.

@@ -522,6 +522,18 @@ Go ahead?</translation>
         <translation>no</translation>
     </message>
     <message>
+        <source>DataBaseフォルダに、データ一覧(DataList.csv)にないデータが%1件あります。</source>
+        <translation>The DataBase folder holds %1 samples that DataList.csv does not name.</translation>
+    </message>
+    <message>
+        <source>ディスクの空き容量が足りないため、本体データを取り込みませんでした。本体のメモリはそのままです。</source>
+        <translation>The disk has too little free space: the instrument's records were not taken. Its memory is unchanged.</translation>
+    </message>
+    <message>
+        <source>必要な空き容量：約%1 MB</source>
+        <translation>Space needed: about %1 MB</translation>
+    </message>
+    <message>
         <source>測定データをファイルに保存できませんでした。</source>
         <translation>The measurement could not be saved to a file.</translation>
     </message>
@@ -684,6 +696,46 @@ Go ahead?</translation>
     <message>
         <source>グラフを保存しました: </source>
         <translation>Chart saved: </translation>
+    </message>
+    <message>
+        <source>本体データのコピー中です。</source>
+        <translation>The instrument's memory is being copied.</translation>
+    </message>
+    <message>
+        <source>本体データの移動中です。</source>
+        <translation>The instrument's memory is being moved.</translation>
+    </message>
+    <message>
+        <source>終了すると、受信済みのデータをBackUpに保存してから終了します。</source>
+        <translation>Quitting stores the records received so far into BackUp first.</translation>
+    </message>
+    <message>
+        <source>終了しますか？</source>
+        <translation>Quit?</translation>
+    </message>
+    <message>
+        <source>BackUpに%1件保存しました</source>
+        <translation>%1 records stored into BackUp</translation>
+    </message>
+    <message>
+        <source>品質管理の評価を記録できませんでした。試料データは保存されています。</source>
+        <translation>The quality-control verdict could not be recorded. The sample is saved.</translation>
+    </message>
+    <message>
+        <source>品質管理データベースを開けませんでした。</source>
+        <translation>The quality-control database could not be opened.</translation>
+    </message>
+    <message>
+        <source>品質管理の評価を更新できませんでした。</source>
+        <translation>The quality-control verdict could not be updated.</translation>
+    </message>
+    <message>
+        <source>試料を動かしてください。</source>
+        <translation>Move the sample.</translation>
+    </message>
+    <message>
+        <source>測り直しますか？</source>
+        <translation>Measure again?</translation>
     </message>
 </context>
 </TS>
