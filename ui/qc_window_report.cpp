@@ -34,6 +34,10 @@ void QcWindow::SaveReport() {
   if (!path) return;
   QcReportInput input{&*standard_, {}, {}, ChosenRange()};
   if (!ReadEvaluations(input.evaluations, &input.statistics)) return;
+  std::vector<std::string> files;
+  for (const EvaluationRecord& r : input.evaluations) files.push_back(r.sampleDeleted ? std::string() : r.sampleFile);
+  input.samples = session_.SamplesOfFiles(files);
+  input.bandTables = session_.workspace().spectral()->bandTables;
   if (WriteQcReport(input, *path) != 0) dialogs_.ShowError(kNotWrittenText + path->string(), kQcErrorCaption);
 }
 
