@@ -1,6 +1,8 @@
 #include "core/workspace.h"
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -116,6 +118,23 @@ int Workspace::RowOf(const std::string& fileName) const {
     if (files[row] == fileName) return static_cast<int>(row);
   }
   return -1;
+}
+
+std::vector<std::shared_ptr<const SampleRecord>> Workspace::SamplesOfFiles(const std::vector<std::string>& fileNames) {
+  std::unordered_map<std::string_view, int> rows;
+  for (const std::string& name : fileNames) rows.emplace(name, -1);
+  std::lock_guard lock(libraryMutex_);
+  const std::vector<std::string>& files = library_.files(SampleFolder::DataBase);
+  for (size_t row = 0; row < files.size(); ++row) {
+    if (auto found = rows.find(files[row]); found != rows.end()) found->second = static_cast<int>(row);
+  }
+  std::vector<std::shared_ptr<const SampleRecord>> samples;
+  samples.reserve(fileNames.size());
+  for (const std::string& name : fileNames) {
+    const int row = rows.at(name);
+    samples.push_back(row >= 0 ? library_.SampleAt(static_cast<size_t>(row)) : nullptr);
+  }
+  return samples;
 }
 
 SampleLabel Workspace::LabelOf(size_t row) {
