@@ -1,10 +1,7 @@
 #include "ui/qc_report_writer.h"
 
-#include <QGuiApplication>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <cerrno>
 #include <memory>
 
@@ -17,22 +14,12 @@
 namespace orvane {
 namespace {
 
-constexpr int kReportDpi = 150;
 constexpr int kMargin = 90;
 constexpr int kLineHeight = 36;
 constexpr int kTrendHeight = 420;
 constexpr int kPlotHeight = 560;
 constexpr double kTitlePoints = 16;
 constexpr double kTextPoints = 9;
-
-std::unique_ptr<QGuiApplication> EnsureApplication() {
-  if (QCoreApplication::instance()) return nullptr;
-  static int argc = 1;
-  static char name[] = "orvane-cli";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  return std::make_unique<QGuiApplication>(argc, argv);
-}
 
 // Latin runs unshaped, so that the PDF's numbers stay searchable (as the sample report does).
 QFont ReportFont(double points, bool bold = false) {
@@ -196,33 +183,14 @@ void DrawSamplePage(Pages& p, const QcReportInput& input, size_t index) {
 
 int WriteQcReport(const QcReportInput& input, const std::filesystem::path& out) {
   if (!input.standard || input.standard->tolerance.conditions.empty()) return EINVAL;
-  const std::unique_ptr<QGuiApplication> application = EnsureApplication();
-  QSaveFile file(QString::fromStdString(out.string()));
-  if (!file.open(QIODevice::WriteOnly)) return EACCES;
-  bool drawn = false;
-  {
-    QPdfWriter pdf(&file);
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setResolution(kReportDpi);
-    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-    pdf.setCreator(QStringLiteral("ORVANE"));
-    pdf.setTitle(QStringLiteral("ORVANE quality-control report"));
-    QPainter painter;
-    drawn = painter.begin(&pdf);
-    if (drawn) {
-      Pages pages(pdf, painter);
-      DrawStandard(pages, input);
-      DrawCharts(pages, input);
-      DrawTable(pages, input);
-      for (size_t i = 0; i < input.evaluations.size(); ++i) DrawSamplePage(pages, input, i);
-      drawn = pages.ok() && painter.end();
-    }
-  }
-  if (!drawn) {
-    file.cancelWriting();
-    return EIO;
-  }
-  return file.commit() ? 0 : EIO;
+  return WritePdfReport(out, "ORVANE quality-control report", [&input](QPdfWriter& pdf, QPainter& painter) {
+    Pages pages(pdf, painter);
+    DrawStandard(pages, input);
+    DrawCharts(pages, input);
+    DrawTable(pages, input);
+    for (size_t i = 0; i < input.evaluations.size(); ++i) DrawSamplePage(pages, input, i);
+    return pages.ok();
+  });
 }
 
 }  // namespace orvane

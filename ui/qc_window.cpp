@@ -433,12 +433,7 @@ void QcWindow::ImportStandards() {
 }
 
 void QcWindow::ExportChosen() {
-  if (!standard_) return;
-  FileDialogOptions options;
-  options.defaultExtension = "cxf";
-  options.initialName = standard_->name + ".cxf";
-  options.filter = "CxF3 (*.cxf)|*.cxf||";
-  const std::optional<std::filesystem::path> path = dialogs_.ChooseSaveFile(options);
+  const std::optional<std::filesystem::path> path = ChooseFileForChosen("cxf", "CxF3");
   if (!path) return;
   CxfFileInformation information;
   information.createdAt = LocalDateTimeText();

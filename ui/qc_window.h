@@ -149,6 +149,8 @@ class QcWindow : public QWidget {
  private:
   void ShowChosen();
   DateRange ChosenRange() const;
+  // The save dialog for a file of the chosen standard (named after it); none chosen: nullopt.
+  std::optional<std::filesystem::path> ChooseFileForChosen(const std::string& extension, const std::string& type);
   // The chosen standard's evaluations of the period; false (the operator told) when unreadable.
   bool ReadEvaluations(std::vector<EvaluationRecord>& records, EvaluationStatistics* statistics);
   void ShowTableMenu(const QPoint& at);

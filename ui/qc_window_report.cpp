@@ -24,13 +24,18 @@ bool QcWindow::ReadEvaluations(std::vector<EvaluationRecord>& records, Evaluatio
   return status.ok();
 }
 
-void QcWindow::SaveReport() {
-  if (!standard_) return;
+std::optional<std::filesystem::path> QcWindow::ChooseFileForChosen(const std::string& extension,
+                                                                   const std::string& type) {
+  if (!standard_) return std::nullopt;
   FileDialogOptions options;
-  options.defaultExtension = "pdf";
-  options.initialName = standard_->name + ".pdf";
-  options.filter = "PDF (*.pdf)|*.pdf||";
-  const std::optional<std::filesystem::path> path = dialogs_.ChooseSaveFile(options);
+  options.defaultExtension = extension;
+  options.initialName = standard_->name + "." + extension;
+  options.filter = type + " (*." + extension + ")|*." + extension + "||";
+  return dialogs_.ChooseSaveFile(options);
+}
+
+void QcWindow::SaveReport() {
+  const std::optional<std::filesystem::path> path = ChooseFileForChosen("pdf", "PDF");
   if (!path) return;
   QcReportInput input{&*standard_, {}, {}, ChosenRange()};
   if (!ReadEvaluations(input.evaluations, &input.statistics)) return;
@@ -42,12 +47,7 @@ void QcWindow::SaveReport() {
 }
 
 void QcWindow::SaveBatchCsv() {
-  if (!standard_) return;
-  FileDialogOptions options;
-  options.defaultExtension = "csv";
-  options.initialName = standard_->name + ".csv";
-  options.filter = "CSV (*.csv)|*.csv||";
-  const std::optional<std::filesystem::path> path = dialogs_.ChooseSaveFile(options);
+  const std::optional<std::filesystem::path> path = ChooseFileForChosen("csv", "CSV");
   if (!path) return;
   std::vector<EvaluationRecord> records;
   if (!ReadEvaluations(records, nullptr)) return;

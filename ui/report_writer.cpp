@@ -185,13 +185,11 @@ int DrawSampleReportPage(QPainter& painter, const QRect& page, const ReportInput
   return DrawPage(painter, page, input, nullptr, Shown(input, sample));
 }
 
-int WriteSampleReport(const ReportInput& input, const std::filesystem::path& out) {
-  if (input.samples.empty()) return EINVAL;
+int WritePdfReport(const std::filesystem::path& out, const char* title,
+                   const std::function<bool(QPdfWriter& pdf, QPainter& painter)>& draw) {
   const std::unique_ptr<QGuiApplication> application = EnsureApplication();
   QSaveFile file(QString::fromStdString(out.string()));
   if (!file.open(QIODevice::WriteOnly)) return EACCES;
-  std::optional<SampleRecord> compare;
-  if (input.compare) compare = Shown(input, *input.compare);
   bool drawn = false;
   {
     QPdfWriter pdf(&file);
@@ -199,22 +197,32 @@ int WriteSampleReport(const ReportInput& input, const std::filesystem::path& out
     pdf.setResolution(kReportDpi);
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     pdf.setCreator(QStringLiteral("ORVANE"));
-    pdf.setTitle(QStringLiteral("ORVANE report"));
+    pdf.setTitle(QString::fromUtf8(title));
     QPainter painter;
-    drawn = painter.begin(&pdf);
-    for (size_t i = 0; drawn && i < input.samples.size(); ++i) {
-      if (i > 0) drawn = pdf.newPage();
-      const QRect page(0, 0, pdf.width(), pdf.height());
-      DrawPage(painter, page, input, compare ? &*compare : nullptr, Shown(input, *input.samples[i]));
-      if (input.progress) input.progress(i + 1, input.samples.size());
-    }
-    if (drawn) drawn = painter.end();
+    const bool begun = painter.begin(&pdf);
+    drawn = begun && draw(pdf, painter);
+    if (begun) drawn = painter.end() && drawn;
   }
   if (!drawn) {
     file.cancelWriting();
     return EIO;
   }
   return file.commit() ? 0 : EIO;
+}
+
+int WriteSampleReport(const ReportInput& input, const std::filesystem::path& out) {
+  if (input.samples.empty()) return EINVAL;
+  return WritePdfReport(out, "ORVANE report", [&input](QPdfWriter& pdf, QPainter& painter) {
+    std::optional<SampleRecord> compare;
+    if (input.compare) compare = Shown(input, *input.compare);
+    for (size_t i = 0; i < input.samples.size(); ++i) {
+      if (i > 0 && !pdf.newPage()) return false;
+      const QRect page(0, 0, pdf.width(), pdf.height());
+      DrawPage(painter, page, input, compare ? &*compare : nullptr, Shown(input, *input.samples[i]));
+      if (input.progress) input.progress(i + 1, input.samples.size());
+    }
+    return true;
+  });
 }
 
 }  // namespace orvane
