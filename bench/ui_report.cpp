@@ -1,12 +1,14 @@
 // The PDF report of 100 samples (a page each: texts, the chart with the comparison curve,
 // colour values, patch and differences), written to a file with the final rename; the
 // quality-control report of 100 evaluations (first page with statistics, trend, a*b* plot and
-// table, then a page each). Goal: at most 5 s each.
+// table, then a page each with the sample's chart and colour values above its evaluation).
+// Goal: at most 5 s each.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "foundation/text_io.h"
@@ -66,6 +68,7 @@ void BM_QcReport100Samples(benchmark::State& state) {
     r.time = FormatC("2026/12/14 10:%02d:00", i % 60);
     r.result = EvaluateSpectrum(standard.colour, t, testing::BumpSpectrum(0.2, 0.4, 558 + i * 0.1));
     input.evaluations.push_back(r);
+    input.samples.push_back(std::make_shared<SampleRecord>(MakeSample(i)));
   }
   input.statistics.count = 100;
   const std::filesystem::path out = std::filesystem::temp_directory_path() / "orvane_bench_qc_report.pdf";
