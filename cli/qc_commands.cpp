@@ -17,6 +17,8 @@
 #include "foundation/text_io.h"
 #include "quality/quality.h"
 #include "spectral/colour_engine.h"
+#include "spectral/spectral_setup.h"
+#include "store/sample_file.h"
 #include "store/sample_folders.h"
 #ifdef ORVANE_WITH_REPORT
 #include "ui/qc_report_writer.h"
@@ -320,6 +322,23 @@ std::string RecordedSampleFile(const fs::path& programFolder, const std::string&
   return fs::absolute(file, ec).lexically_normal().string();
 }
 
+#ifdef ORVANE_WITH_REPORT
+// The evaluated samples as their files hold them now, for the report's pages (null for a
+// deleted sample or a file that cannot be read).
+std::vector<std::shared_ptr<const SampleRecord>> RecordedSamples(const fs::path& programFolder,
+                                                                 const std::vector<EvaluationRecord>& records) {
+  std::vector<std::shared_ptr<const SampleRecord>> samples;
+  for (const EvaluationRecord& r : records) {
+    const fs::path recorded(r.sampleFile);
+    const fs::path file =
+        recorded.is_absolute() ? recorded : SampleFolderPath(programFolder, SampleFolder::DataBase) / recorded;
+    auto sample = std::make_shared<SampleRecord>();
+    samples.push_back(!r.sampleDeleted && ReadSampleFile(*sample, file) ? sample : nullptr);
+  }
+  return samples;
+}
+#endif
+
 void PrintEvaluation(const EvaluationRecord& r) {
   const char* name = r.sampleName.c_str();
   for (const ConditionResult& c : r.result.conditions) {
@@ -413,7 +432,10 @@ int QcReport(const Args& args) {
   }
 #ifdef ORVANE_WITH_REPORT
   if (pdf) {
-    if (int error = WriteQcReport({&standard, records, statistics, range}, *pdf); error != 0) {
+    QcReportInput input{&standard, records, statistics, range};
+    input.samples = RecordedSamples(ProgramFolderOf(p), records);
+    input.bandTables = LoadSpectralSetup(ProgramFolderOf(p)).bandTables;
+    if (int error = WriteQcReport(input, *pdf); error != 0) {
       std::fprintf(stderr, "orvane-cli %s: cannot write %s: %s\n", command, pdf->c_str(), std::strerror(error));
       return kBadInput;
     }

@@ -144,6 +144,9 @@ class Session : private WorkspaceHost {
   // --- the sample library --------------------------------------------------------------
   size_t sampleCount() const { return workspace_.sampleCount(); }
   SampleLabel LabelOf(size_t row) { return workspace_.LabelOf(row); }
+  std::vector<std::shared_ptr<const SampleRecord>> SamplesOfFiles(const std::vector<std::string>& fileNames) {
+    return workspace_.SamplesOfFiles(fileNames);
+  }
   bool IsChecked(size_t row) const { return workspace_.IsChecked(row); }
   void SetChecked(size_t row, bool checked) { workspace_.SetChecked(row, checked); }
   void ToggleAllChecked() { workspace_.ToggleAllChecked(); }

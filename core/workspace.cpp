@@ -1,11 +1,39 @@
 #include "core/workspace.h"
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "device/connection_sequence.h"
 #include "store/unlisted_samples.h"
 
 namespace orvane {
+namespace {
+
+// Keeps the messages the library tells while it is locked and shows them, in their order, once
+// it is not: the worker's stores must not wait while the operator reads. A question is passed
+// on at once (its answer is needed): the owner asks its own before locking.
+class MessagesAfterwards : public OperatorPrompt {
+ public:
+  explicit MessagesAfterwards(OperatorPrompt& operatorPrompt) : operator_(operatorPrompt) {}
+  PromptAnswer Ask(std::string_view text, PromptButtons buttons) override {
+    if (buttons != PromptButtons::Ok) return operator_.Ask(text, buttons);
+    held_.emplace_back(text);
+    return PromptAnswer::Ok;
+  }
+  void Tell() {
+    for (const std::string& text : held_) operator_.Ask(text, PromptButtons::Ok);
+    held_.clear();
+  }
+
+ private:
+  OperatorPrompt& operator_;
+  std::vector<std::string> held_;
+};
+
+}  // namespace
 
 void WorkspaceHost::UploadProgressed(size_t, size_t) {}
 void WorkspaceHost::RepaintRequested() {}
@@ -92,6 +120,23 @@ int Workspace::RowOf(const std::string& fileName) const {
   return -1;
 }
 
+std::vector<std::shared_ptr<const SampleRecord>> Workspace::SamplesOfFiles(const std::vector<std::string>& fileNames) {
+  std::unordered_map<std::string_view, int> rows;
+  for (const std::string& name : fileNames) rows.emplace(name, -1);
+  std::lock_guard lock(libraryMutex_);
+  const std::vector<std::string>& files = library_.files(SampleFolder::DataBase);
+  for (size_t row = 0; row < files.size(); ++row) {
+    if (auto found = rows.find(files[row]); found != rows.end()) found->second = static_cast<int>(row);
+  }
+  std::vector<std::shared_ptr<const SampleRecord>> samples;
+  samples.reserve(fileNames.size());
+  for (const std::string& name : fileNames) {
+    const int row = rows.at(name);
+    samples.push_back(row >= 0 ? library_.SampleAt(static_cast<size_t>(row)) : nullptr);
+  }
+  return samples;
+}
+
 SampleLabel Workspace::LabelOf(size_t row) {
   std::lock_guard lock(libraryMutex_);
   if (row >= library_.rowCount()) return {};
@@ -151,13 +196,25 @@ std::unordered_set<std::string> Workspace::FileNames() const {
 }
 
 RenameOutcome Workspace::RenameSample(int row, const std::string& editedText, OperatorPrompt& prompt) {
-  std::lock_guard lock(libraryMutex_);
-  return library_.Rename(row, editedText, prompt);
+  MessagesAfterwards messages(prompt);
+  RenameOutcome outcome;
+  {
+    std::lock_guard lock(libraryMutex_);
+    outcome = library_.Rename(row, editedText, messages);
+  }
+  messages.Tell();
+  return outcome;
 }
 
 int Workspace::DeleteCheckedSamples(OperatorPrompt& prompt) {
-  std::lock_guard lock(libraryMutex_);
-  return library_.DeleteChecked(prompt);
+  MessagesAfterwards messages(prompt);
+  int removed;
+  {
+    std::lock_guard lock(libraryMutex_);
+    removed = library_.DeleteChecked(messages);
+  }
+  messages.Tell();
+  return removed;
 }
 
 size_t Workspace::OfferUnlistedSamples(OperatorPrompt& prompt) {
@@ -166,8 +223,8 @@ size_t Workspace::OfferUnlistedSamples(OperatorPrompt& prompt) {
 }
 
 ExportWritten Workspace::ExportSamples(const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt) {
-  std::lock_guard lock(libraryMutex_);
-  return orvane::ExportSamples(library_, context, ui, prompt);
+  // The records are taken under the lock; the dialogs and the writing run without it.
+  return orvane::ExportSamples(CheckedSamples(), context, ui, prompt);
 }
 
 std::vector<SampleRecord> Workspace::TakeHeldReadings() {

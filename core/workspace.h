@@ -119,6 +119,9 @@ class Workspace : private DeviceWindowRequests {
   SampleLabel LabelOf(size_t row);
   // The DataBase row that holds fileName now (looked for from the end); -1 when none does.
   int RowOf(const std::string& fileName) const;
+  // The DataBase samples of the file names, in their order (null for a name no row has); one
+  // pass over the list.
+  std::vector<std::shared_ptr<const SampleRecord>> SamplesOfFiles(const std::vector<std::string>& fileNames);
   // The record of a DataBase row; nullptr for no such row.
   std::shared_ptr<const SampleRecord> SampleOf(size_t row);
   bool IsChecked(size_t row) const;

@@ -91,6 +91,51 @@ PixelInts& MeasurementBlock(SampleRecord& record, int block) {
   }
 }
 
+// Arrays of a newest record in reply order; its white and dark are the device reference's.
+PixelInts& NewestRecordBlock(SampleRecord& record, int block) {
+  return block == 0 ? record.nir.signal : record.vis.signal;
+}
+
+void TakeDeviceReference(const DecodeContext& context, SampleRecord& record) {
+  record.nir.white = context.reference.nirWhite;
+  record.nir.dark = context.reference.nirDark;
+  record.vis.white = context.reference.visWhite;
+  record.vis.dark = context.reference.visDark;
+}
+
+// How one kind of reply lays out a record: its blocks after the header, where each goes, and
+// what the record takes from elsewhere once its blocks are read.
+struct RecordLayout {
+  int blocks;
+  PixelInts& (*target)(SampleRecord&, int block);
+  void (*complete)(const DecodeContext&, SampleRecord&);  // may be null
+};
+
+// Records one after another, each a header and then its blocks. A block without "OK" is not
+// read, and there is no "OK" further on either (ReadDataBlock searches to the end), so no later
+// block could be read: the unfinished record is dropped and decoding stops there instead of
+// stepping on two characters at a time.
+int DecodeRecords(std::string_view text, const DecodeContext& context, const RecordLayout& layout,
+                  std::vector<SampleRecord>& received) {
+  ReserveRecords(text, layout.blocks, received);
+  SampleRecord work;
+  std::ptrdiff_t p = 0;
+  int s = 0;
+  while (p < static_cast<std::ptrdiff_t>(text.size())) {
+    const int block = s % layout.blocks;
+    if (block == 0) {
+      ReadHeader(text, p, work);
+      p += kRecordHeaderLength;
+    }
+    if (ReadDataBlock(text, layout.target(work, block), p, s) != 0) return 1;
+    if (block == layout.blocks - 1) {
+      if (layout.complete != nullptr) layout.complete(context, work);
+      Deliver(context, work, received);
+    }
+  }
+  return s % layout.blocks == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 uint32_t HexDigitsValue(std::string_view text) {
@@ -137,49 +182,15 @@ int ReadDataBlock(std::string_view text, PixelInts& target, std::ptrdiff_t& posi
   return 0;
 }
 
-// A block without "OK" is not read, and there is no "OK" further on either (ReadDataBlock
-// searches to the end), so no later block could be read: the decoders drop the unfinished record
-// and stop there instead of stepping on two characters at a time.
-
 int DecodeMeasurementReply(std::string_view text, const DecodeContext& context,
                            std::vector<SampleRecord>& received) {
-  ReserveRecords(text, kMeasurementBlocks, received);
-  SampleRecord work;
-  std::ptrdiff_t p = 0;
-  int s = 0;
-  while (p < static_cast<std::ptrdiff_t>(text.size())) {
-    int block = s % kMeasurementBlocks;
-    if (block == 0) {
-      ReadHeader(text, p, work);
-      p += kRecordHeaderLength;
-    }
-    if (ReadDataBlock(text, MeasurementBlock(work, block), p, s) != 0) return 1;
-    if (block == kMeasurementBlocks - 1) Deliver(context, work, received);
-  }
-  return s % kMeasurementBlocks == 0 ? 0 : 1;
+  return DecodeRecords(text, context, {kMeasurementBlocks, MeasurementBlock, nullptr}, received);
 }
 
 int DecodeNewestRecordReply(std::string_view text, const DecodeContext& context,
                             std::vector<SampleRecord>& received) {
-  ReserveRecords(text, kNewestRecordBlocks, received);
-  SampleRecord work;
-  std::ptrdiff_t p = 0;
-  int s = 0;
-  while (p < static_cast<std::ptrdiff_t>(text.size())) {
-    if (s % kNewestRecordBlocks == 0) {
-      ReadHeader(text, p, work);
-      p += kRecordHeaderLength;
-      if (ReadDataBlock(text, work.nir.signal, p, s) != 0) return 1;
-    } else {
-      if (ReadDataBlock(text, work.vis.signal, p, s) != 0) return 1;
-      work.nir.white = context.reference.nirWhite;
-      work.nir.dark = context.reference.nirDark;
-      work.vis.white = context.reference.visWhite;
-      work.vis.dark = context.reference.visDark;
-      Deliver(context, work, received);
-    }
-  }
-  return s % kNewestRecordBlocks == 0 ? 0 : 1;
+  return DecodeRecords(text, context, {kNewestRecordBlocks, NewestRecordBlock, TakeDeviceReference},
+                       received);
 }
 
 int ReadAlternatingBlocks(std::string_view text, PixelInts& nir, PixelInts& vis) {

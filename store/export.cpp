@@ -243,7 +243,12 @@ int WriteLabList(const std::vector<const SampleRecord*>& samples, const ExportCo
 }
 
 ExportWritten ExportSamples(const SampleLibrary& library, const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt) {
-  if (!library.AnyChecked()) {
+  return ExportSamples(library.CheckedSamples(), context, ui, prompt);
+}
+
+ExportWritten ExportSamples(const std::vector<std::shared_ptr<const SampleRecord>>& records,
+                            const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt) {
+  if (records.empty()) {
     prompt.Ask(kNoExportDataText, PromptButtons::Ok);
     return {};
   }
@@ -253,7 +258,6 @@ ExportWritten ExportSamples(const SampleLibrary& library, const ExportContext& c
   std::error_code ec;
   std::filesystem::create_directory(folder, ec);
 
-  const std::vector<std::shared_ptr<const SampleRecord>> records = library.CheckedSamples();
   std::vector<const SampleRecord*> checked;
   for (const auto& record : records) checked.push_back(record.get());
   if (settings->format == ExportFormat::RawPerSample) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -102,5 +103,9 @@ struct ExportWritten {
 // A file that cannot be written is reported with its name and ends the export.
 // The records are read as needed (SampleAt).
 ExportWritten ExportSamples(const SampleLibrary& library, const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt);
+// The same for records taken from the library beforehand, so that the dialogs and the writing
+// need not hold the library.
+ExportWritten ExportSamples(const std::vector<std::shared_ptr<const SampleRecord>>& records,
+                            const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt);
 
 }  // namespace orvane

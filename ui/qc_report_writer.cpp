@@ -12,6 +12,7 @@
 #include "quality/tolerance_outline.h"
 #include "ui/qc_charts.h"
 #include "ui/qpainter_canvas.h"
+#include "ui/report_page.h"
 
 namespace orvane {
 namespace {
@@ -82,6 +83,7 @@ class Pages {
     y_ += kLineHeight;
   }
   QPainter& painter() { return painter_; }
+  QRect page() const { return QRect(0, 0, pdf_.width(), pdf_.height()); }
 
  private:
   void Top() { y_ = kMargin; }
@@ -159,10 +161,19 @@ void DrawTable(Pages& p, const QcReportInput& input) {
   }
 }
 
-void DrawSamplePage(Pages& p, const EvaluationRecord& r) {
+void DrawSamplePage(Pages& p, const QcReportInput& input, size_t index) {
+  const EvaluationRecord& r = input.evaluations[index];
+  const SampleRecord* sample = index < input.samples.size() ? input.samples[index].get() : nullptr;
   p.NewPage();
-  p.Line(r.sampleName, kTitlePoints, true);
-  p.Line("日時 / Time: " + r.time + "    試料ファイル / file: " + r.sampleFile + (r.sampleDeleted ? "  (削除済み / deleted)" : ""));
+  if (sample) {
+    ReportInput shown;
+    shown.bandTables = input.bandTables;
+    shown.range = input.chartRange;
+    p.y() = DrawSampleReportPage(p.painter(), p.page(), shown, *sample) + kLineHeight / 2;
+  } else {
+    p.Line(r.sampleName, kTitlePoints, true);
+  }
+  p.Line("評価日時 / Judged: " + r.time + "    試料ファイル / file: " + r.sampleFile + (r.sampleDeleted ? "  (削除済み / deleted)" : ""));
   if (r.spread) p.Line(FormatC("ばらつき / spread (ΔE00): %.4f", *r.spread));
   const std::vector<double> widths = {0.16, 0.12, 0.12, 0.12, 0.12, 0.12, 0.12, 0.12};
   p.Row({"条件", "ΔL*", "Δa*", "Δb*", "ΔC*ab", "ΔH*ab", "ΔE", "判定"}, widths, true);
@@ -203,7 +214,7 @@ int WriteQcReport(const QcReportInput& input, const std::filesystem::path& out) 
       DrawStandard(pages, input);
       DrawCharts(pages, input);
       DrawTable(pages, input);
-      for (const EvaluationRecord& r : input.evaluations) DrawSamplePage(pages, r);
+      for (size_t i = 0; i < input.evaluations.size(); ++i) DrawSamplePage(pages, input, i);
       drawn = pages.ok() && painter.end();
     }
   }

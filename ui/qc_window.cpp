@@ -254,6 +254,8 @@ QcWindow::QcWindow(Session& session, WindowDialogs& dialogs, OperatorPrompt& pro
   table_->setModel(model_);
   table_->verticalHeader()->setDefaultSectionSize(20);
   table_->horizontalHeader()->setDefaultSectionSize(96);
+  table_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(table_, &QTableView::customContextMenuRequested, this, [this](const QPoint& at) { ShowTableMenu(at); });
   right->addWidget(table_, 3);
   auto* period = new QHBoxLayout;
   from_ = new QLineEdit(this);
@@ -360,7 +362,7 @@ void QcWindow::ShowChosen() {
   const std::string name = chosen();
   Standard s;
   if (qc && !name.empty() && qc->database().FindStandard(name, s).ok()) standard_ = s;
-  const DateRange range{from_->text().trimmed().toStdString(), to_->text().trimmed().toStdString()};
+  const DateRange range = ChosenRange();
   model_->Show(qc ? &qc->database() : nullptr, standard_ ? &*standard_ : nullptr, range);
   table_->setColumnWidth(0, 140);
   table_->setColumnWidth(1, 150);
@@ -452,7 +454,7 @@ void QcWindow::ExportChosen() {
   information.createdAt = LocalDateTimeText();
   information.instrument = kCxfInstrumentName;
   if (WriteCxf3File(*path, {{&*standard_, true}}, information) != 0)
-    dialogs_.ShowError("書き込めませんでした: " + path->string(), kQcErrorCaption);
+    dialogs_.ShowError(kNotWrittenText + path->string(), kQcErrorCaption);
 }
 
 void QcWindow::DeleteChosen() {

@@ -47,6 +47,9 @@ constexpr const char* kWithoutAskingText = "確認しない";
 constexpr const char* kNoCheckedSamplesText = "試料がチェックされていません。";
 constexpr const char* kSavePngText = "PNGで保存...";
 constexpr const char* kSaveSvgText = "SVGで保存...";
+constexpr const char* kSaveQcReportText = "品質管理レポート(PDF)を保存...";
+constexpr const char* kSaveBatchCsvText = "一覧をCSVで保存...";
+constexpr const char* kNotWrittenText = "書き込めませんでした: ";
 
 // The recorded evaluations of one standard as rows, oldest first; rows are read from the
 // database a page at a time as the view asks for them.
@@ -111,6 +114,11 @@ class QcWindow : public QWidget {
   void SetReadings(int perSample, bool withoutAsking);
   void ImportStandards();
   void ExportChosen();
+  // The chosen standard's evaluations of the period as the quality-control report (PDF) or as
+  // the batch table's CSV file (UTF-8 with a byte-order mark), to a file the operator chooses;
+  // also from the table's context menu.
+  void SaveReport();
+  void SaveBatchCsv();
   void DeleteChosen();
   // The edit dialog is replaced in tests: it gets the chosen standard and gives the edited one
   // (nullopt for Cancel).
@@ -140,6 +148,10 @@ class QcWindow : public QWidget {
 
  private:
   void ShowChosen();
+  DateRange ChosenRange() const;
+  // The chosen standard's evaluations of the period; false (the operator told) when unreadable.
+  bool ReadEvaluations(std::vector<EvaluationRecord>& records, EvaluationStatistics* statistics);
+  void ShowTableMenu(const QPoint& at);
   void AddSampleControls(QVBoxLayout& column);
   bool AddMade(const std::vector<Standard>& made);
   void Tell(const QcStatus& status);

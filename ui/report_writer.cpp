@@ -17,6 +17,7 @@
 #include "ui/chart_export.h"
 #include "ui/difference_display.h"
 #include "ui/qpainter_canvas.h"
+#include "ui/report_page.h"
 #include "ui/result_display.h"
 
 namespace orvane {
@@ -116,8 +117,9 @@ void DrawTextRow(QPainter& painter, int x, int y, int columnWidth, const std::ve
                      Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(texts[i]));
 }
 
-void DrawConditionTable(QPainter& painter, const SampleRecord* compare, const SampleRecord& sample, int x, int y,
-                        int columnWidth) {
+// Returns the y below the table.
+int DrawConditionTable(QPainter& painter, const SampleRecord* compare, const SampleRecord& sample, int x, int y,
+                       int columnWidth) {
   const EngineSpectrum spectrum = EngineSpectrumOf(sample);
   DrawTextRow(painter, x, y, columnWidth, {"観察条件 / Condition", "L*", "a*", "b*"});
   for (ColourCondition c : kReportConditions) {
@@ -126,7 +128,7 @@ void DrawConditionTable(QPainter& painter, const SampleRecord* compare, const Sa
     DrawTextRow(painter, x, y, columnWidth,
                 {ConditionName(c), FormatC("%.2f", lab.l), FormatC("%.2f", lab.a), FormatC("%.2f", lab.b)});
   }
-  if (!compare) return;
+  if (!compare) return y + kLineHeight;
   y += kLineHeight + 20;
   painter.drawText(QRect(x, y, columnWidth * 5, kLineHeight), Qt::AlignLeft | Qt::AlignVCenter,
                    QString::fromStdString("メタメリズム指数 ΔE00 / Metamerism index against " + compare->name));
@@ -137,10 +139,12 @@ void DrawConditionTable(QPainter& painter, const SampleRecord* compare, const Sa
     cells.push_back(ConditionName(kMetamerismReference) + " → " + ConditionName(test) + "  " +
                     FormatC("%.2f", MetamerismIndex(standard, spectrum, kMetamerismReference, test)));
   DrawTextRow(painter, x, y, 2 * columnWidth, cells);
+  return y + kLineHeight;
 }
 
-void DrawPage(QPainter& painter, const QRect& page, const ReportInput& input, const SampleRecord* compare,
-              const SampleRecord& sample) {
+// Returns the y below what it drew.
+int DrawPage(QPainter& painter, const QRect& page, const ReportInput& input, const SampleRecord* compare,
+             const SampleRecord& sample) {
   const int x = page.left() + kMargin;
   const int width = page.width() - 2 * kMargin;
   int y = page.top() + kMargin;
@@ -172,10 +176,14 @@ void DrawPage(QPainter& painter, const QRect& page, const ReportInput& input, co
     DrawDifference(painter, input, *compare, sample, x, y, columnWidth);
     y += 4 * kLineHeight + 30;
   }
-  DrawConditionTable(painter, compare, sample, x, y, columnWidth);
+  return DrawConditionTable(painter, compare, sample, x, y, columnWidth);
 }
 
 }  // namespace
+
+int DrawSampleReportPage(QPainter& painter, const QRect& page, const ReportInput& input, const SampleRecord& sample) {
+  return DrawPage(painter, page, input, nullptr, Shown(input, sample));
+}
 
 int WriteSampleReport(const ReportInput& input, const std::filesystem::path& out) {
   if (input.samples.empty()) return EINVAL;

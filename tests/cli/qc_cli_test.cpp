@@ -167,6 +167,11 @@ TEST_F(QcCli, TheQualityControlReportHasTheStandardTheTableAndAPagePerSample) {
   const std::string text = Output("pdftotext '" + pdf + "' -");
   for (const char* expected : {"Red", "Kunde 7", "D65/10 A/10", "Std", "Near", "Far", "合格", "不合格", "MI A/10", "総合判定"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
+  // Each sample's page shows it as the sample report does (its date-time, temperature and
+  // humidity line, chart and colour values) above its evaluation.
+  size_t samplePages = 0;
+  for (size_t at = text.find("温度(℃)"); at != std::string::npos; at = text.find("温度(℃)", at + 1)) ++samplePages;
+  EXPECT_EQ(samplePages, 3u);
   EXPECT_EQ(RunCli(program, {"qc", "report", "--standard", "Red", "--out", "DataBase"}).status, 2);
 }
 

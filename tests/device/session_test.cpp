@@ -7,8 +7,10 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -142,16 +144,35 @@ TEST_F(SessionTest, ACopyIntoBackUpLeavesTheShownSampleAsItWas) {
   EXPECT_EQ(session->display().shownSample().vis.signal, shown.vis.signal);
 }
 
-// Answers the delete's question only once the worker has stored the measurement on its way.
+// True once the worker has written the sample's file ("<date-time>_<name>.csv" in the folder),
+// which it does under the library's lock: a dialog of the owner that held the lock would wait
+// the ten seconds in vain.
+struct AwaitedSample {
+  std::filesystem::path folder;
+  std::string name;
+};
+bool SampleFileWritten(const AwaitedSample& sample) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(sample.folder, ec))
+    if (entry.path().filename().string().ends_with("_" + sample.name + ".csv")) return true;
+  return false;
+}
+bool AwaitFile(const AwaitedSample& sample) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!SampleFileWritten(sample) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+  return SampleFileWritten(sample);
+}
+
+// Answers (the delete's question, a message) only once the worker has stored the measurement on
+// its way.
 class StoreWaitingPrompt : public OperatorPrompt {
  public:
   PromptAnswer Ask(std::string_view, PromptButtons) override {
     const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (session->sampleCount() < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
-    storedMeanwhile = session->sampleCount() == 2;
+    storedMeanwhile = AwaitFile(awaited);
     return PromptAnswer::No;
   }
-  Session* session = nullptr;
+  AwaitedSample awaited;
   bool storedMeanwhile = false;
 };
 
@@ -160,7 +181,7 @@ TEST_F(SessionTest, TheDeleteQuestionDoesNotHoldUpTheWorkersStore) {
   StoreWaitingPrompt asking;
   ownerPrompt = &asking;
   Open({"--meas-delay", "300"}, 1);
-  asking.session = session.get();
+  asking.awaited = {folder.path() / "DataBase", "Sample2"};
   session->Place({RequestKind::Measure});
   ASSERT_TRUE(RunUntil([&] { return !session->busy(); }));
   session->SetChecked(0, true);
@@ -168,6 +189,51 @@ TEST_F(SessionTest, TheDeleteQuestionDoesNotHoldUpTheWorkersStore) {
   session->DeleteChecked();
   EXPECT_TRUE(asking.storedMeanwhile);
   EXPECT_EQ(session->sampleCount(), 2u);  // answered No: nothing deleted
+  ASSERT_TRUE(RunUntil([&] { return !session->busy(); }));
+}
+
+// The export's format dialog stays open until the worker has stored the measurement on its way,
+// then asks for a Lab list.
+class StoreWaitingExportUi : public ExportUi {
+ public:
+  explicit StoreWaitingExportUi(std::filesystem::path file) : file_(std::move(file)) {}
+  std::optional<ExportSettings> ChooseExportSettings(bool) override {
+    storedMeanwhile = AwaitFile(awaited);
+    return ExportSettings{ExportFormat::LabList, false};
+  }
+  std::optional<std::filesystem::path> ChooseExportFile() override { return file_; }
+  void OpenFolder(const std::filesystem::path&) override {}
+  AwaitedSample awaited;
+  bool storedMeanwhile = false;
+
+ private:
+  std::filesystem::path file_;
+};
+
+// While the operator chooses in the export dialog or reads a rename's refusal, the worker still
+// stores what it measured; the export writes the samples checked when it began.
+TEST_F(SessionTest, TheExportDialogAndARenameMessageDoNotHoldUpTheWorkersStore) {
+  StoreWaitingPrompt reading;
+  ownerPrompt = &reading;
+  Open({"--meas-delay", "300"}, 1);
+  session->Place({RequestKind::Measure});
+  ASSERT_TRUE(RunUntil([&] { return !session->busy(); }));
+  session->SetChecked(0, true);
+
+  StoreWaitingExportUi ui(folder.path() / "lab.csv");
+  ui.awaited = {folder.path() / "DataBase", "Sample2"};
+  session->Place({RequestKind::Measure});
+  EXPECT_EQ(session->ExportChecked(ui), ExportOutcome::Written);
+  EXPECT_TRUE(ui.storedMeanwhile);
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "lab.csv"));
+  ASSERT_TRUE(RunUntil([&] { return !session->busy(); }));
+
+  session->Place({RequestKind::Measure});
+  reading.awaited = {folder.path() / "DataBase", "Sample3"};
+  session->Rename(0, "a/b");  // refused: the message is shown while the worker stores
+  EXPECT_TRUE(reading.storedMeanwhile);
+  EXPECT_EQ(session->LabelOf(0).name, "Sample1");
+  EXPECT_EQ(session->sampleCount(), 3u);
   ASSERT_TRUE(RunUntil([&] { return !session->busy(); }));
 }
 

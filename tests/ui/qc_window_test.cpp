@@ -104,6 +104,36 @@ TEST_F(QcWindowTest, AStandardFromTheShownSampleItsTableStatisticsAndCharts) {
   EXPECT_EQ(model.data(model.index(2, 0), Qt::DisplayRole).toString().toStdString(), "Far (削除済み)");
 }
 
+// The table's report and CSV file: what the table shows, to the file chosen; a file that cannot
+// be written is told.
+TEST_F(QcWindowTest, TheTablesReportAndCsvFileAreWrittenWhereChosen) {
+  QcWindow& qc = OpenQc();
+  qc.SetNameAsker([] { return std::optional<std::string>("標準 赤"); });
+  qc.AddFromShownSample();
+  RecordAll("標準 赤");
+  qc.Reload();
+  ASSERT_EQ(qc.model().rowCount(), 3);
+
+  dialogs.saveAnswer = folder.path() / "report.pdf";
+  qc.SaveReport();
+  ASSERT_FALSE(dialogs.saveRequests.empty());
+  EXPECT_EQ(dialogs.saveRequests.back().defaultExtension, "pdf");
+  EXPECT_EQ(testing::ReadBytes(folder.path() / "report.pdf").substr(0, 5), "%PDF-");
+
+  dialogs.saveAnswer = folder.path() / "batch.csv";
+  qc.SaveBatchCsv();
+  EXPECT_EQ(dialogs.saveRequests.back().defaultExtension, "csv");
+  const std::string csv = testing::ReadBytes(folder.path() / "batch.csv");
+  EXPECT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 4) << "a header and a line per evaluation";
+  EXPECT_TRUE(dialogs.errors.empty());
+
+  dialogs.saveAnswer = folder.path() / "missing" / "report.pdf";
+  qc.SaveReport();
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_NE(dialogs.errors[0].find(kNotWrittenText), std::string::npos);
+}
+
 TEST_F(QcWindowTest, ClosingItChangesNothingInTheMainWindowAndDeleteAsksFirst) {
   QcWindow& qc = OpenQc();
   qc.SetNameAsker([] { return std::optional<std::string>("S"); });
