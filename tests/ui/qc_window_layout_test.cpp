@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <set>
 
+#include "core/quality_link.h"
+#include "foundation/text_io.h"
 #include "quality/quality.h"
 #include "tests/quality/quality_fixture.h"
 #include "tests/ui/layout_checks.h"
@@ -110,6 +112,30 @@ TEST_F(QcWindowLayoutTest, LayoutInEnglishTheQualityControlWindowIsEnglishAndFit
   poll.start(5);
   EXPECT_FALSE(RunLabDialog(&qc).has_value());
   EXPECT_TRUE(seen);
+}
+
+// The texts the window shows only on demand (menus, questions, messages) have their entries too.
+TEST(QcWindowTexts, InEnglishTheMenusAndMessagesAreEnglish) {
+#ifndef ORVANE_WITH_ENGLISH
+  GTEST_SKIP() << "built without Qt's Linguist tools: no English texts";
+#endif
+  const std::unique_ptr<QTranslator> english = InstallProgramTranslation(QStringLiteral("en"));
+  ASSERT_NE(english, nullptr);
+  const std::string texts[] = {kQcMenuText,
+                               kSavePngText,
+                               kSaveSvgText,
+                               kSaveQcReportText,
+                               kSaveBatchCsvText,
+                               kDeleteStandardQuestion,
+                               kNoCheckedSamplesText,
+                               kNotWrittenText + std::string("/tmp/Red.cxf"),
+                               kEvaluationNotRecordedText,
+                               kQualityDatabaseText,
+                               kEvaluationsNotCarriedText,
+                               FormatC(kMoveSampleText, 2, 3),
+                               FormatC(kOutlierText, "2"),
+                               std::string(VerdictText(Verdict::Warn))};
+  for (const std::string& text : texts) EXPECT_FALSE(HasJapanese(Translated(text))) << text;
 }
 
 }  // namespace

@@ -953,5 +953,13 @@ Go ahead?</translation>
         <source>品質管理... (F9)</source>
         <translation>Quality control... (F9)</translation>
     </message>
+    <message>
+        <source>品質管理レポート(PDF)を保存...</source>
+        <translation>Save QC report (PDF)...</translation>
+    </message>
+    <message>
+        <source>一覧をCSVで保存...</source>
+        <translation>Save table as CSV...</translation>
+    </message>
 </context>
 </TS>
