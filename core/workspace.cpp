@@ -218,8 +218,7 @@ int Workspace::DeleteCheckedSamples(OperatorPrompt& prompt) {
 }
 
 size_t Workspace::OfferUnlistedSamples(OperatorPrompt& prompt) {
-  std::lock_guard lock(libraryMutex_);
-  return orvane::OfferUnlistedSamples(library_, prompt);
+  return orvane::OfferUnlistedSamples(library_, prompt, &libraryMutex_);
 }
 
 ExportWritten Workspace::ExportSamples(const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt) {

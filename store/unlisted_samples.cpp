@@ -42,11 +42,22 @@ int AddUnlistedSamples(SampleLibrary& library, const std::vector<std::string>& f
   return library.AddListedAtEnd(files);
 }
 
-size_t OfferUnlistedSamples(SampleLibrary& library, OperatorPrompt& prompt) {
-  const std::vector<std::string> files = FindUnlistedSamples(library);
+size_t OfferUnlistedSamples(SampleLibrary& library, OperatorPrompt& prompt, std::recursive_mutex* guard) {
+  const auto locked = [guard] { return guard ? std::unique_lock(*guard) : std::unique_lock<std::recursive_mutex>(); };
+  std::vector<std::string> files;
+  {
+    const auto lock = locked();
+    files = FindUnlistedSamples(library);
+  }
   if (files.empty() || prompt.Ask(UnlistedSamplesQuestion(files.size()), PromptButtons::YesNo) != PromptAnswer::Yes)
     return 0;
-  if (int error = AddUnlistedSamples(library, files); error != 0) {
+  // Stores meanwhile took numbers no file blocks: none of them is one of these files.
+  int error = 0;
+  {
+    const auto lock = locked();
+    error = AddUnlistedSamples(library, files);
+  }
+  if (error != 0) {
     prompt.Ask(std::string(kUnlistedSamplesNotAddedText) + "\n" + WriteFailureReason(error), PromptButtons::Ok);
     return 0;
   }

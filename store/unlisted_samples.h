@@ -3,6 +3,7 @@
 // found from the listing the start-up read and added back at the end of the list.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ int AddUnlistedSamples(SampleLibrary& library, const std::vector<std::string>& f
 
 // The start-up's offer: when unlisted samples exist, asks once how many and adds them on Yes
 // (a failure is told with its reason). Returns how many were added.
-size_t OfferUnlistedSamples(SampleLibrary& library, OperatorPrompt& prompt);
+// guard, when given, is held while the library is read or changed and released while the
+// operator answers, so that another thread storing into the library meanwhile does not wait.
+size_t OfferUnlistedSamples(SampleLibrary& library, OperatorPrompt& prompt, std::recursive_mutex* guard = nullptr);
 
 }  // namespace orvane

@@ -3,6 +3,8 @@
 #include "store/unlisted_samples.h"
 
 #include <cerrno>
+#include <mutex>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -107,6 +109,28 @@ TEST_F(UnlistedFixture, TheStartUpAsksOnceAndAddsOnYes) {
   prompt.ClearShown();
   EXPECT_EQ(OfferUnlistedSamples(lists, prompt), 0u);
   EXPECT_TRUE(prompt.Texts().empty());  // nothing left to ask about
+}
+
+// The library's guard is free while the operator answers: a store by another thread meanwhile
+// does not wait for the answer.
+TEST_F(UnlistedFixture, TheGuardIsReleasedWhileTheOperatorAnswers) {
+  struct GuardWatchingPrompt : OperatorPrompt {
+    std::recursive_mutex* guard = nullptr;
+    bool freeWhileAsked = false;
+    PromptAnswer Ask(std::string_view, PromptButtons) override {
+      std::thread other([this] {
+        freeWhileAsked = guard->try_lock();
+        if (freeWhileAsked) guard->unlock();
+      });
+      other.join();
+      return PromptAnswer::Yes;
+    }
+  } watching;
+  std::recursive_mutex guard;
+  watching.guard = &guard;
+  lists.Load();
+  EXPECT_EQ(OfferUnlistedSamples(lists, watching, &guard), 3u);
+  EXPECT_TRUE(watching.freeWhileAsked);
 }
 
 TEST_F(UnlistedFixture, AnIndexThatCannotBeWrittenAddsNothing) {
