@@ -27,8 +27,9 @@ QString Entry(const QByteArray& text, bool* found = nullptr) {
 }
 
 // A line without an entry of its own: with a count in it, the entry of the line with "%1" for
-// the count; a line "heading: value" (a reason, a character, a setting), the heading up to its
-// colon and the value, each by its entry; a line "text (reason)", the text.
+// the count (with several, "%1", "%2", ... in order); a line "heading: value" (a reason, a
+// character, a setting), the heading up to its colon and the value, each by its entry; a line
+// "text (reason)", the text.
 QString LineEntry(const QByteArray& line) {
   bool found = false;
   const QString whole = Entry(line, &found);
@@ -38,6 +39,23 @@ QString LineEntry(const QByteArray& line) {
     const QString withPlaceholder = QString(whole).replace(count.capturedStart(), count.capturedLength(), QStringLiteral("%1"));
     const QString translated = Entry(withPlaceholder.toUtf8(), &found);
     if (found) return translated.arg(count.captured());
+    // A line with several counts ("2 of 5"): each count by its own placeholder, in order.
+    QStringList counts;
+    QString placeholders = whole;
+    for (qsizetype at = 0; (at = placeholders.indexOf(kCount, at)) >= 0;) {
+      const QRegularExpressionMatch next = kCount.match(placeholders, at);
+      counts << next.captured();
+      const QString placeholder = QStringLiteral("%") + QString::number(counts.size());
+      placeholders.replace(at, next.capturedLength(), placeholder);
+      at += placeholder.size();
+    }
+    if (counts.size() > 1) {
+      QString translated = Entry(placeholders.toUtf8(), &found);
+      if (found) {
+        for (const QString& c : counts) translated = translated.arg(c);
+        return translated;
+      }
+    }
   }
   for (const QByteArray& colon : {QByteArray(": "), QByteArray("：")}) {
     const qsizetype at = line.indexOf(colon);

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 
 #include "foundation/text_io.h"
+#include "ui/program_translation.h"
 #include "ui/qc_window.h"
 
 namespace orvane {
@@ -16,12 +17,12 @@ namespace {
 // The dialog's fields, one line edit each, with OK and Cancel; false when cancelled.
 bool RunForm(QWidget* parent, const char* title, const std::vector<std::pair<const char*, std::string*>>& fields) {
   QDialog dialog(parent);
-  dialog.setWindowTitle(QString::fromUtf8(title));
+  dialog.setWindowTitle(Translated(title));
   auto* form = new QFormLayout(&dialog);
   std::vector<QLineEdit*> edits;
   for (const auto& [label, value] : fields) {
     auto* edit = new QLineEdit(QString::fromStdString(*value), &dialog);
-    form->addRow(QString::fromUtf8(label), edit);
+    form->addRow(Translated(label), edit);
     edits.push_back(edit);
   }
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
@@ -34,7 +35,7 @@ bool RunForm(QWidget* parent, const char* title, const std::vector<std::pair<con
 }
 
 void Refuse(QWidget* parent, const std::string& problem) {
-  QMessageBox::warning(parent, QString::fromUtf8(kQcErrorCaption), QString::fromStdString(problem));
+  QMessageBox::warning(parent, Translated(kQcErrorCaption), Translated(problem));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include "foundation/text_io.h"
+#include "ui/program_translation.h"
 
 namespace orvane {
 namespace {
@@ -20,28 +21,28 @@ std::string Trimmed(const QLineEdit* edit) { return edit->text().trimmed().toStd
 }  // namespace
 
 QcStandardDialog::QcStandardDialog(const Standard& standard, QWidget* parent) : QDialog(parent), original_(standard) {
-  setWindowTitle(QString::fromUtf8(kEditStandardTitle));
+  setWindowTitle(Translated(kEditStandardTitle));
   auto* form = new QFormLayout(this);
   const ToleranceSet& t = standard.tolerance;
   name_ = new QLineEdit(Text(standard.name), this);
   note_ = new QLineEdit(Text(standard.note), this);
-  form->addRow(QString::fromUtf8("名前"), name_);
-  form->addRow(QString::fromUtf8("メモ"), note_);
+  form->addRow(Translated("名前"), name_);
+  form->addRow(Translated("メモ"), note_);
   for (size_t i = 0; i < kMaxToleranceConditions; ++i) {
     conditions_[i] = new QComboBox(this);
-    if (i > 0) conditions_[i]->addItem(QString::fromUtf8(kNoConditionText));
+    if (i > 0) conditions_[i]->addItem(Translated(kNoConditionText));
     for (const ColourCondition& c : AllConditions()) conditions_[i]->addItem(Text(ConditionName(c)));
     if (i < t.conditions.size()) conditions_[i]->setCurrentText(Text(ConditionName(t.conditions[i])));
     // A L*a*b* standard is judged under its own condition only.
     conditions_[i]->setEnabled(standard.colour.spectrum.has_value());
-    form->addRow(QString::fromUtf8(i == 0 ? "条件 (主)" : "条件"), conditions_[i]);
+    form->addRow(Translated(i == 0 ? "条件 (主)" : "条件"), conditions_[i]);
   }
   formula_ = new QLineEdit(Text(FormulaName(t.formula)), this);
   limit_ = new QLineEdit(Text(ExactNumber(t.limit)), this);
   warn_ = new QLineEdit(Text(ExactNumber(t.warnFraction * 100)), this);
-  form->addRow(QString::fromUtf8("式 (76, 94g, 94t, cmc:l:c, 00:kL:kC:kH)"), formula_);
-  form->addRow(QString::fromUtf8("ΔE 許容差"), limit_);
-  form->addRow(QString::fromUtf8("注意 (許容差の %)"), warn_);
+  form->addRow(Translated("式 (76, 94g, 94t, cmc:l:c, 00:kL:kC:kH)"), formula_);
+  form->addRow(Translated("ΔE 許容差"), limit_);
+  form->addRow(Translated("注意 (許容差の %)"), warn_);
   for (int i = 0; i < 5; ++i) {
     const auto& range = t.*kComponentMembers[i];
     components_[i] = new QLineEdit(range ? Text(ExactNumber(range->lower) + ":" + ExactNumber(range->upper)) : QString(), this);
@@ -49,7 +50,7 @@ QcStandardDialog::QcStandardDialog(const Standard& standard, QWidget* parent) : 
     form->addRow(QString::fromUtf8(kComponentNames[i]), components_[i]);
   }
   mi_ = new QLineEdit(t.metamerismLimit ? Text(ExactNumber(*t.metamerismLimit)) : QString(), this);
-  form->addRow(QString::fromUtf8("MI 許容差"), mi_);
+  form->addRow(Translated("MI 許容差"), mi_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -64,7 +65,7 @@ std::optional<Standard> QcStandardDialog::Edited(std::string& problem) const {
   t.conditions.clear();
   for (QComboBox* box : conditions_) {
     const std::string text = box->currentText().toStdString();
-    if (text == kNoConditionText) continue;
+    if (box->currentText() == Translated(kNoConditionText)) continue;
     if (const std::optional<ColourCondition> c = ParseCondition(text)) t.conditions.push_back(*c);
   }
   const std::optional<DeltaEFormula> formula = ParseFormula(Trimmed(formula_));

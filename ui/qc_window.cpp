@@ -21,6 +21,7 @@
 
 #include "foundation/text_io.h"
 #include "quality/quality.h"
+#include "ui/program_translation.h"
 #include "ui/qc_charts.h"
 #include "ui/qc_standard_dialog.h"
 #include "ui/qpainter_canvas.h"
@@ -55,20 +56,22 @@ const MetamerismResult* IndexUnder(const EvaluationRecord& r, ColourCondition c)
   return nullptr;
 }
 
-std::string ToleranceText(const Standard& s) {
+// Each fixed part by its entry, the numbers and names as they stand.
+QString ToleranceText(const Standard& s) {
   const ToleranceSet& t = s.tolerance;
-  std::string text = "条件: " + ConditionList(t.conditions) + "\n式: " + FormulaName(t.formula) +
-                     FormatC("    許容差 ΔE %g    注意 %g %%", t.limit, t.warnFraction * 100);
+  QString text = Translated("条件: ") + QString::fromStdString(ConditionList(t.conditions)) + QLatin1Char('\n') +
+                 Translated("式: ") + QString::fromStdString(FormulaName(t.formula)) +
+                 Translated("    許容差 ΔE %1    注意 %2 %").arg(t.limit, 0, 'g', 6).arg(t.warnFraction * 100, 0, 'g', 6);
   const std::pair<const char*, const std::optional<ComponentRange>*> ranges[] = {
       {"ΔL*", &t.dL}, {"ΔC*ab", &t.dC}, {"ΔH*ab", &t.dH}, {"Δa*", &t.da}, {"Δb*", &t.db}};
   for (const auto& [name, range] : ranges)
-    if (*range) text += FormatC("\n%s %g .. %g", name, (*range)->lower, (*range)->upper);
-  if (t.metamerismLimit) text += FormatC("\nMI ≤ %g", *t.metamerismLimit);
-  if (!s.note.empty()) text += "\nメモ: " + s.note;
+    if (*range) text += QString::fromStdString(FormatC("\n%s %g .. %g", name, (*range)->lower, (*range)->upper));
+  if (t.metamerismLimit) text += QString::fromStdString(FormatC("\nMI ≤ %g", *t.metamerismLimit));
+  if (!s.note.empty()) text += QLatin1Char('\n') + Translated("メモ: ") + QString::fromStdString(s.note);
   return text;
 }
 
-QPushButton* Button(const char* text, QWidget* parent) { return new QPushButton(QString::fromUtf8(text), parent); }
+QPushButton* Button(const char* text, QWidget* parent) { return new QPushButton(Translated(text), parent); }
 
 }  // namespace
 
@@ -114,8 +117,8 @@ const EvaluationRecord* QcBatchModel::At(int row) const {
 QVariant QcBatchModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
   const int perConditions = kColumnsPerCondition * static_cast<int>(conditions_.size());
-  if (section == 0) return QString::fromUtf8("試料名");
-  if (section == 1) return QString::fromUtf8("日時");
+  if (section == 0) return Translated("試料名");
+  if (section == 1) return Translated("日時");
   if (section < 2 + perConditions) {
     const int i = section - 2;
     return QString::fromStdString(ConditionName(conditions_[i / kColumnsPerCondition]) + " " +
@@ -123,7 +126,7 @@ QVariant QcBatchModel::headerData(int section, Qt::Orientation orientation, int 
   }
   const int mi = section - 2 - perConditions;
   if (mi < static_cast<int>(conditions_.size()) - 1) return QString::fromStdString("MI " + ConditionName(conditions_[mi + 1]));
-  return QString::fromUtf8(mi == static_cast<int>(conditions_.size()) - 1 ? "ばらつき" : "判定");
+  return Translated(mi == static_cast<int>(conditions_.size()) - 1 ? "ばらつき" : "判定");
 }
 
 QVariant QcBatchModel::data(const QModelIndex& index, int role) const {
@@ -140,7 +143,7 @@ QVariant QcBatchModel::data(const QModelIndex& index, int role) const {
         return QBrush(VerdictBackground(c->verdict));
     return {};
   }
-  if (column == 0) return QString::fromStdString(r->sampleName + (r->sampleDeleted ? " (削除済み)" : ""));
+  if (column == 0) return QString::fromStdString(r->sampleName) + (r->sampleDeleted ? Translated(" (削除済み)") : QString());
   if (column == 1) return QString::fromStdString(r->time);
   if (column < 2 + perConditions) {
     const int i = column - 2;
@@ -155,7 +158,7 @@ QVariant QcBatchModel::data(const QModelIndex& index, int role) const {
     const MetamerismResult* m = IndexUnder(*r, conditions_[mi + 1]);
     return m ? QVariant(QString::fromStdString(FormatC("%.4f", m->index))) : QVariant();
   }
-  if (column == verdictColumn) return QString::fromUtf8(std::string(VerdictText(r->result.verdict)).c_str());
+  if (column == verdictColumn) return Translated(VerdictText(r->result.verdict));
   return r->spread ? QVariant(QString::fromStdString(FormatC("%.4f", *r->spread))) : QVariant();
 }
 
@@ -208,8 +211,8 @@ int QcChartWidget::SaveAs(const std::filesystem::path& path, bool svg) const {
 
 void QcChartWidget::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
-  QAction* png = menu.addAction(QString::fromUtf8(kSavePngText));
-  QAction* svg = menu.addAction(QString::fromUtf8(kSaveSvgText));
+  QAction* png = menu.addAction(Translated(kSavePngText));
+  QAction* svg = menu.addAction(Translated(kSaveSvgText));
   QAction* chosen = menu.exec(event->globalPos());
   if (chosen != png && chosen != svg) return;
   FileDialogOptions options;
@@ -222,19 +225,19 @@ void QcChartWidget::contextMenuEvent(QContextMenuEvent* event) {
 
 QcWindow::QcWindow(Session& session, WindowDialogs& dialogs, OperatorPrompt& prompt, QWidget* parent)
     : QWidget(parent, Qt::Window), session_(session), dialogs_(dialogs), prompt_(prompt) {
-  setWindowTitle(QString::fromUtf8(kQcWindowTitle));
+  setWindowTitle(Translated(kQcWindowTitle));
   resize(1280, 800);
   auto* layout = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;
   standards_ = new QListWidget(this);
-  left->addWidget(new QLabel(QString::fromUtf8("標準"), this));
+  left->addWidget(new QLabel(Translated("標準"), this));
   left->addWidget(standards_, 1);
   tolerance_ = new QLabel(this);
   tolerance_->setWordWrap(true);
   tolerance_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   tolerance_->setMinimumHeight(120);
   left->addWidget(tolerance_);
-  active_ = new QCheckBox(QString::fromUtf8(kActiveStandardText), this);
+  active_ = new QCheckBox(Translated(kActiveStandardText), this);
   left->addWidget(active_);
   QPushButton* add = Button(kAddStandardText, this);
   QPushButton* import = Button(kImportStandardsText, this);
@@ -259,7 +262,7 @@ QcWindow::QcWindow(Session& session, WindowDialogs& dialogs, OperatorPrompt& pro
   to_ = new QLineEdit(this);
   from_->setPlaceholderText(QStringLiteral("2024/05/01"));
   to_->setPlaceholderText(QStringLiteral("2024/05/31"));
-  period->addWidget(new QLabel(QString::fromUtf8("期間"), this));
+  period->addWidget(new QLabel(Translated("期間"), this));
   period->addWidget(from_);
   period->addWidget(new QLabel(QStringLiteral("-"), this));
   period->addWidget(to_);
@@ -319,7 +322,7 @@ void QcWindow::Tell(const QcStatus& status) {
 std::optional<std::string> QcWindow::AskName() {
   if (askName_) return askName_();
   bool ok = false;
-  const QString name = QInputDialog::getText(this, QString::fromUtf8(kQcWindowTitle), QString::fromUtf8("標準の名前:"),
+  const QString name = QInputDialog::getText(this, Translated(kQcWindowTitle), Translated("標準の名前:"),
                                              QLineEdit::Normal, QString(), &ok);
   if (!ok) return std::nullopt;
   return name.toStdString();
@@ -366,14 +369,21 @@ void QcWindow::ShowChosen() {
   const Standard* active = session_.activeStandard();
   active_->setChecked(standard_ && active && active->name == standard_->name);
   active_->setEnabled(standard_.has_value());
-  tolerance_->setText(standard_ ? QString::fromStdString(ToleranceText(*standard_)) : QString());
+  tolerance_->setText(standard_ ? ToleranceText(*standard_) : QString());
   statistics_->clear();
   if (standard_) {
     EvaluationStatistics st;
     if (qc->database().Statistics(name, range, st).ok())
-      statistics_->setText(QString::fromStdString(
-          FormatC("件数 %lld    平均 %.4f    標準偏差 %.4f    最小 %.4f    最大 %.4f    合格 %lld    注意 %lld    不合格 %lld", st.count,
-                  st.mean, st.standardDeviation, st.minimum, st.maximum, st.pass, st.warn, st.fail)));
+      statistics_->setText(
+          Translated("件数 %1    平均 %2    標準偏差 %3    最小 %4    最大 %5    合格 %6    注意 %7    不合格 %8")
+              .arg(st.count)
+              .arg(st.mean, 0, 'f', 4)
+              .arg(st.standardDeviation, 0, 'f', 4)
+              .arg(st.minimum, 0, 'f', 4)
+              .arg(st.maximum, 0, 'f', 4)
+              .arg(st.pass)
+              .arg(st.warn)
+              .arg(st.fail));
     qc->database().Trend(name, range, trendPoints_);
     const long long first = std::max<long long>(0, static_cast<long long>(trendPoints_.size()) - kPlottedEvaluations);
     qc->database().EvaluationsPage(name, range, first, kPlottedEvaluations, plotted_);

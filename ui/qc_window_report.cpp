@@ -5,6 +5,7 @@
 #include <QTableView>
 
 #include "quality/quality.h"
+#include "ui/program_translation.h"
 #include "ui/qc_report_writer.h"
 #include "ui/qc_window.h"
 
@@ -56,8 +57,8 @@ void QcWindow::SaveBatchCsv() {
 
 void QcWindow::ShowTableMenu(const QPoint& at) {
   QMenu menu(this);
-  QAction* report = menu.addAction(QString::fromUtf8(kSaveQcReportText));
-  QAction* csv = menu.addAction(QString::fromUtf8(kSaveBatchCsvText));
+  QAction* report = menu.addAction(Translated(kSaveQcReportText));
+  QAction* csv = menu.addAction(Translated(kSaveBatchCsvText));
   report->setEnabled(standard_.has_value());
   csv->setEnabled(standard_.has_value());
   QAction* chosen = menu.exec(table_->viewport()->mapToGlobal(at));

@@ -10,6 +10,7 @@
 
 #include "core/quality_standards.h"
 #include "foundation/text_io.h"
+#include "ui/program_translation.h"
 #include "ui/qc_window.h"
 
 namespace orvane {
@@ -19,20 +20,20 @@ void QcWindow::AddSampleControls(QVBoxLayout& column) {
                                                                    {kAddLabStandardText, &QcWindow::AddFromLab},
                                                                    {kJudgeCheckedText, &QcWindow::JudgeCheckedSamples}};
   for (const auto& [text, action] : actions) {
-    auto* button = new QPushButton(QString::fromUtf8(text), this);
+    auto* button = new QPushButton(Translated(text), this);
     connect(button, &QPushButton::clicked, this, action);
     column.addWidget(button);
   }
   readings_ = new QSpinBox(this);
   readings_->setRange(kMinReadingsPerSample, kMaxReadingsPerSample);
   readings_->setValue(session_.quality().readingsPerSample());
-  withoutAsking_ = new QCheckBox(QString::fromUtf8(kWithoutAskingText), this);
+  withoutAsking_ = new QCheckBox(Translated(kWithoutAskingText), this);
   withoutAsking_->setChecked(session_.quality().withoutAsking());
   auto changed = [this] { SetReadings(readings_->value(), withoutAsking_->isChecked()); };
   connect(readings_, &QSpinBox::valueChanged, this, changed);
   connect(withoutAsking_, &QCheckBox::toggled, this, changed);
   auto* row = new QHBoxLayout;
-  row->addWidget(new QLabel(QString::fromUtf8(kReadingsText), this));
+  row->addWidget(new QLabel(Translated(kReadingsText), this));
   row->addWidget(readings_);
   row->addWidget(withoutAsking_);
   row->addStretch();

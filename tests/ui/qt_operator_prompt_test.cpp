@@ -13,7 +13,9 @@
 #include <tuple>
 
 #include "core/crossing_prompt.h"
+#include "core/quality_link.h"
 #include "core/session.h"
+#include "foundation/text_io.h"
 #include "store/sample_edit.h"
 #include "store/sample_name.h"
 #include "store/unlisted_samples.h"
@@ -181,6 +183,13 @@ TEST(QtOperatorPromptTest, SpeaksEnglishWithTheEnglishTexts) {
     EXPECT_EQ(prompt.Ask(UnlistedSamplesQuestion(143), PromptButtons::YesNo), PromptAnswer::Yes);
     ASSERT_TRUE(answerer.answered);
     EXPECT_TRUE(answerer.text.startsWith(QStringLiteral("The DataBase folder holds 143 samples"))) << answerer.text.toStdString();
+  }
+  {
+    // A line with two counts keeps them in their places.
+    BoxAnswerer answerer(QStringLiteral("OK"));
+    EXPECT_EQ(prompt.Ask(FormatC(kMoveSampleText, 12, 30), PromptButtons::OkCancel), PromptAnswer::Ok);
+    ASSERT_TRUE(answerer.answered);
+    EXPECT_EQ(answerer.text.toStdString(), "Move the sample.\nTaking reading 12 of 30.");
   }
 }
 

@@ -2,22 +2,13 @@
 // another text or another control, every text fits its control, none is smaller than the
 // smallest readable size, and the captions of one button row share one font. The same tests
 // run a second time at QT_SCALE_FACTOR=2 (see tests.cmake).
-#include <QAbstractButton>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFontInfo>
-#include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QStyleOptionButton>
-#include <QStyleOptionGroupBox>
-#include <QTableView>
 #include <algorithm>
-#include <map>
 
+#include "tests/ui/layout_checks.h"
 #include "tests/ui/main_window_fixture.h"
 #include "ui/artwork.h"
 #include "ui/caption_font.h"
@@ -29,148 +20,6 @@
 
 namespace orvane::testing {
 namespace {
-
-// One text as drawn: where (in the top-level window's coordinates), and whether it fits.
-struct DrawnText {
-  QWidget* owner;
-  QString text;
-  QRect rect;
-  bool fits;
-  int pixels;
-};
-
-QRect RectInWindow(QWidget* widget) {
-  return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
-}
-
-std::string Describe(const DrawnText& t) {
-  const QRect r = t.rect;
-  return t.text.toStdString() + " (" + t.owner->metaObject()->className() + " " +
-         std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
-         std::to_string(r.height()) + ", " + std::to_string(t.pixels) + " px)";
-}
-
-// A text laid into box with alignment: its rectangle clipped to the box, and whether its
-// width and its glyphs' ink fit the box.
-DrawnText LayText(QWidget* owner, const QString& text, const QRect& box, Qt::Alignment alignment) {
-  const QFontMetrics metrics(owner->font());
-  const QRect laid = QStyle::alignedRect(Qt::LeftToRight, alignment,
-                                         QSize(metrics.horizontalAdvance(text), metrics.height()), box);
-  const QRect ink = metrics.tightBoundingRect(text).translated(laid.left(), laid.top() + metrics.ascent());
-  const bool fits = laid.width() <= box.width() && ink.top() >= box.top() && ink.bottom() <= box.bottom();
-  const QRect shown = laid.intersected(box);
-  return {owner, text, QRect(owner->mapTo(owner->window(), shown.topLeft()), shown.size()), fits,
-          QFontInfo(owner->font()).pixelSize()};
-}
-
-QRect GroupPart(QGroupBox* box, QStyle::SubControl part) {
-  QStyleOptionGroupBox option;
-  option.initFrom(box);
-  option.text = box->title();
-  option.lineWidth = 1;
-  option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-  option.textAlignment = box->alignment();
-  return box->style()->subControlRect(QStyle::CC_GroupBox, &option, part, box);
-}
-
-std::optional<DrawnText> TextOf(QWidget* widget) {
-  if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty()) {
-    return LayText(label, label->text(), label->contentsRect(), label->alignment());
-  }
-  if (auto* bar = qobject_cast<QProgressBar*>(widget); bar && bar->isTextVisible()) {
-    return DrawnText{bar, bar->text(), RectInWindow(bar), true, QFontInfo(bar->font()).pixelSize()};
-  }
-  if (auto* box = qobject_cast<QGroupBox*>(widget); box && !box->title().isEmpty()) {
-    const QRect label = GroupPart(box, QStyle::SC_GroupBoxLabel);
-    return LayText(box, box->title(), label, Qt::AlignLeft | Qt::AlignVCenter);
-  }
-  if (auto* button = qobject_cast<QAbstractButton*>(widget); button && !button->text().isEmpty()) {
-    QStyleOptionButton option;
-    option.initFrom(button);
-    option.text = button->text();
-    if (qobject_cast<QPushButton*>(button)) {
-      const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-      return LayText(button, button->text(), contents, Qt::AlignCenter);
-    }
-    const auto element = qobject_cast<QRadioButton*>(button) ? QStyle::SE_RadioButtonContents
-                                                              : QStyle::SE_CheckBoxContents;
-    const QRect contents = button->style()->subElementRect(element, &option, button);
-    return LayText(button, button->text(), contents, Qt::AlignLeft | Qt::AlignVCenter);
-  }
-  return std::nullopt;
-}
-
-// The pictures count as controls: most carry a caption or a symbol.
-bool IsControl(QWidget* widget) {
-  auto* label = qobject_cast<QLabel*>(widget);
-  return (label && !label->pixmap().isNull()) || qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
-         qobject_cast<QComboBox*>(widget) || qobject_cast<QProgressBar*>(widget) ||
-         qobject_cast<QTableView*>(widget) || widget->focusPolicy() != Qt::NoFocus;
-}
-
-// Every fault of the window's visible texts, one line each.
-std::vector<std::string> LayoutFaults(QWidget* window) {
-  std::vector<DrawnText> texts;
-  std::vector<QWidget*> controls;
-  for (QWidget* widget : window->findChildren<QWidget*>()) {
-    if (!widget->isVisibleTo(window) || widget->window() != window) continue;
-    // The parts of compound controls (a combo box's edit field, a table's viewport) are the
-    // compound control's own business.
-    QWidget* parent = widget->parentWidget();
-    const bool part = parent != window && !qobject_cast<QGroupBox*>(parent);
-    if (part) continue;
-    if (auto text = TextOf(widget)) texts.push_back(*text);
-    if (IsControl(widget) && !qobject_cast<QGroupBox*>(widget)) controls.push_back(widget);
-  }
-  std::vector<std::string> faults;
-  for (size_t i = 0; i < texts.size(); ++i) {
-    const DrawnText& t = texts[i];
-    if (!t.fits) faults.push_back("cut: " + Describe(t));
-    if (t.pixels < kSmallestTextPixels) faults.push_back("too small: " + Describe(t));
-    // A text that touches another text or control reads as run into it: one pixel stays clear.
-    const QRect clearance = t.rect.adjusted(-1, -1, 1, 1);
-    for (size_t j = i + 1; j < texts.size(); ++j) {
-      if (clearance.intersects(texts[j].rect)) faults.push_back("overlap: " + Describe(t) + " / " + Describe(texts[j]));
-    }
-    for (QWidget* control : controls) {
-      if (control == t.owner || control->isAncestorOf(t.owner) || t.owner->isAncestorOf(control)) continue;
-      if (clearance.intersects(RectInWindow(control))) {
-        faults.push_back("over a control: " + Describe(t) + " / " + control->metaObject()->className() + " " +
-                         control->objectName().toStdString());
-      }
-    }
-    // A text inside a titled frame keeps clear of the frame's title and line.
-    for (const DrawnText& frame : texts) {
-      auto* box = qobject_cast<QGroupBox*>(frame.owner);
-      if (!box || box == t.owner || !t.owner->isVisibleTo(window)) continue;
-      const QRect outer = RectInWindow(box);
-      const QRect inner = GroupPart(box, QStyle::SC_GroupBoxContents).translated(outer.topLeft());
-      if (t.rect.intersects(outer) && !inner.contains(clearance)) {
-        faults.push_back("on a frame: " + Describe(t) + " / " + box->title().toStdString());
-      }
-    }
-  }
-  // The push buttons of one row (same top) speak in one font.
-  std::map<int, std::vector<QPushButton*>> rows;
-  for (QPushButton* button : window->findChildren<QPushButton*>()) {
-    if (button->isVisibleTo(window) && !button->text().isEmpty()) rows[RectInWindow(button).top()].push_back(button);
-  }
-  for (const auto& [top, row] : rows) {
-    for (QPushButton* button : row) {
-      if (button->font() != row.front()->font()) {
-        faults.push_back("row of " + row.front()->text().toStdString() + ": " + button->text().toStdString() +
-                         " in another font");
-      }
-    }
-  }
-  return faults;
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string all;
-  for (const std::string& line : lines) all += line + "\n";
-  return all;
-}
 
 class WindowLayoutTest : public MainWindowTest {
  protected:
@@ -196,29 +45,6 @@ class WindowLayoutTest : public MainWindowTest {
 TEST_F(WindowLayoutTest, LayoutMainWindowTextsFitAndKeepClearOfEachOther) {
   MainWindow& w = OpenWithEverythingShown();
   EXPECT_EQ(Joined(LayoutFaults(&w)), "");
-}
-
-bool HasJapanese(const QString& text) {
-  return std::any_of(text.begin(), text.end(), [](QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= 0x3040 && u <= 0x30ff) || (u >= 0x4e00 && u <= 0x9fff) || (u >= 0xff01 && u <= 0xff5e);
-  });
-}
-
-// Every text a window shows in its controls, its tooltips and its list's header.
-std::vector<QString> ShownTexts(QWidget* window) {
-  std::vector<QString> texts;
-  for (QWidget* widget : window->findChildren<QWidget*>()) {
-    if (!widget->isVisibleTo(window)) continue;
-    if (auto text = TextOf(widget)) texts.push_back(text->text);
-    if (!widget->toolTip().isEmpty()) texts.push_back(widget->toolTip());
-    if (auto* table = qobject_cast<QTableView*>(widget)) {
-      for (int column = 0; column < table->model()->columnCount(); ++column) {
-        texts.push_back(table->model()->headerData(column, Qt::Horizontal).toString());
-      }
-    }
-  }
-  return texts;
 }
 
 // In English the window, its pictures and its dialogs show no Japanese text and keep the

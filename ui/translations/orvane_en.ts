@@ -737,5 +737,229 @@ Go ahead?</translation>
         <source>測り直しますか？</source>
         <translation>Measure again?</translation>
     </message>
+    <message>
+        <source>品質管理</source>
+        <translation>Quality control</translation>
+    </message>
+    <message>
+        <source>表示中の試料から追加...</source>
+        <translation>Add from shown sample...</translation>
+    </message>
+    <message>
+        <source>インポート...</source>
+        <translation>Import...</translation>
+    </message>
+    <message>
+        <source>エクスポート...</source>
+        <translation>Export...</translation>
+    </message>
+    <message>
+        <source>編集...</source>
+        <translation>Edit...</translation>
+    </message>
+    <message>
+        <source>この標準で測定を判定する</source>
+        <translation>Judge measurements by this standard</translation>
+    </message>
+    <message>
+        <source>選択した標準とその評価を削除しますか?</source>
+        <translation>Delete the selected standard and its evaluations?</translation>
+    </message>
+    <message>
+        <source>チェックした試料から追加</source>
+        <translation>Add from checked samples</translation>
+    </message>
+    <message>
+        <source>L*a*b*を入力して追加...</source>
+        <translation>Add from typed L*a*b*...</translation>
+    </message>
+    <message>
+        <source>チェックした試料を判定</source>
+        <translation>Judge checked samples</translation>
+    </message>
+    <message>
+        <source>1試料の測定回数</source>
+        <translation>Readings per sample</translation>
+    </message>
+    <message>
+        <source>確認しない</source>
+        <translation>Don't ask</translation>
+    </message>
+    <message>
+        <source>試料がチェックされていません。</source>
+        <translation>No samples are checked.</translation>
+    </message>
+    <message>
+        <source>PNGで保存...</source>
+        <translation>Save as PNG...</translation>
+    </message>
+    <message>
+        <source>SVGで保存...</source>
+        <translation>Save as SVG...</translation>
+    </message>
+    <message>
+        <source>標準</source>
+        <translation>Standards</translation>
+    </message>
+    <message>
+        <source>期間</source>
+        <translation>Period</translation>
+    </message>
+    <message>
+        <source>標準の名前:</source>
+        <translation>Name of the standard:</translation>
+    </message>
+    <message>
+        <source>日時</source>
+        <translation>Date/time</translation>
+    </message>
+    <message>
+        <source>ばらつき</source>
+        <translation>Spread</translation>
+    </message>
+    <message>
+        <source>判定</source>
+        <translation>Verdict</translation>
+    </message>
+    <message>
+        <source> (削除済み)</source>
+        <translation> (deleted)</translation>
+    </message>
+    <message>
+        <source>注意</source>
+        <translation>Warn</translation>
+    </message>
+    <message>
+        <source>条件: </source>
+        <translation>Conditions: </translation>
+    </message>
+    <message>
+        <source>式: </source>
+        <translation>Formula: </translation>
+    </message>
+    <message>
+        <source>    許容差 ΔE %1    注意 %2 %</source>
+        <translation>    Limit ΔE %1    Warn at %2 %</translation>
+    </message>
+    <message>
+        <source>メモ: </source>
+        <translation>Note: </translation>
+    </message>
+    <message>
+        <source>件数 %1    平均 %2    標準偏差 %3    最小 %4    最大 %5    合格 %6    注意 %7    不合格 %8</source>
+        <translation>Count %1    Mean %2    SD %3    Min %4    Max %5    Pass %6    Warn %7    Fail %8</translation>
+    </message>
+    <message>
+        <source>標準にする試料が表示されていません。</source>
+        <translation>No sample is shown to make a standard from.</translation>
+    </message>
+    <message>
+        <source>書き込めませんでした: </source>
+        <translation>Could not write: </translation>
+    </message>
+    <message>
+        <source>標準の編集</source>
+        <translation>Edit standard</translation>
+    </message>
+    <message>
+        <source>名前</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>メモ</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>条件 (主)</source>
+        <translation>Condition (main)</translation>
+    </message>
+    <message>
+        <source>条件</source>
+        <translation>Condition</translation>
+    </message>
+    <message>
+        <source>式 (76, 94g, 94t, cmc:l:c, 00:kL:kC:kH)</source>
+        <translation>Formula (76, 94g, 94t, cmc:l:c, 00:kL:kC:kH)</translation>
+    </message>
+    <message>
+        <source>ΔE 許容差</source>
+        <translation>ΔE limit</translation>
+    </message>
+    <message>
+        <source>注意 (許容差の %)</source>
+        <translation>Warn at (% of limit)</translation>
+    </message>
+    <message>
+        <source>MI 許容差</source>
+        <translation>MI limit</translation>
+    </message>
+    <message>
+        <source>式が読めません: </source>
+        <translation>Formula not understood: </translation>
+    </message>
+    <message>
+        <source>ΔE 許容差が数値ではありません</source>
+        <translation>The ΔE limit is not a number</translation>
+    </message>
+    <message>
+        <source>注意の割合が数値ではありません</source>
+        <translation>The warning percentage is not a number</translation>
+    </message>
+    <message>
+        <source>ΔL* は LO:HI で指定してください</source>
+        <translation>Enter ΔL* as LO:HI</translation>
+    </message>
+    <message>
+        <source>ΔC*ab は LO:HI で指定してください</source>
+        <translation>Enter ΔC*ab as LO:HI</translation>
+    </message>
+    <message>
+        <source>ΔH*ab は LO:HI で指定してください</source>
+        <translation>Enter ΔH*ab as LO:HI</translation>
+    </message>
+    <message>
+        <source>Δa* は LO:HI で指定してください</source>
+        <translation>Enter Δa* as LO:HI</translation>
+    </message>
+    <message>
+        <source>Δb* は LO:HI で指定してください</source>
+        <translation>Enter Δb* as LO:HI</translation>
+    </message>
+    <message>
+        <source>MI 許容差が数値ではありません</source>
+        <translation>The MI limit is not a number</translation>
+    </message>
+    <message>
+        <source>L*a*b* の標準色</source>
+        <translation>Standard from L*a*b*</translation>
+    </message>
+    <message>
+        <source>条件 (例 D65/10)</source>
+        <translation>Condition (e.g. D65/10)</translation>
+    </message>
+    <message>
+        <source>名前、L*、a*、b*、条件を確かめてください。</source>
+        <translation>Check the name, L*, a*, b* and condition.</translation>
+    </message>
+    <message>
+        <source>%1回目の測定を行います（全%2回）。</source>
+        <translation>Taking reading %1 of %2.</translation>
+    </message>
+    <message>
+        <source>外れた測定値があります（%1回目）。</source>
+        <translation>Reading %1 is out of line.</translation>
+    </message>
+    <message>
+        <source>品質管理... (F9)</source>
+        <translation>Quality control... (F9)</translation>
+    </message>
+    <message>
+        <source>品質管理レポート(PDF)を保存...</source>
+        <translation>Save QC report (PDF)...</translation>
+    </message>
+    <message>
+        <source>一覧をCSVで保存...</source>
+        <translation>Save table as CSV...</translation>
+    </message>
 </context>
 </TS>
