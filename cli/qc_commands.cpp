@@ -432,7 +432,11 @@ int QcReport(const Args& args) {
   }
 #ifdef ORVANE_WITH_REPORT
   if (pdf) {
-    QcReportInput input{&standard, records, statistics, range};
+    QcReportInput input;
+    input.standard = &standard;
+    input.evaluations = records;
+    input.statistics = statistics;
+    input.range = range;
     input.samples = RecordedSamples(ProgramFolderOf(p), records);
     input.bandTables = LoadSpectralSetup(ProgramFolderOf(p)).bandTables;
     if (int error = WriteQcReport(input, *pdf); error != 0) {

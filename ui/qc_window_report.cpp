@@ -38,7 +38,9 @@ std::optional<std::filesystem::path> QcWindow::ChooseFileForChosen(const std::st
 void QcWindow::SaveReport() {
   const std::optional<std::filesystem::path> path = ChooseFileForChosen("pdf", "PDF");
   if (!path) return;
-  QcReportInput input{&*standard_, {}, {}, ChosenRange()};
+  QcReportInput input;
+  input.standard = &*standard_;
+  input.range = ChosenRange();
   if (!ReadEvaluations(input.evaluations, &input.statistics)) return;
   std::vector<std::string> files;
   for (const EvaluationRecord& r : input.evaluations) files.push_back(r.sampleDeleted ? std::string() : r.sampleFile);

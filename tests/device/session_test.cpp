@@ -168,7 +168,6 @@ bool AwaitFile(const AwaitedSample& sample) {
 class StoreWaitingPrompt : public OperatorPrompt {
  public:
   PromptAnswer Ask(std::string_view, PromptButtons) override {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
     storedMeanwhile = AwaitFile(awaited);
     return PromptAnswer::No;
   }
