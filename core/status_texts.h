@@ -23,10 +23,10 @@ constexpr const char* kLinkTargetFormat = "\n接続先: %s";
 constexpr const char* kLastGoodExchangeFormat = "\n最後の正常な通信: %s";
 constexpr const char* kNoGoodExchangeText = "なし";
 
-constexpr const char* kExportWrittenFormat = "書き出しました: %s（%s）";      // file, folder
+constexpr const char* kExportWrittenFormat = "書き出しました: %s (%s)";      // file, folder (ASCII brackets: the path reads alike in either language)
 constexpr const char* kFilesWrittenFormat = "%zu件を書き出しました: %s";    // count, folder
-constexpr const char* kReportWrittenFormat = "レポートを保存しました: %s（%s）";
-constexpr const char* kChartWrittenFormat = "グラフを保存しました: %s（%s）";
+constexpr const char* kReportWrittenFormat = "レポートを保存しました: %s (%s)";
+constexpr const char* kChartWrittenFormat = "グラフを保存しました: %s (%s)";
 constexpr const char* kBackUpStoredFormat = "BackUpに%zu件保存しました";
 // How long such a notice stays before the area shows the link's state again.
 constexpr std::chrono::seconds kNoticeDuration{6};

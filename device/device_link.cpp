@@ -87,11 +87,16 @@ DeviceLink::DeviceLink(DeviceState& state, const SharedSpectralSetup& setup,
 DeviceLink::~DeviceLink() { Stop(); }
 
 void DeviceLink::Start(const LinkTarget& target) {
-  if (thread_.joinable()) thread_.join();  // a worker that reported the lost link
+  // A worker that reported its lost link has ended its run and only has to return: the new
+  // worker joins it, so that the owner never waits for a worker's thread.
+  std::thread previous = std::move(thread_);
   stop_.store(false, std::memory_order_release);
   slot_.Lower();
   running_.store(true, std::memory_order_release);
-  thread_ = std::thread([this, target] { Run(target); });
+  thread_ = std::thread([this, target, previous = std::move(previous)]() mutable {
+    if (previous.joinable()) previous.join();
+    Run(target);
+  });
 }
 
 void DeviceLink::Stop() {

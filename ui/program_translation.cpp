@@ -26,9 +26,22 @@ QString Entry(const QByteArray& text, bool* found = nullptr) {
   return translated;
 }
 
+// The entry of text, else the entry of text with its first count as "%1" filled with it.
+QString EntryWithCount(const QByteArray& text, bool* found) {
+  const QString whole = Entry(text, found);
+  if (*found) return whole;
+  static const QRegularExpression kCount(QStringLiteral("[0-9]+"));
+  const QRegularExpressionMatch count = kCount.match(whole);
+  if (!count.hasMatch()) return whole;
+  const QString withPlaceholder = QString(whole).replace(count.capturedStart(), count.capturedLength(), QStringLiteral("%1"));
+  const QString translated = Entry(withPlaceholder.toUtf8(), found);
+  return *found ? translated.arg(count.captured()) : whole;
+}
+
 // A line without an entry of its own: with a count in it, the entry of the line with "%1" for
 // the count (with several, "%1", "%2", ... in order); a line "heading: value" (a reason, a
-// character, a setting), the heading up to its colon and the value, each by its entry; a line
+// character, a setting, a count of files), the heading up to its colon (its count by "%1") and
+// the value, each by its entry; a line
 // "text (reason)", the text.
 QString LineEntry(const QByteArray& line) {
   bool found = false;
@@ -61,7 +74,8 @@ QString LineEntry(const QByteArray& line) {
     const qsizetype at = line.indexOf(colon);
     if (at < 0) continue;
     const QByteArray heading = line.left(at + colon.size());
-    const QString translatedHeading = Entry(heading, &found);
+    QString translatedHeading = EntryWithCount(heading, &found);
+    if (!found) translatedHeading = Entry(line.left(at), &found) + QString::fromUtf8(colon);  // "応答なし: dcnt"
     if (found) return translatedHeading + Entry(line.mid(heading.size()));
   }
   // A sentence with the system's own reason behind it, "text (reason)": the text by its entry.

@@ -6,7 +6,9 @@
 
 #include "device/command_engine.h"
 #include "store/sample_folders.h"
+#include "tests/ui/layout_checks.h"
 #include "tests/ui/main_window_fixture.h"
+#include "ui/program_translation.h"
 
 namespace orvane::testing {
 namespace {
@@ -93,7 +95,7 @@ TEST_F(StatusAreaTest, WhatWasWrittenIsSaidWithItsPlaceForAWhile) {
   w.sampleList()->SetRowChecked(0, true);
   const std::filesystem::path out = folder.path() / "out";
   std::filesystem::create_directories(out);
-  const std::string where = "（" + out.string() + "）";
+  const std::string where = " (" + out.string() + ")";
 
   struct Case {
     const char* what;
@@ -162,6 +164,30 @@ TEST_F(StatusAreaTest, ACopyKeepsItsMessageAndTheAreaAddsHowManyWentIntoBackUp) 
   EXPECT_EQ(TextOf(w.statusLine()), "BackUpに3件保存しました");
   EXPECT_EQ(TipOf(w.statusLine()), SampleFolderPath(folder.path(), SampleFolder::BackUp).string());
   EXPECT_EQ(prompt.Texts(), (std::vector<std::string>{"本体メモリのデータをコピーします\nよろしいですか？", device_text::kCopyDone}));
+}
+
+// In English every text the status area can show is English: the reasons of a link that is
+// down with their details, the record count, and what was written where.
+TEST(StatusTexts, InEnglishEveryStatusTextIsEnglish) {
+#ifndef ORVANE_WITH_ENGLISH
+  GTEST_SKIP() << "built without Qt's Linguist tools: no English texts";
+#endif
+  const std::unique_ptr<QTranslator> english = InstallProgramTranslation(QStringLiteral("en"));
+  ASSERT_NE(english, nullptr);
+  std::vector<std::string> texts = {MemoryCountText(std::nullopt)};  // the count itself: the window's format
+  for (int problem = 0; problem <= static_cast<int>(LinkProblem::Other); ++problem) {
+    for (const LinkDown& down : {LinkDown{static_cast<LinkProblem>(problem), "", ECONNREFUSED},
+                                 LinkDown{static_cast<LinkProblem>(problem), "dcnt", 0}}) {
+      texts.push_back(LinkDownBrief(down));
+      texts.push_back(LinkDownDetail(down, "127.0.0.1:16384", std::nullopt));
+      texts.push_back(LinkDownDetail(down, "/dev/ttyUSB0", std::chrono::system_clock::now()));
+    }
+  }
+  for (WrittenKind kind : {WrittenKind::Export, WrittenKind::Report, WrittenKind::Chart})
+    texts.push_back(WrittenNotice(kind, std::filesystem::path("/tmp/out 3/lab.csv")).text);
+  texts.push_back(FilesWrittenNotice(2, "/tmp/Data 7").text);
+  texts.push_back(BackUpStoredNotice(3, "/tmp/BackUp").text);
+  for (const std::string& text : texts) EXPECT_FALSE(HasJapanese(Translated(text))) << text;
 }
 
 }  // namespace

@@ -961,5 +961,9 @@ Go ahead?</translation>
         <source>一覧をCSVで保存...</source>
         <translation>Save table as CSV...</translation>
     </message>
+    <message>
+        <source>%1件を書き出しました: </source>
+        <translation>Wrote %1 files: </translation>
+    </message>
 </context>
 </TS>
