@@ -134,6 +134,9 @@ TEST(QcWindowTexts, InEnglishTheMenusAndMessagesAreEnglish) {
                                kEvaluationsNotCarriedText,
                                FormatC(kMoveSampleText, 2, 3),
                                FormatC(kOutlierText, "2"),
+                               FormatC(kOutlierText, "2、7"),  // at most four of ten readings lie out of line
+                               FormatC(kOutlierText, "1、3、9"),
+                               FormatC(kOutlierText, "2、4、6、10"),
                                std::string(VerdictText(Verdict::Warn))};
   for (const std::string& text : texts) EXPECT_FALSE(HasJapanese(Translated(text))) << text;
 }

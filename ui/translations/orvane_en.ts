@@ -965,5 +965,17 @@ Go ahead?</translation>
         <source>%1件を書き出しました: </source>
         <translation>Wrote %1 files: </translation>
     </message>
+    <message>
+        <source>外れた測定値があります（%1、%2回目）。</source>
+        <translation>Readings %1 and %2 are out of line.</translation>
+    </message>
+    <message>
+        <source>外れた測定値があります（%1、%2、%3回目）。</source>
+        <translation>Readings %1, %2 and %3 are out of line.</translation>
+    </message>
+    <message>
+        <source>外れた測定値があります（%1、%2、%3、%4回目）。</source>
+        <translation>Readings %1, %2, %3 and %4 are out of line.</translation>
+    </message>
 </context>
 </TS>
