@@ -5,12 +5,24 @@
 # from the first with orvane-cli and the others judged against it with a limit that gives one
 # of each verdict, then the quality-control window (F9) and the report's first page.
 #
-# Usage: scripts/guide-shots-qc.sh [--build DIR]
+# Usage: scripts/guide-shots-qc.sh [--build DIR] [--lang en]
+#   the Japanese pictures into docs/guide/, the English ones (--lang en) into docs/guide/en/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build
-[[ ${1:-} == --build ]] && build=$(cd "$2" && pwd)
+lang=ja
+while [[ $# -gt 0 ]]; do
+  case $1 in
+    --build) build=$(cd "$2" && pwd); shift 2 ;;
+    --lang) lang=$2; shift 2 ;;
+    *) echo "guide-shots-qc: unknown argument $1" >&2; exit 2 ;;
+  esac
+done
+# The windows' titles in the language of the run.
+connect_title='通信方法選択'
+qc_title='品質管理'
+[[ $lang == en ]] && connect_title='Connection' && qc_title='Quality control'
 for exe in orvane orvane-sim orvane-cli; do
   [[ -x $build/$exe ]] || { echo "guide-shots-qc: $build/$exe is missing; build first" >&2; exit 1; }
 done
@@ -18,6 +30,7 @@ scripts/setup-deps.sh demo
 
 work=$(mktemp -d)
 shots=$root/docs/guide
+[[ $lang == ja ]] || shots=$root/docs/guide/$lang
 mkdir -p "$shots" "$work/config" "$work/program" "$work/probe"
 cp "$build/orvane" "$work/program/"
 source scripts/lib-xvfb.sh
@@ -47,9 +60,9 @@ key() { xdotool key --clearmodifiers "$@"; }
 cli() { "$build/orvane-cli" "$@" --program-folder "$work/program"; }
 
 echo "Screenshots into $shots:"
-"$work/program/orvane" >"$work/program.log" 2>&1 &
+"$work/program/orvane" --lang "$lang" >"$work/program.log" 2>&1 &
 pids+=("$!")
-dialog=$(window_of '通信方法選択')
+dialog=$(window_of "$connect_title")
 [[ -n $dialog ]] || { echo "guide-shots-qc: no connection dialog" >&2; exit 1; }
 key Return
 main=$(window_of 'KELTIS@ORVANE')
@@ -72,7 +85,7 @@ cli standard add "赤 標準" --from "${samples[0]}" --conditions D65/10,A/10,F1
 cli qc --standard "赤 標準" --record "${samples[@]:1}" >/dev/null || true
 
 key F9
-qc=$(window_of '品質管理')
+qc=$(window_of "$qc_title")
 [[ -n $qc ]] || { echo "guide-shots-qc: no quality-control window" >&2; exit 1; }
 xdotool windowmove "$qc" 0 0
 xdotool windowsize "$qc" 1280 800
