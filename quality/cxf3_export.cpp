@@ -13,7 +13,7 @@ namespace orvane {
 namespace {
 
 constexpr const char* kPrefix = "cc";
-constexpr const char* kSpectrumSpecification = "cs_spectrum";
+constexpr const char* kSpectrumSetupId = "cs_spectrum";
 // The schema's reflectance values lie in (-0.1, 3.0); fluorescence or noise beyond that is cut.
 constexpr double kLowestReflectance = -0.0999;
 constexpr double kHighestReflectance = 2.9999;
@@ -28,7 +28,7 @@ constexpr const char* kDescription =
 std::string ConditionId(const char* prefix, ColourCondition c) {
   return std::string(prefix) + std::string(IlluminantName(c.illuminant)) + (c.observer == Observer::Deg2 ? "_2" : "_10");
 }
-std::string LabSpecification(ColourCondition c, bool typed) { return ConditionId(typed ? "cs_typed_" : "cs_", c); }
+std::string LabSetupId(ColourCondition c, bool typed) { return ConditionId(typed ? "cs_typed_" : "cs_", c); }
 
 class Writer {
  public:
@@ -66,9 +66,9 @@ class Writer {
   xmlTextWriter* writer_;
 };
 
-void WriteLab(Writer& w, const std::string& specification, const LabValues& lab) {
+void WriteLab(Writer& w, const std::string& setupId, const LabValues& lab) {
   w.Open("ColorCIELab");
-  w.Attribute("ColorSpecification", specification);
+  w.Attribute("ColorSpecification", setupId);
   w.Element("L", ExactNumber(std::max(0.0, lab.l)));
   w.Element("A", ExactNumber(lab.a));
   w.Element("B", ExactNumber(lab.b));
@@ -86,7 +86,7 @@ void WriteObject(Writer& w, const CxfObject& object, size_t index, const std::st
   w.Open("ColorValues");
   if (s.colour.spectrum) {
     w.Open("ReflectanceSpectrum");
-    w.Attribute("ColorSpecification", kSpectrumSpecification);
+    w.Attribute("ColorSpecification", kSpectrumSetupId);
     w.Attribute("StartWL", std::to_string(kEngineFirstNm));
     std::string values;
     for (double v : *s.colour.spectrum) {
@@ -95,9 +95,9 @@ void WriteObject(Writer& w, const CxfObject& object, size_t index, const std::st
     }
     w.Text(values);
     w.Close();
-    WriteLab(w, LabSpecification(kCxfLabCondition, false), ColourUnder(*s.colour.spectrum, kCxfLabCondition).lab);
+    WriteLab(w, LabSetupId(kCxfLabCondition, false), ColourUnder(*s.colour.spectrum, kCxfLabCondition).lab);
   } else {
-    WriteLab(w, LabSpecification(s.colour.labCondition, true), s.colour.lab);
+    WriteLab(w, LabSetupId(s.colour.labCondition, true), s.colour.lab);
   }
   w.Close();
   if (object.isStandard) {
@@ -129,7 +129,7 @@ void WriteMeasurementSpec(Writer& w, bool spectral, const std::string& instrumen
   w.Close();
 }
 
-void WriteSpecification(Writer& w, const std::string& id, const ColourCondition* condition, bool spectral,
+void WriteColourSetup(Writer& w, const std::string& id, const ColourCondition* condition, bool spectral,
                         const std::string& instrument) {
   w.Open("ColorSpecification");
   w.Attribute("Id", id);
@@ -176,12 +176,12 @@ std::string FormatCxf3(const std::vector<CxfObject>& objects, const CxfFileInfor
   w.Close();
   w.Open("ColorSpecificationCollection");
   if (anySpectrum) {
-    WriteSpecification(w, kSpectrumSpecification, nullptr, true, information.instrument);
-    WriteSpecification(w, LabSpecification(kCxfLabCondition, false), &kCxfLabCondition, true, information.instrument);
+    WriteColourSetup(w, kSpectrumSetupId, nullptr, true, information.instrument);
+    WriteColourSetup(w, LabSetupId(kCxfLabCondition, false), &kCxfLabCondition, true, information.instrument);
   }
   for (const auto& [illuminant, observer] : typedConditions) {
     const ColourCondition c{static_cast<Illuminant>(illuminant), static_cast<Observer>(observer)};
-    WriteSpecification(w, LabSpecification(c, true), &c, false, information.instrument);
+    WriteColourSetup(w, LabSetupId(c, true), &c, false, information.instrument);
   }
   w.Close();
   w.Close();

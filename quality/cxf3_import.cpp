@@ -72,7 +72,8 @@ std::optional<double> Number(std::string_view text) { return ParseFiniteNumber(T
 
 std::string Short(std::string_view text) { return std::string(text.substr(0, 40)); }
 
-struct Specification {
+// How the file's values were measured and computed, under the Id its values refer to.
+struct ColourSetup {
   std::optional<ColourCondition> condition;  // from TristimulusSpec
   std::optional<double> startNm;
   double incrementNm = kDefaultIncrementNm;
@@ -91,11 +92,11 @@ ColourCondition ConditionOf(const xmlNode* tristimulus, const std::string& id, s
   return {*illuminant, observer == kCxfObserver2 ? Observer::Deg2 : Observer::Deg10};
 }
 
-std::map<std::string, Specification> SpecificationsOf(const xmlNode* resources, std::vector<std::string>& remarks) {
-  std::map<std::string, Specification> specifications;
+std::map<std::string, ColourSetup> ColourSetupsOf(const xmlNode* resources, std::vector<std::string>& remarks) {
+  std::map<std::string, ColourSetup> setups;
   ForEachChild(Child(resources, "ColorSpecificationCollection"), "ColorSpecification", [&](const xmlNode* node) {
     const std::string id = Attribute(node, "Id").value_or("");
-    Specification s;
+    ColourSetup s;
     if (const xmlNode* tristimulus = Child(node, "TristimulusSpec")) s.condition = ConditionOf(tristimulus, id, remarks);
     if (const xmlNode* range = Child(Child(node, "MeasurementSpec"), "WavelengthRange")) {
       const std::optional<double> start = Number(Attribute(range, "StartWL").value_or(""));
@@ -104,16 +105,16 @@ std::map<std::string, Specification> SpecificationsOf(const xmlNode* resources, 
       s.startNm = *start;
       s.incrementNm = *increment;
     }
-    if (!specifications.emplace(id, s).second) throw Failure{"two ColorSpecifications have the Id " + Short(id)};
+    if (!setups.emplace(id, s).second) throw Failure{"two ColorSpecifications have the Id " + Short(id)};
   });
-  return specifications;
+  return setups;
 }
 
-const Specification& SpecificationOf(const std::map<std::string, Specification>& specifications, const xmlNode* value,
-                                     const std::string& object) {
+const ColourSetup& ColourSetupOf(const std::map<std::string, ColourSetup>& setups, const xmlNode* value,
+                                 const std::string& object) {
   const std::string id = Attribute(value, "ColorSpecification").value_or("");
-  const auto it = specifications.find(id);
-  if (it == specifications.end())
+  const auto it = setups.find(id);
+  if (it == setups.end())
     throw Failure{"Object \"" + Short(object) + "\": the ColorSpecification \"" + Short(id) + "\" is not in the file"};
   return it->second;
 }
@@ -146,7 +147,7 @@ std::string ProgramDateTime(std::string_view iso) {
          std::string(iso.substr(11, 8));
 }
 
-Standard StandardOf(const xmlNode* object, const std::map<std::string, Specification>& specifications,
+Standard StandardOf(const xmlNode* object, const std::map<std::string, ColourSetup>& setups,
                     const std::string& createdAt) {
   Standard s;
   s.name = Attribute(object, "Name").value_or("");
@@ -157,22 +158,22 @@ Standard StandardOf(const xmlNode* object, const std::map<std::string, Specifica
   if (s.createdAt.empty()) s.createdAt = createdAt;
   const xmlNode* values = Child(object, "ColorValues");
   if (const xmlNode* spectrum = Child(values, "ReflectanceSpectrum")) {
-    const Specification& spec = SpecificationOf(specifications, spectrum, s.name);
-    std::optional<double> start = spec.startNm;
+    const ColourSetup& setup = ColourSetupOf(setups, spectrum, s.name);
+    std::optional<double> start = setup.startNm;
     if (auto own = Attribute(spectrum, "StartWL")) start = Number(*own);
     if (!start) throw Failure{"Object \"" + Short(s.name) + "\": the spectrum has no numeric StartWL"};
     const std::vector<double> v = SpectralValues(Text(spectrum), s.name);
-    if (std::string problem = SpectrumProblem(*start, spec.incrementNm, v); !problem.empty())
+    if (std::string problem = SpectrumProblem(*start, setup.incrementNm, v); !problem.empty())
       throw Failure{"Object \"" + Short(s.name) + "\": " + problem};
-    s.colour.spectrum = ToEngineGrid(*start, spec.incrementNm, v);
+    s.colour.spectrum = ToEngineGrid(*start, setup.incrementNm, v);
   } else if (const xmlNode* lab = Child(values, "ColorCIELab")) {
-    const Specification& spec = SpecificationOf(specifications, lab, s.name);
-    if (!spec.condition) throw Failure{"Object \"" + Short(s.name) + "\": its ColorCIELab names no illuminant and observer"};
+    const ColourSetup& setup = ColourSetupOf(setups, lab, s.name);
+    if (!setup.condition) throw Failure{"Object \"" + Short(s.name) + "\": its ColorCIELab names no illuminant and observer"};
     const std::optional<double> l = Number(Text(Child(lab, "L"))), a = Number(Text(Child(lab, "A"))), b = Number(Text(Child(lab, "B")));
     if (!l || !a || !b) throw Failure{"Object \"" + Short(s.name) + "\": ColorCIELab without numeric L, A and B"};
     s.colour.lab = {*l, *a, *b};
-    s.colour.labCondition = *spec.condition;
-    s.tolerance.conditions = {*spec.condition};
+    s.colour.labCondition = *setup.condition;
+    s.tolerance.conditions = {*setup.condition};
   } else {
     throw Failure{"Object \"" + Short(s.name) + "\" has neither a ReflectanceSpectrum nor a ColorCIELab"};
   }
@@ -220,11 +221,11 @@ ImportedStandards ReadCxf3Standards(std::string_view bytes, std::string_view fil
     const xmlNode* root = xmlDocGetRootElement(doc.get());
     if (!IsCxf(root, "CxF")) throw Failure{std::string("is not CxF3 (no CxF root element in ") + kCxf3Namespace + ")"};
     const xmlNode* resources = Child(root, "Resources");
-    const std::map<std::string, Specification> specifications = SpecificationsOf(resources, out.remarks);
+    const std::map<std::string, ColourSetup> setups = ColourSetupsOf(resources, out.remarks);
     std::set<std::string> names;
     ForEachChild(Child(resources, "ObjectCollection"), "Object", [&](const xmlNode* object) {
       if (out.standards.size() == kMaxImportedStandards) throw Failure{FormatC("more than %zu Objects", kMaxImportedStandards)};
-      Standard s = StandardOf(object, specifications, createdAt);
+      Standard s = StandardOf(object, setups, createdAt);
       if (!names.insert(s.name).second) throw Failure{"the name \"" + Short(s.name) + "\" is given to two Objects"};
       out.standards.push_back(std::move(s));
     });

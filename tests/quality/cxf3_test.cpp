@@ -67,7 +67,7 @@ TEST(Cxf3Import, ACustomersFile) {
   ASSERT_TRUE(blue.colour.spectrum);
   const EngineSpectrum& s = *blue.colour.spectrum;
   EXPECT_DOUBLE_EQ(s[0], 0.4) << "380 nm holds the first value";
-  EXPECT_DOUBLE_EQ(s[(455 - 380) / 5], 0.455) << "10 nm steps when the specification names none";
+  EXPECT_DOUBLE_EQ(s[(455 - 380) / 5], 0.455) << "10 nm steps when its WavelengthRange names no Increment";
   EXPECT_DOUBLE_EQ(s[kEngineBands - 1], 0.7);
   const Standard& paper = in.standards[1];
   EXPECT_FALSE(paper.colour.spectrum);
