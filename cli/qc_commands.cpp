@@ -185,9 +185,8 @@ int StandardAdd(const Args& args) {
     return kBadInput;
   }
   Standard s;
-  s.name = p.positional[0];
-  if (const std::string* note = p.Value("--note")) s.note = *note;
-  s.createdAt = LocalDateTimeText();
+  const std::string& name = p.positional[0];
+  const std::string createdAt = LocalDateTimeText();
   const std::string* from = p.Value("--from");
   const std::string* lab = p.Value("--lab");
   if (!!from == !!lab) {
@@ -201,7 +200,7 @@ int StandardAdd(const Args& args) {
     }
     std::vector<SampleRecord> samples;
     if (!ReadSampleFiles(command, {*from}, samples)) return kBadInput;
-    s.colour.spectrum = EngineSpectrumOf(samples.front());
+    s = StandardFromSample(samples.front(), name, createdAt);
   } else {
     const std::optional<LabValues> values = ParseLab(*lab);
     const std::string* conditionText = p.Value("--condition");
@@ -214,10 +213,9 @@ int StandardAdd(const Args& args) {
       std::fprintf(stderr, "orvane-cli %s: --lab needs --condition COND (one condition, e.g. D50/2)\n", command);
       return kBadInput;
     }
-    s.colour.lab = *values;
-    s.colour.labCondition = *condition;
-    s.tolerance.conditions = {*condition};
+    s = StandardFromLab(name, *values, *condition, createdAt);
   }
+  if (const std::string* note = p.Value("--note")) s.note = *note;
   if (!ApplyToleranceOptions(p, s.tolerance)) return kBadInput;
   if (std::string problem = StandardProblem(s); !problem.empty()) {
     std::fprintf(stderr, "orvane-cli %s: %s\n", command, problem.c_str());

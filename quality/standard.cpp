@@ -83,6 +83,24 @@ std::string ToleranceProblem(const ToleranceSet& t) {
   return "";
 }
 
+Standard StandardFromSample(const SampleRecord& sample, const std::string& name, const std::string& createdAt) {
+  Standard standard;
+  standard.name = name;
+  standard.createdAt = createdAt;
+  standard.colour.spectrum = EngineSpectrumOf(sample);
+  return standard;
+}
+
+Standard StandardFromLab(const std::string& name, LabValues lab, ColourCondition condition, const std::string& createdAt) {
+  Standard standard;
+  standard.name = name;
+  standard.createdAt = createdAt;
+  standard.colour.lab = lab;
+  standard.colour.labCondition = condition;
+  standard.tolerance.conditions = {condition};
+  return standard;
+}
+
 std::string StandardProblem(const Standard& s) {
   if (!IsValidStandardName(s.name))
     return "a standard's name is text without commas, line breaks or control characters (at most " +

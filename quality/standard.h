@@ -12,6 +12,7 @@
 #include "spectral/colour_difference.h"
 #include "spectral/colour_engine.h"
 #include "spectral/colour_formulas.h"
+#include "spectral/sample_record.h"
 
 namespace orvane {
 
@@ -50,6 +51,11 @@ struct Standard {
   StandardColour colour;
   ToleranceSet tolerance;
 };
+
+// A standard from a stored sample (its spectrum as the colour engine computes it), or from L*,
+// a*, b* under one condition (then judged under that condition only); default tolerance sets.
+Standard StandardFromSample(const SampleRecord& sample, const std::string& name, const std::string& createdAt);
+Standard StandardFromLab(const std::string& name, LabValues lab, ColourCondition condition, const std::string& createdAt);
 
 // Any text but commas, line breaks and control characters; not empty, valid UTF-8.
 bool IsValidStandardName(std::string_view name);

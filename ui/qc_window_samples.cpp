@@ -8,7 +8,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "core/quality_standards.h"
+#include "quality/standard.h"
 #include "foundation/text_io.h"
 #include "ui/program_translation.h"
 #include "ui/qc_window.h"

@@ -8,7 +8,7 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "core/quality_standards.h"
+#include "quality/standard.h"
 #include "quality/evaluation.h"
 #include "tests/quality/quality_fixture.h"
 #include "tests/ui/main_window_fixture.h"
