@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_dialogs.h"
 #include "core/app_context.h"
 #include "foundation/operator_prompt.h"
 #include "tests/common/sim_process.h"
@@ -31,15 +32,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kMeasurements = 50;
 constexpr int kCopiedRecords = 10000;
-
-class BenchDialogs : public WindowDialogs {
- public:
-  bool ChooseConnection(AppContext&, QWidget*) override { return true; }
-  std::optional<std::filesystem::path> ChooseOpenFile(const FileDialogOptions&) override { return {}; }
-  std::optional<std::filesystem::path> ChooseSaveFile(const FileDialogOptions&) override { return {}; }
-  void OpenFolder(const std::filesystem::path&) override {}
-  void ShowError(const std::string&, const std::string&) override {}
-};
 
 // Answers OK and keeps the texts (the copy's question and its end).
 class CountingPrompt : public OperatorPrompt {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_dialogs.h"
 #include "core/app_context.h"
 #include "foundation/operator_prompt.h"
 #include "foundation/text_io.h"
@@ -33,15 +34,6 @@ namespace orvane {
 namespace {
 
 constexpr int kSampleCount = 10000;
-
-class BenchDialogs : public WindowDialogs {
- public:
-  bool ChooseConnection(AppContext&, QWidget*) override { return true; }
-  std::optional<std::filesystem::path> ChooseOpenFile(const FileDialogOptions&) override { return {}; }
-  std::optional<std::filesystem::path> ChooseSaveFile(const FileDialogOptions&) override { return {}; }
-  void OpenFolder(const std::filesystem::path&) override {}
-  void ShowError(const std::string&, const std::string&) override {}
-};
 
 std::filesystem::path MakeFolder(const char* name) {
   std::filesystem::path folder = std::filesystem::temp_directory_path() /
