@@ -12,31 +12,15 @@
 #include "spectral/metamerism.h"
 #include "spectral/whiteness.h"
 #include "store/sample_file.h"
+#include "tests/common/cli_run.h"
 #include "tests/common/temp_folder.h"
 #include "tests/store/store_fixture.h"
 
 namespace orvane {
 namespace {
 
-struct CliResult {
-  int status = -1;
-  std::string out, err;
-};
-
-// Runs orvane-cli in folder with the arguments, each quoted, and standard input from a file.
-CliResult RunCli(const std::filesystem::path& folder, const std::vector<std::string>& args,
-                 const std::string& input = "") {
-  EXPECT_EQ(WriteFileAtomic(folder / "stdin.txt", input), 0);
-  std::string command = "cd '" + folder.string() + "' && '" ORVANE_BUILD_DIR "/orvane-cli'";
-  for (const std::string& a : args) command += " '" + a + "'";
-  command += " <stdin.txt >stdout.txt 2>stderr.txt";
-  const int raw = std::system(command.c_str());
-  CliResult run;
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  ReadFileBytes(folder / "stdout.txt", run.out);
-  ReadFileBytes(folder / "stderr.txt", run.err);
-  return run;
-}
+using testing::CliResult;
+using testing::RunCli;
 
 struct ColourEngineCli : ::testing::Test {
   TempFolder temp;

@@ -13,6 +13,7 @@
 #include "foundation/text_io.h"
 #include "quality/evaluation.h"
 #include "store/sample_file.h"
+#include "tests/common/cli_run.h"
 #include "tests/common/temp_folder.h"
 #include "tests/quality/quality_fixture.h"
 
@@ -21,24 +22,8 @@ namespace {
 
 using testing::BumpSpectrum;
 
-struct CliResult {
-  int status = -1;
-  std::string out, err;
-};
-
-CliResult RunCli(const std::filesystem::path& folder, const std::vector<std::string>& args) {
-  std::string command = "cd '" + folder.string() + "' && '" ORVANE_BUILD_DIR "/orvane-cli'";
-  for (const std::string& a : args) command += " '" + a + "'";
-  command += " >'" + (folder / "stdout.txt").string() + "' 2>'" + (folder / "stderr.txt").string() + "'";
-  const int raw = std::system(command.c_str());
-  CliResult run;
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  ReadFileBytes(folder / "stdout.txt", run.out);
-  ReadFileBytes(folder / "stderr.txt", run.err);
-  std::filesystem::remove(folder / "stdout.txt");
-  std::filesystem::remove(folder / "stderr.txt");
-  return run;
-}
+using testing::CliResult;
+using testing::RunCli;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

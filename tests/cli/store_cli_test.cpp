@@ -14,6 +14,7 @@
 #include "spectral/wavelength_tables.h"
 #include "store/sample_file.h"
 #include "store/sample_folders.h"
+#include "tests/common/cli_run.h"
 #include "tests/common/temp_folder.h"
 #include "tests/store/store_fixture.h"
 
@@ -23,25 +24,8 @@ namespace {
 using testing::MakeSample;
 using testing::ReadLines;
 
-struct CliResult {
-  int status = -1;
-  std::string out, err;
-};
-
-// Runs orvane-cli in folder (its current folder) with the arguments, each quoted.
-CliResult RunCli(const std::filesystem::path& folder, const std::vector<std::string>& args) {
-  std::string command = "cd '" + folder.string() + "' && '" ORVANE_BUILD_DIR "/orvane-cli'";
-  for (const std::string& a : args) command += " '" + a + "'";
-  command += " >'" + (folder / "stdout.txt").string() + "' 2>'" + (folder / "stderr.txt").string() + "'";
-  int raw = std::system(command.c_str());
-  CliResult run;
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  ReadFileBytes(folder / "stdout.txt", run.out);
-  ReadFileBytes(folder / "stderr.txt", run.err);
-  std::filesystem::remove(folder / "stdout.txt");
-  std::filesystem::remove(folder / "stderr.txt");
-  return run;
-}
+using testing::CliResult;
+using testing::RunCli;
 
 struct StoreCli : ::testing::Test {
   TempFolder temp;
