@@ -115,6 +115,21 @@ int32_t TruncateToInt32(double value) {
   return static_cast<int32_t>(value);
 }
 
+// The first count points' values (valueAt(i)) at each grid wavelength, converted by convert; a
+// rising list of wavelengths is walked once.
+template <typename Out, typename ValueAt, typename Convert>
+std::vector<Out> ResampleBy(std::span<const float> wavelengths, size_t count, std::span<const float> grid,
+                            const ValueAt& valueAt, const Convert& convert) {
+  size_t cursor = 0;
+  size_t* cursorIfSorted = InRisingOrder(wavelengths, count) ? &cursor : nullptr;
+  std::vector<Out> out;
+  out.reserve(grid.size());
+  for (float t : grid) out.push_back(convert(Interpolate(wavelengths, count, cursorIfSorted, t, valueAt)));
+  return out;
+}
+
+float ToFloat(double value) { return static_cast<float>(value); }
+
 }  // namespace
 
 float PixelReflectance(int32_t signal, int32_t white, int32_t dark) {
@@ -225,27 +240,14 @@ std::vector<float> EqualIntervalGrid(std::span<const float> wavelengths) {
 
 std::vector<float> ResampleReal(std::span<const float> wavelengths, std::span<const float> grid,
                                 std::span<const float> values) {
-  size_t count = std::min(wavelengths.size(), values.size());
-  size_t cursor = 0;
-  size_t* cursorIfSorted = InRisingOrder(wavelengths, count) ? &cursor : nullptr;
-  std::vector<float> out;
-  out.reserve(grid.size());
-  for (float t : grid)
-    out.push_back(static_cast<float>(Interpolate(wavelengths, count, cursorIfSorted, t, ValuesOf(values))));
-  return out;
+  return ResampleBy<float>(wavelengths, std::min(wavelengths.size(), values.size()), grid, ValuesOf(values), ToFloat);
 }
 
 std::vector<int32_t> ResampleInteger(std::span<const float> wavelengths,
                                      std::span<const float> grid,
                                      std::span<const int32_t> values) {
-  size_t count = std::min(wavelengths.size(), values.size());
-  size_t cursor = 0;
-  size_t* cursorIfSorted = InRisingOrder(wavelengths, count) ? &cursor : nullptr;
-  std::vector<int32_t> out;
-  out.reserve(grid.size());
-  for (float t : grid)
-    out.push_back(TruncateToInt32(Interpolate(wavelengths, count, cursorIfSorted, t, ValuesOf(values))));
-  return out;
+  return ResampleBy<int32_t>(wavelengths, std::min(wavelengths.size(), values.size()), grid, ValuesOf(values),
+                             TruncateToInt32);
 }
 
 double WhitePlatePercent(double nm) {
@@ -261,16 +263,11 @@ std::vector<float> PerfectReflectorPercent(const SampleRecord& sample, std::span
   const std::span<const float> wavelengths = sample.joinedWavelength;
   const std::span<const float> reflectances = sample.joinedReflectance;
   const size_t count = std::min(wavelengths.size(), reflectances.size());
-  size_t cursor = 0;
-  size_t* cursorIfSorted = InRisingOrder(wavelengths, count) ? &cursor : nullptr;
   // Rounded to single precision point by point, as a resampled list of percent values is.
   auto percentAt = [&](ptrdiff_t i) {
     return static_cast<double>(static_cast<float>(reflectances[i] * WhitePlatePercent(wavelengths[i])));
   };
-  std::vector<float> out;
-  out.reserve(grid.size());
-  for (float t : grid) out.push_back(static_cast<float>(Interpolate(wavelengths, count, cursorIfSorted, t, percentAt)));
-  return out;
+  return ResampleBy<float>(wavelengths, count, grid, percentAt, ToFloat);
 }
 
 }  // namespace orvane

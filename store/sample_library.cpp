@@ -52,10 +52,6 @@ SampleLibrary::SampleLibrary(std::filesystem::path programFolder) : programFolde
 
 void SampleLibrary::AddObserver(SampleLibraryObserver& observer) { observers_.push_back(&observer); }
 
-void SampleLibrary::RemoveObserver(SampleLibraryObserver& observer) {
-  observers_.erase(std::remove(observers_.begin(), observers_.end(), &observer), observers_.end());
-}
-
 void SampleLibrary::Load() {
   dataBase_ = {};
   backUp_ = {};
@@ -90,8 +86,7 @@ std::shared_ptr<const SampleRecord> SampleLibrary::SampleAt(size_t row) const {
   if (const auto* cached = records_.Find(file)) return *cached;
   auto record = std::make_shared<SampleRecord>();
   ReadSampleFile(*record, FolderPath(SampleFolder::DataBase) / file);
-  labels_.Put(file, LabelOf(*record));
-  return records_.Put(file, std::move(record));
+  return Remember(file, std::move(record));
 }
 
 const SampleLabel& SampleLibrary::LabelAt(size_t row) const {
@@ -166,9 +161,10 @@ StoredSample SampleLibrary::Add(SampleFolder folder, SampleRecord sample) {
   return stored;
 }
 
-void SampleLibrary::Remember(const std::string& file, std::shared_ptr<const SampleRecord> record) const {
+const std::shared_ptr<const SampleRecord>& SampleLibrary::Remember(const std::string& file,
+                                                                   std::shared_ptr<const SampleRecord> record) const {
   labels_.Put(file, LabelOf(*record));
-  records_.Put(file, std::move(record));
+  return records_.Put(file, std::move(record));
 }
 
 void SampleLibrary::Forget(const std::string& file) const {

@@ -81,9 +81,8 @@ class SampleLibrary {
   const std::filesystem::path& programFolder() const { return programFolder_; }
   std::filesystem::path FolderPath(SampleFolder folder) const { return SampleFolderPath(programFolder_, folder); }
 
-  // The observer must outlive the library or be removed first.
+  // The observer must outlive the library.
   void AddObserver(SampleLibraryObserver& observer);
-  void RemoveObserver(SampleLibraryObserver& observer);
 
   // Start-up (replaces whatever was loaded; no observer is told). First removes the temporary
   // files that killed runs left in the program folder, DataBase, BackUp and nm; DataBase is
@@ -157,7 +156,9 @@ class SampleLibrary {
   const Folder& Of(SampleFolder folder) const { return folder == SampleFolder::DataBase ? dataBase_ : backUp_; }
   FolderIndex IndexOf(SampleFolder folder) { return {FolderPath(folder), Of(folder).files, Of(folder).index}; }
   void LoadFolder(SampleFolder folder);
-  void Remember(const std::string& file, std::shared_ptr<const SampleRecord> record) const;
+  // Caches the record and its label; returns the cached record.
+  const std::shared_ptr<const SampleRecord>& Remember(const std::string& file,
+                                                      std::shared_ptr<const SampleRecord> record) const;
   void Forget(const std::string& file) const;
   template <typename Call>
   void TellObservers(Call call) const {
