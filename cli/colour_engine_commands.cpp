@@ -166,12 +166,8 @@ int RunMetamerism(const Args& args) {
     return kBadInput;
   DeltaEFormula formula;
   if (!formulaText.empty()) {
-    const std::optional<DeltaEFormula> f = ParseFormula(formulaText);
-    if (!f) {
-      std::fprintf(stderr, "orvane-cli metamerism: unknown formula \"%s\" (76, 94g, 94t, cmc:L:C, 00, 00:KL:KC:KH)\n",
-                   formulaText.c_str());
-      return kBadInput;
-    }
+    const std::optional<DeltaEFormula> f = ParseFormulaArg("metamerism", formulaText);
+    if (!f) return kBadInput;
     formula = *f;
   }
   if (!NeedFiles("metamerism", parsed.files, 2, "a standard and at least one sample file are needed"))
@@ -219,6 +215,14 @@ int RunWhiteness(const Args& args) {
   }
   Print(results);
   return kOk;
+}
+
+std::optional<DeltaEFormula> ParseFormulaArg(const char* command, const std::string& text) {
+  std::optional<DeltaEFormula> formula = ParseFormula(text);
+  if (!formula)
+    std::fprintf(stderr, "orvane-cli %s: unknown formula \"%s\" (76, 94g, 94t, cmc:L:C, 00, 00:KL:KC:KH)\n", command,
+                 text.c_str());
+  return formula;
 }
 
 }  // namespace orvane::cli

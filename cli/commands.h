@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "spectral/colour_formulas.h"
 #include "spectral/reference_file.h"
 #include "spectral/sample_record.h"
 
@@ -39,5 +40,9 @@ bool ReadSampleFileChecked(const char* command, const std::string& file, SampleR
 // kind), or none when both paths are empty; failures named on standard error.
 bool ReadCustomReferenceFiles(const char* command, const std::string& white, const std::string& dark,
                               std::optional<CustomReference>& reference);
+
+// A --formula value (76, 94g, 94t, cmc:L:C, 00, 00:KL:KC:KH); an unknown one named on standard
+// error.
+std::optional<DeltaEFormula> ParseFormulaArg(const char* command, const std::string& text);
 
 }  // namespace orvane::cli

@@ -55,12 +55,8 @@ bool ParsePairLine(std::string_view line, LabValues& first, LabValues& second) {
 int RunDeltaE(const Args& args) {
   std::optional<DeltaEFormula> formula;
   if (args.size() == 2 && args[0] == "--formula") {
-    formula = ParseFormula(args[1]);
-    if (!formula) {
-      std::fprintf(stderr, "orvane-cli deltae: unknown formula \"%s\" (76, 94g, 94t, cmc:L:C, 00, 00:KL:KC:KH)\n",
-                   args[1].c_str());
-      return 2;
-    }
+    formula = ParseFormulaArg("deltae", args[1]);
+    if (!formula) return 2;
   } else if (!args.empty()) {
     std::fprintf(stderr,
                  "orvane-cli deltae: takes only --formula F, reads \"L1,a1,b1,L2,a2,b2\" lines from stdin\n");

@@ -260,21 +260,28 @@ int StandardImport(const Args& args) {
   }
   std::unique_ptr<QcDatabase> db = OpenDatabase(command, p);
   if (!db) return kBadInput;
-  for (const Standard& s : imported.standards) {
-    Standard existing;
-    const QcStatus found = db->FindStandard(s.name, existing);
-    if (found.ok()) {
-      std::fprintf(stderr, "orvane-cli %s: %s: a standard named \"%s\" exists already; nothing was imported\n", command,
-                   p.positional[0].c_str(), s.name.c_str());
-      return kBadInput;
-    }
-    if (found.kind != QcErrorKind::NotFound) return Failed(command, found);
+  // The database refuses the whole file when one of its names is taken.
+  if (QcStatus status = db->AddStandards(imported.standards); !status.ok()) {
+    if (status.kind != QcErrorKind::Exists) return Failed(command, status);
+    std::fprintf(stderr, "orvane-cli %s: %s: %s; nothing was imported\n", command, p.positional[0].c_str(),
+                 status.message.c_str());
+    return kBadInput;
   }
-  if (QcStatus status = db->AddStandards(imported.standards); !status.ok()) return Failed(command, status);
   for (const std::string& remark : imported.remarks)
     std::fprintf(stderr, "orvane-cli %s: %s: %s\n", command, p.positional[0].c_str(), remark.c_str());
   for (const Standard& s : imported.standards) std::printf("%s\n", ListLine(s).c_str());
   return kOk;
+}
+
+bool CheckOutput(const char* command, const std::string* path) {
+  if (!path) return true;
+  std::error_code ec;
+  const fs::file_status status = fs::status(*path, ec);
+  if (fs::exists(status) && !fs::is_regular_file(status)) {
+    std::fprintf(stderr, "orvane-cli %s: %s exists and is not a regular file\n", command, path->c_str());
+    return false;
+  }
+  return true;
 }
 
 int StandardExport(const Args& args) {
@@ -286,12 +293,7 @@ int StandardExport(const Args& args) {
     std::fprintf(stderr, "orvane-cli %s: give NAME... and --out FILE.cxf\n", command);
     return kBadInput;
   }
-  std::error_code ec;
-  const fs::file_status status = fs::status(*out, ec);
-  if (fs::exists(status) && !fs::is_regular_file(status)) {
-    std::fprintf(stderr, "orvane-cli %s: %s exists and is not a regular file\n", command, out->c_str());
-    return kBadInput;
-  }
+  if (!CheckOutput(command, out)) return kBadInput;
   std::unique_ptr<QcDatabase> db = OpenDatabase(command, p, false);
   if (!db) return kBadInput;
   std::vector<Standard> standards(p.positional.size());
@@ -381,17 +383,6 @@ int QcJudge(const Args& args) {
 }
 
 // An output file may be new or a regular file (a folder or a device is refused).
-bool CheckOutput(const char* command, const std::string* path) {
-  if (!path) return true;
-  std::error_code ec;
-  const fs::file_status status = fs::status(*path, ec);
-  if (fs::exists(status) && !fs::is_regular_file(status)) {
-    std::fprintf(stderr, "orvane-cli %s: %s exists and is not a regular file\n", command, path->c_str());
-    return false;
-  }
-  return true;
-}
-
 int QcReport(const Args& args) {
   const char* command = "qc report";
   Parsed p;
@@ -435,8 +426,9 @@ int QcReport(const Args& args) {
     input.evaluations = records;
     input.statistics = statistics;
     input.range = range;
-    input.samples = RecordedSamples(ProgramFolderOf(p), records);
-    input.bandTables = LoadSpectralSetup(ProgramFolderOf(p)).bandTables;
+    const fs::path programFolder = ProgramFolderOf(p);
+    input.samples = RecordedSamples(programFolder, records);
+    input.bandTables = LoadSpectralSetup(programFolder).bandTables;
     if (int error = WriteQcReport(input, *pdf); error != 0) {
       std::fprintf(stderr, "orvane-cli %s: cannot write %s: %s\n", command, pdf->c_str(), std::strerror(error));
       return kBadInput;
