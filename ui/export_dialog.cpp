@@ -10,6 +10,7 @@
 #include "foundation/operator_prompt.h"
 #include "ui/caption_font.h"
 #include "ui/dialog_units.h"
+#include "ui/frame_title.h"
 #include "ui/program_translation.h"
 
 namespace orvane {
@@ -37,6 +38,7 @@ ExportDialog::ExportDialog(bool useCustomReference, OperatorPrompt& prompt, QWid
   raw_ = radio(kRawRadioName, Translated("サンプル毎に生データを出力"), 20);
   reflectance_ = radio(kReflectanceRadioName, Translated("反射率のみのリストを出力"), 34);
   lab_ = radio(kLabRadioName, Translated("L*a*b*のみのリストを出力"), 48);
+  RoomForFrameTitle(group, {raw_, reflectance_, lab_});
   auto* formats = new QButtonGroup(this);
   for (QRadioButton* button : {raw_, reflectance_, lab_}) {
     formats->addButton(button);

@@ -22,6 +22,7 @@
 #include "foundation/settings.h"
 #include "foundation/text_io.h"
 #include "ui/dialog_units.h"
+#include "ui/frame_title.h"
 #include "ui/main_window.h"
 #include "ui/artwork.h"
 #include "ui/caption_font.h"
@@ -183,7 +184,7 @@ void MainWindow::BuildControls() {
   group("", 8, 298, 62, 96);
   group("", 75, 298, 61, 95);
   group("", 140, 298, 53, 95);
-  group("自動測定", 394, 24, 69, 37);
+  QGroupBox* autoMeasureFrame = group("自動測定", 394, 24, 69, 37);
 
   // Title bar, borders and bottom bar.
   picture(std::nullopt, kPicTitleBar, 0, 0, 537, 17);
@@ -204,8 +205,9 @@ void MainWindow::BuildControls() {
   // which the leading-digits reading of the interval would take as 1.
   intervalEdit_->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), intervalEdit_));
-  label("秒毎", 421, 46, 14, 8);
+  QLabel* seconds = label("秒毎", 421, 46, 14, 8);
   autoMeasureButton_ = button(WindowControl::AutoMeasure, "測定", 437, 35, 23, 22);
+  RoomForFrameTitle(autoMeasureFrame, {intervalEdit_, seconds, autoMeasureButton_});
   autoMeasureButton_->setCheckable(true);
 
   label("温度(℃)", 7, 67, 26, 8);

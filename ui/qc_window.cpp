@@ -25,6 +25,7 @@
 #include "ui/qc_charts.h"
 #include "ui/qc_standard_dialog.h"
 #include "ui/qpainter_canvas.h"
+#include "ui/whole_rows_table.h"
 
 namespace orvane {
 namespace {
@@ -249,7 +250,7 @@ QcWindow::QcWindow(Session& session, WindowDialogs& dialogs, OperatorPrompt& pro
   layout->addLayout(left, 1);
 
   auto* right = new QVBoxLayout;
-  table_ = new QTableView(this);
+  table_ = new WholeRowsTableView(this);
   model_ = new QcBatchModel(this);
   table_->setModel(model_);
   table_->verticalHeader()->setDefaultSectionSize(20);

@@ -130,7 +130,7 @@ void SampleListModel::Reload() {
 }
 
 SampleList::SampleList(Session& session, QWidget* parent)
-    : QTableView(parent), session_(session), model_(new SampleListModel(session, this)) {
+    : WholeRowsTableView(parent), session_(session), model_(new SampleListModel(session, this)) {
   setModel(model_);
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   horizontalHeader()->setStretchLastSection(false);
@@ -221,13 +221,13 @@ std::optional<QString> SampleList::TakeResumedText(int row) {
 
 bool SampleList::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
   const bool wasEditing = state() == EditingState;
-  const bool opened = QTableView::edit(index, trigger, event);
+  const bool opened = WholeRowsTableView::edit(index, trigger, event);
   if (opened && !wasEditing && state() == EditingState) emit nameEditStarted();
   return opened;
 }
 
 void SampleList::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
-  QTableView::closeEditor(editor, hint);
+  WholeRowsTableView::closeEditor(editor, hint);
   // Any other end hands the name on (renameRequested), which ends the edit.
   if (hint == QAbstractItemDelegate::RevertModelCache) emit nameEditCancelled();
 }
@@ -241,7 +241,7 @@ void SampleList::ScrollToEnd() {
 }
 
 void SampleList::showEvent(QShowEvent* event) {
-  QTableView::showEvent(event);
+  WholeRowsTableView::showEvent(event);
   if (scrollToEndWhenShown_) {
     scrollToEndWhenShown_ = false;
     updateGeometries();

@@ -6,12 +6,12 @@
 #pragma once
 
 #include <QAbstractTableModel>
-#include <QTableView>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "core/session.h"
+#include "ui/whole_rows_table.h"
 
 namespace orvane {
 
@@ -41,7 +41,7 @@ class SampleListModel : public QAbstractTableModel {
   int rows_ = 0;
 };
 
-class SampleList : public QTableView {
+class SampleList : public WholeRowsTableView {
   Q_OBJECT
  public:
   SampleList(Session& session, QWidget* parent = nullptr);
@@ -78,7 +78,7 @@ class SampleList : public QTableView {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  using QTableView::edit;
+  using WholeRowsTableView::edit;
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 

@@ -1,12 +1,15 @@
 // The layout checks of a window as the operator sees it, shared by the windows' layout tests:
 // every text a window shows (controls, tooltips, table headers), and every fault of its
 // layout (a text cut, too small, run into another text or control, or on a frame's title; a
-// button row in two fonts).
+// control on a frame's title or line; a table's top row half under its header; a button row
+// in two fonts).
 #pragma once
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -118,6 +121,48 @@ inline bool IsControl(QWidget* widget) {
          qobject_cast<QTableView*>(widget) || widget->focusPolicy() != Qt::NoFocus;
 }
 
+// What of a control is drawn: a radio button's or check box's indicator and text, else all of it.
+inline QRect DrawnPart(QWidget* control) {
+  auto* button = qobject_cast<QAbstractButton*>(control);
+  const bool radio = qobject_cast<QRadioButton*>(control) != nullptr;
+  if (!button || (!radio && !qobject_cast<QCheckBox*>(control))) return RectInWindow(control);
+  QStyleOptionButton option;
+  option.initFrom(button);
+  const QRect indicator = button->style()
+                              ->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator,
+                                               &option, button)
+                              .translated(RectInWindow(button).topLeft());
+  const std::optional<DrawnText> text = TextOf(button);
+  return text ? indicator.united(text->rect) : indicator;
+}
+
+// A control inside a titled frame is drawn inside the frame's contents, clear of its title and
+// line (the style puts the line below the title, as low as the frame's font needs).
+inline std::optional<std::string> OnFrameTitle(QWidget* window, QWidget* control) {
+  const QRect drawn = DrawnPart(control);
+  for (QGroupBox* box : window->findChildren<QGroupBox*>()) {
+    if (!box->isVisibleTo(window) || box->window() != window || box->title().isEmpty()) continue;
+    const QRect outer = RectInWindow(box);
+    const QRect inner = GroupPart(box, QStyle::SC_GroupBoxContents).translated(outer.topLeft());
+    if (drawn.intersects(outer) && !inner.contains(drawn)) {
+      return std::string("on a frame's title or line: ") + control->metaObject()->className() + " " +
+             control->objectName().toStdString() + " (drawn from " + std::to_string(drawn.top()) + ") / " +
+             box->title().toStdString() + " (contents from " + std::to_string(inner.top()) + ")";
+    }
+  }
+  return std::nullopt;
+}
+
+// The top row a table shows starts at or below the header's lower edge, not half under it.
+inline std::optional<std::string> RowUnderHeader(QTableView* table) {
+  const int row = table->rowAt(0);
+  if (row < 0 || table->rowViewportPosition(row) >= 0) return std::nullopt;
+  return "row under the header: row " + std::to_string(row) + " of " + table->metaObject()->className() + " " +
+         table->objectName().toStdString() + ", " +
+         std::to_string(-table->rowViewportPosition(row)) + " of its " + std::to_string(table->rowHeight(row)) +
+         " px hidden";
+}
+
 // Every fault of the window's visible texts, one line each.
 inline std::vector<std::string> LayoutFaults(QWidget* window) {
   std::vector<DrawnText> texts;
@@ -133,6 +178,12 @@ inline std::vector<std::string> LayoutFaults(QWidget* window) {
     if (IsControl(widget) && !qobject_cast<QGroupBox*>(widget)) controls.push_back(widget);
   }
   std::vector<std::string> faults;
+  for (QWidget* control : controls) {
+    if (auto fault = OnFrameTitle(window, control)) faults.push_back(*fault);
+    if (auto* table = qobject_cast<QTableView*>(control)) {
+      if (auto fault = RowUnderHeader(table)) faults.push_back(*fault);
+    }
+  }
   for (size_t i = 0; i < texts.size(); ++i) {
     const DrawnText& t = texts[i];
     if (!t.fits) faults.push_back("cut: " + Describe(t));
@@ -175,6 +226,30 @@ inline std::vector<std::string> LayoutFaults(QWidget* window) {
   }
   return faults;
 }
+
+// The font a Japanese desktop gives every window that sets none of its own ("Sans Serif",
+// 9 points, resolved to the Japanese font), while the tests' locale resolves it to a Latin
+// font whose lines are lower. Empty where the Japanese font is not installed.
+inline std::optional<QFont> JapaneseDesktopFont() {
+  if (!QFontDatabase::hasFamily(QStringLiteral("Noto Sans CJK JP"))) return std::nullopt;
+  QFont font(QStringLiteral("Noto Sans CJK JP"));
+  font.setPointSize(9);
+  return font;
+}
+
+// The application's font for the lifetime of the object (windows made meanwhile take it).
+class ScopedApplicationFont {
+ public:
+  explicit ScopedApplicationFont(const std::optional<QFont>& font) : previous_(QApplication::font()) {
+    if (font) QApplication::setFont(*font);
+  }
+  ~ScopedApplicationFont() { QApplication::setFont(previous_); }
+  ScopedApplicationFont(const ScopedApplicationFont&) = delete;
+  ScopedApplicationFont& operator=(const ScopedApplicationFont&) = delete;
+
+ private:
+  QFont previous_;
+};
 
 inline std::string Joined(const std::vector<std::string>& lines) {
   std::string all;

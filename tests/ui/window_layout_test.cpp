@@ -74,16 +74,42 @@ TEST_F(WindowLayoutTest, LayoutInEnglishEveryTextIsEnglishAndFits) {
   }
 }
 
+// The dialogs take the desktop's font: the tests' own, and the taller lines of the Japanese
+// font a Japanese desktop gives them (where a frame's title needs more room above its line).
 TEST(WindowLayout, LayoutDialogTextsFitAndKeepClearOfEachOther) {
-  ScriptedPrompt prompt;
-  ExportDialog exportDialog(false, prompt);
-  AppContext context;
-  ConnectionDialog connection(context, {"/dev/ttyUSB0"}, &prompt);
-  for (QDialog* dialog : std::initializer_list<QDialog*>{&exportDialog, &connection}) {
-    dialog->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-    EXPECT_EQ(Joined(LayoutFaults(dialog)), "") << dialog->windowTitle().toStdString();
+  std::vector<std::pair<const char*, std::optional<QFont>>> fonts = {{"the tests' font", std::nullopt}};
+  if (std::optional<QFont> japanese = JapaneseDesktopFont()) fonts.emplace_back("a Japanese desktop's font", japanese);
+  for (const auto& [name, font] : fonts) {
+    SCOPED_TRACE(name);
+    ScopedApplicationFont desktop(font);
+    ScriptedPrompt prompt;
+    ExportDialog exportDialog(false, prompt);
+    AppContext context;
+    ConnectionDialog connection(context, {"/dev/ttyUSB0"}, &prompt);
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&exportDialog, &connection}) {
+      dialog->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+      EXPECT_EQ(Joined(LayoutFaults(dialog)), "") << dialog->windowTitle().toStdString();
+    }
   }
+}
+
+// A list longer than its view, scrolled to its end as after every stored sample: its top row
+// is seen whole below the header, and so is the newest row at the bottom.
+TEST_F(WindowLayoutTest, LayoutListScrolledToItsEndShowsWholeRows) {
+  std::vector<SampleRecord> samples;
+  for (int i = 1; i <= 40; ++i) samples.push_back(MakeSample("Sample" + std::to_string(i), i));
+  WriteDataBase(samples);
+  MainWindow& w = OpenWindow();
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  auto* list = w.findChild<SampleList*>();
+  ASSERT_NE(list, nullptr);
+  list->SelectRow(39);
+  list->scrollToBottom();
+  ASSERT_GT(list->rowAt(0), 0) << "the list is scrolled";
+  EXPECT_EQ(RowUnderHeader(list), std::nullopt);
+  EXPECT_LE(list->rowViewportPosition(39) + list->rowHeight(39), list->viewport()->height());
 }
 
 // The captions drawn into the pictures (the picture buttons, the link status, the list's label)

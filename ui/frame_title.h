@@ -1,0 +1,18 @@
+// Titled frames placed at fixed geometries around controls placed beside them. The style draws
+// a frame's title above its line, as high as the frame's font needs; the dialog-unit layouts
+// leave the room of a title drawn across the line, which a tall font (the Japanese one) exceeds.
+#pragma once
+
+#include <vector>
+
+class QGroupBox;
+class QWidget;
+
+namespace orvane {
+
+// Grows the frame upward (its bottom stays) until its contents begin at or above the highest of
+// the controls inside it, so that neither its title nor its line runs across them. The controls
+// are the frame's siblings.
+void RoomForFrameTitle(QGroupBox* frame, const std::vector<QWidget*>& inside);
+
+}  // namespace orvane
