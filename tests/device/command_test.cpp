@@ -12,10 +12,12 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "foundation/text_io.h"
 #include "device/command_engine.h"
+#include "device/kept_records.h"
 #include "device/request_plan.h"
 #include "spectral/reference_file.h"
 #include "spectral/wavelength_tables.h"
@@ -291,13 +293,19 @@ class BatchNotingWindow : public DeviceWindowRequests {
     batches.push_back({batch.before, batch.total, records.size()});
     StoreReport report;
     for (size_t i = 0; i < records.size(); ++i) {
-      report.stored.push_back("BackUp/Sample" + std::to_string(batch.before + i + 1) + ".csv");
+      const std::string file = "BackUp/Sample" + std::to_string(batch.before + i + 1) + ".csv";
+      if (failing.count(batch.before + i)) {
+        report.unstored.push_back({file, ENOSPC, i});
+      } else {
+        report.stored.push_back(file);
+      }
     }
     return report;
   }
   void Invalidate() override {}
   void ArmPollTimer() override {}
   std::vector<Batch> batches;
+  std::set<size_t> failing;  // records of the run (0 = first) whose store fails
 };
 
 std::string UploadReply(int records) {
@@ -321,6 +329,27 @@ TEST(CopyOfTheMemory, RecordsAreStoredInBatchesFromTheSpool) {
                                                                   {128, 130, 2}}));
   EXPECT_TRUE(std::filesystem::is_empty(run.folder.path()));
   EXPECT_EQ(run.prompt.Texts(), std::vector<std::string>{device_text::kCopyDone});
+}
+
+// Records a copy could not store are kept, alone, in a named file of the program folder, and the
+// operator's message says where; the stored ones are not kept a second time.
+TEST(CopyOfTheMemory, RecordsThatCannotBeStoredAreKeptInANamedFile) {
+  CommandRun run(LinkKind::Serial, {{"dcnt", "70 OK\r\n"}, {"upld 70 1", UploadReply(70)}});
+  CommandContext context{*run.link.transport, run.state, run.stop, run.prompt, run.folder.path()};
+  BatchNotingWindow window;
+  window.failing = {3, 65};  // one in each batch
+  const DeviceResult result = ExecuteRequest(context, window, {RequestKind::MoveAll});
+  EXPECT_EQ(result.status, kKept);
+  EXPECT_EQ(result.failure, FailureReason::FileNotWritten);
+  EXPECT_EQ(result.stored.size(), 68u);
+  ASSERT_EQ(result.unstored.size(), 2u);
+  EXPECT_EQ(result.unstored[1].place, 65u);
+  ASSERT_EQ(result.kept.error, 0);
+  EXPECT_EQ(result.kept.count, 2u);
+  EXPECT_EQ(FindKeptRecordFiles(run.folder.path()), std::vector<std::filesystem::path>{result.kept.file});
+  EXPECT_EQ(CountKeptRecords({result.kept.file}), 2u);
+  EXPECT_EQ(run.prompt.Texts(), std::vector<std::string>{UnstoredSamplesText(device_text::kStoreFailed, result.unstored) +
+                                                         "\n\n" + KeptRecordsText(result.kept)});
 }
 
 // An upload with a garbled record ends at that record; one whose records cannot be kept on

@@ -12,6 +12,7 @@
 
 #include "tests/common/temp_folder.h"
 #include "device/device.h"
+#include "device/kept_records.h"
 #include "tests/device/worker_rig.h"
 #include "spectral/spectral.h"
 #include "store/store.h"
@@ -250,8 +251,11 @@ TEST_P(WorkerTest, CopyThatCannotStoreNamesTheUnwrittenFiles) {
   std::vector<std::string> shown = prompt.Texts();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].rfind(device_text::kStoreFailed, 0), 0u) << shown[0];
-  EXPECT_EQ(std::count(shown[0].begin(), shown[0].end(), '\n'), 3) << shown[0];  // two names
   EXPECT_NE(shown[0].find("_Sample1.csv"), std::string::npos) << shown[0];
+  // The moved records are not lost: they are kept in a file the message names.
+  EXPECT_EQ(last.kept.count, 2u);
+  EXPECT_TRUE(std::filesystem::is_regular_file(last.kept.file));
+  EXPECT_EQ(shown[0], UnstoredSamplesText(device_text::kStoreFailed, last.unstored) + "\n\n" + KeptRecordsText(last.kept));
 }
 
 TEST_P(WorkerTest, ClearEmptiesTheMemory) {
