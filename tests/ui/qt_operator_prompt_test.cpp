@@ -15,6 +15,7 @@
 #include "core/crossing_prompt.h"
 #include "core/quality_link.h"
 #include "core/session.h"
+#include "device/command_engine.h"
 #include "device/kept_records.h"
 #include "foundation/text_io.h"
 #include "store/sample_edit.h"
@@ -194,7 +195,8 @@ TEST(QtOperatorPromptTest, SpeaksEnglishWithTheEnglishTexts) {
               "5 records of the instrument could not be stored into BackUp. They are kept in this file:\n" +
                   kept.file.string() + "\nThe next start, or orvane-cli repair, stores them into BackUp.");
   }
-  for (const std::string& text : {KeptRecordsQuestion(2), KeptRecordsText({{}, 2, ENOSPC})}) {
+  for (const std::string& text : {KeptRecordsQuestion(2), KeptRecordsText({{}, 2, ENOSPC}),
+                                   UnstoredSamplesText(device_text::kStoreFailed, {{"BackUp/(本体データ3件目)", EIO}})}) {
     BoxAnswerer answerer(QStringLiteral("OK"));
     prompt.Ask(text, PromptButtons::Ok);
     ASSERT_TRUE(answerer.answered);

@@ -997,5 +997,9 @@ Go ahead?</translation>
         <source>BackUpに保存できなかった本体のデータ%1件は、ファイルにも残せませんでした。</source>
         <translation>%1 records of the instrument could not be stored into BackUp, nor kept in a file.</translation>
     </message>
+    <message>
+        <source>(本体データ%1件目)</source>
+        <translation>(record %1 of the instrument)</translation>
+    </message>
 </context>
 </TS>
