@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 
 #include "foundation/text_io.h"
 #include "store/sample_file.h"
+#include "tests/common/small_disk.h"
 #include "tests/common/temp_folder.h"
 #include "tests/common/sim_process.h"
 
@@ -263,14 +263,8 @@ TEST_F(MeasureCli, NothingIsTakenFromTheInstrumentThatCannotBeStored) {
 // A program folder on a disk too small for the instrument's records: neither a move nor a copy
 // is asked for, the instrument keeps every record, and the run fails saying why.
 TEST_F(MeasureCli, NoMoveOrCopyIsAskedForThatTheDiskCannotTake) {
-  std::filesystem::create_directories(program);
-  if (::mount("tmpfs", program.c_str(), "tmpfs", 0, "size=256k") != 0) {
-    GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << ")";
-  }
-  struct Unmount {
-    std::filesystem::path at;
-    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
-  } unmount{program};
+  testing::SmallDisk disk(program, "size=256k");
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
   testing::SimProcess sim(temp.path(), {"--records", "10"});
   ASSERT_TRUE(sim.ready());
   for (const char* action : {"--move", "--copy"}) {

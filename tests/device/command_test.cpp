@@ -2,7 +2,6 @@
 // on each link, the "sht" text positions, the clock setting that the instrument does not
 // confirm, and the reference blocks of "meas w" / "meas d".
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
 #include <cerrno>
 #include <cstring>
@@ -22,6 +21,7 @@
 #include "spectral/reference_file.h"
 #include "spectral/wavelength_tables.h"
 #include "tests/common/scripted_prompt.h"
+#include "tests/common/small_disk.h"
 #include "tests/common/temp_folder.h"
 #include "tests/device/scripted_link.h"
 
@@ -384,14 +384,9 @@ TEST(CopyOfTheMemory, UploadThatIsNotKeptWholeStoresNothing) {
 // A copy or move the disk cannot take is not asked for: the instrument keeps its records (a
 // move would empty its memory while sending) and the link stays. One that fits is.
 TEST(CopyOfTheMemory, NoUploadIsAskedForThatTheDiskCannotTake) {
-  TempFolder small;
-  if (::mount("tmpfs", small.path().c_str(), "tmpfs", 0, "size=160k") != 0) {
-    GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << ")";
-  }
-  struct Unmount {
-    std::filesystem::path at;
-    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
-  } unmount{small.path()};
+  TempFolder folder;
+  testing::SmallDisk small(folder.path(), "size=160k");
+  if (!small.mounted()) GTEST_SKIP() << small.why();
   struct Case {
     int count;  // records of 6.4 KB in the spool and some 32 KB as sample files each
     RequestKind kind;
@@ -407,7 +402,7 @@ TEST(CopyOfTheMemory, NoUploadIsAskedForThatTheDiskCannotTake) {
         FormatC("upld %d %d", c.count, c.kind == RequestKind::MoveAll ? 1 : 0);
     CommandRun run(LinkKind::Tcp, {{"dcnt", std::to_string(c.count) + " OK\r\n"},
                                    {upload, UploadReply(c.count)}});
-    CommandContext context{*run.link.transport, run.state, run.stop, run.prompt, small.path()};
+    CommandContext context{*run.link.transport, run.state, run.stop, run.prompt, small.at()};
     BatchNotingWindow window;
     const DeviceResult result = ExecuteRequest(context, window, {c.kind});
     EXPECT_EQ(result.status, kKept) << upload;

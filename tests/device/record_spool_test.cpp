@@ -3,7 +3,6 @@
 #include "device/record_spool.h"
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
 #include <cerrno>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include <fstream>
 
 #include "foundation/text_io.h"
+#include "tests/common/small_disk.h"
 #include "tests/common/temp_folder.h"
 
 namespace orvane {
@@ -122,27 +122,18 @@ TEST(RecordSpool, KeptFileCutShortGivesItsLastRecord) {
 
 // The kept file takes no new space: on a full disk the records are still kept.
 TEST(RecordSpool, RecordsAreKeptOnAFullDisk) {
-  TempFolder small;
-  if (::mount("tmpfs", small.path().c_str(), "tmpfs", 0, "size=64k") != 0) {
-    GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << ")";
-  }
-  struct Unmount {
-    std::filesystem::path at;
-    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
-  } unmount{small.path()};
+  TempFolder folder;
+  testing::SmallDisk small(folder.path(), "size=64k");
+  if (!small.mounted()) GTEST_SKIP() << small.why();
   RecordSpool spool;
-  ASSERT_EQ(spool.Restart(small.path()), 0);
+  ASSERT_EQ(spool.Restart(small.at()), 0);
   ASSERT_EQ(spool.Append(std::string(8000, 'r')), 0);
   ASSERT_EQ(spool.Append(std::string(8000, 's')), 0);
-  {
-    std::ofstream filler(small.path() / "filler", std::ios::binary);
-    const std::string block(4096, 'f');
-    while (filler.write(block.data(), block.size())) filler.flush();
-  }
+  small.Fill();
   ASSERT_EQ(spool.Forget(0), 0);
-  ASSERT_EQ(spool.KeepAs(small.path() / "kept.records"), 0);
+  ASSERT_EQ(spool.KeepAs(small.at() / "kept.records"), 0);
   RecordSpool again;
-  ASSERT_EQ(again.OpenKept(small.path() / "kept.records"), 0);
+  ASSERT_EQ(again.OpenKept(small.at() / "kept.records"), 0);
   EXPECT_EQ(ReadAllRecords(again), std::vector<std::string>{std::string(8000, 's')});
 }
 
