@@ -98,7 +98,8 @@ void Session::RequestEnd() {
 // in a file, which the operator learns before the window goes.
 void Session::TellRecordsKeptAtEnd() {
   const DeviceResult last = workspace_.lastResult();
-  const bool stoppedTransfer = (last.kind == RequestKind::CopyAll || last.kind == RequestKind::MoveAll) && !last.linkKept();
+  const bool stoppedTransfer = (last.kind == RequestKind::CopyAll || last.kind == RequestKind::MoveAll) &&
+                               last.failure == FailureReason::Stopped;
   if (stoppedTransfer && last.kept.count > 0) prompt_.Ask(KeptRecordsText(last.kept), PromptButtons::Ok);
 }
 

@@ -210,6 +210,13 @@ StoreReport StoreSpooled(CommandContext& context, DeviceWindowRequests& window) 
       unstored.place = batchPlaces[unstored.place];
       stored[unstored.place] = false;
     }
+    // A kept file loses each record once it is stored, so that a run killed meanwhile leaves
+    // only what is still to be stored.
+    if (!spool.keptFile().empty()) {
+      for (size_t i : batchPlaces) {
+        if (stored[i]) spool.Forget(i);
+      }
+    }
     std::move(part.stored.begin(), part.stored.end(), std::back_inserter(report.stored));
     std::move(part.unstored.begin(), part.unstored.end(), std::back_inserter(report.unstored));
   }
@@ -236,6 +243,18 @@ void StoreReceived(CommandContext& context, DeviceWindowRequests& window, const 
     if (outcome.kept.count > 0) message.append("\n\n").append(KeptRecordsText(outcome.kept));
   }
   context.prompt.Ask(message, PromptButtons::Ok);
+}
+
+// A move that ended part way, but not by a stop: nothing of it is stored; the records that came
+// whole stay in their kept file (the instrument may have erased them), and the operator learns
+// where. An empty file goes.
+void KeepCutShortMove(CommandContext& context) {
+  const size_t received = context.uploaded.size();
+  context.outcome.kept = KeepUnstoredRecords(context.uploaded, {}, context.programFolder);
+  if (received > 0) {
+    context.prompt.Ask(std::string(device_text::kMoveCutShort) + "\n" + KeptRecordsText(context.outcome.kept),
+                       PromptButtons::Ok);
+  }
 }
 
 // A copy or move the program's end stopped: the records it had kept are stored all the same
@@ -266,11 +285,16 @@ DeviceResult ExecuteRequest(CommandContext& context, DeviceWindowRequests& windo
   context.outcome.status = status;
   const RequestPlan& plan = PlanFor(request.kind);
   if (status != LinkStatus::Kept) {
-    if (StoppedWithSpooledRecords(context, plan)) StoreReceived(context, window, plan, false);
+    if (StoppedWithSpooledRecords(context, plan)) {
+      StoreReceived(context, window, plan, false);
+    } else if (!context.uploaded.keptFile().empty()) {
+      KeepCutShortMove(context);
+    }
     context.uploaded.Close();
     return context.outcome;
   }
   if (plan.recordsInto && context.recordsReceived) StoreReceived(context, window, plan);
+  if (!context.uploaded.keptFile().empty()) KeepCutShortMove(context);  // records that were not stored
   if (plan.repaints) window.Invalidate();
   return context.outcome;
 }

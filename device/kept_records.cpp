@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <functional>
 
 #include "device/protocol.h"
 #include "device/reply_shape.h"
@@ -48,8 +49,8 @@ void StoreKeptFile(const std::filesystem::path& file, const SpectralSetup& setup
                    std::recursive_mutex* guard, StoreReport& report) {
   RecordSpool spool;
   if (int error = spool.OpenKept(file); error != 0) {
-    report.unstored.push_back({file.filename().string(), error});
-    return;
+    if (error != EWOULDBLOCK) report.unstored.push_back({file.filename().string(), error});
+    return;  // (a move under way holds its file)
   }
   std::string text;
   std::vector<SampleRecord> decoded;
@@ -59,7 +60,8 @@ void StoreKeptFile(const std::filesystem::path& file, const SpectralSetup& setup
     if (error == 0 && !DecodeKeptRecord(text, setup, decoded)) error = EIO;
     if (error != 0) {
       report.unstored.push_back({FormatC("%s (%zu件目)", file.filename().c_str(), i + 1), error});
-      ++left;
+      // No whole record (a run killed while writing it leaves its start): told once, then gone.
+      if (error != EIO || spool.Forget(i) != 0) ++left;
       continue;
     }
     StoredSample stored;
@@ -79,10 +81,46 @@ void StoreKeptFile(const std::filesystem::path& file, const SpectralSetup& setup
   if (left == 0) spool.RemoveKept();
 }
 
+// Tries the names of now until name takes one that no file has (EEXIST: try the next).
+int TakeNewKeptName(const std::filesystem::path& programFolder,
+                    const std::function<int(const std::filesystem::path&)>& name) {
+  const std::time_t now = std::time(nullptr);
+  std::tm at{};
+  localtime_r(&now, &at);
+  int error = EEXIST;
+  for (int attempt = 0; attempt < kNameAttempts && error == EEXIST; ++attempt) {
+    error = name(programFolder / KeptFileName(at, attempt));
+  }
+  return error;
+}
+
+// A spool named from the start: its stored records forgotten (should that fail, a record would
+// be stored a second time, never lost), the file removed when none is left.
+KeptRecords KeepNamedSpool(RecordSpool& spool, const std::vector<bool>& stored) {
+  KeptRecords kept;
+  kept.count = CountUnstored(stored, spool.size());
+  for (size_t i = 0; i < spool.size() && i < stored.size(); ++i) {
+    if (stored[i]) spool.Forget(i);
+  }
+  if (kept.count == 0) {
+    spool.RemoveKept();
+    return kept;
+  }
+  kept.file = spool.keptFile();
+  spool.Close();
+  return kept;
+}
+
 }  // namespace
+
+int StartKeptSpool(RecordSpool& spool, const std::filesystem::path& programFolder) {
+  if (!spool.keptFile().empty()) return spool.RestartKept(spool.keptFile());
+  return TakeNewKeptName(programFolder, [&spool](const std::filesystem::path& file) { return spool.RestartKept(file); });
+}
 
 KeptRecords KeepUnstoredRecords(RecordSpool& spool, const std::vector<bool>& stored,
                                 const std::filesystem::path& programFolder) {
+  if (!spool.keptFile().empty()) return KeepNamedSpool(spool, stored);
   KeptRecords kept;
   kept.count = CountUnstored(stored, spool.size());
   if (kept.count == 0) {
@@ -93,15 +131,11 @@ KeptRecords KeepUnstoredRecords(RecordSpool& spool, const std::vector<bool>& sto
     if (i < stored.size() && stored[i]) kept.error = spool.Forget(i);
   }
   if (kept.error == 0) {
-    const std::time_t now = std::time(nullptr);
-    std::tm at{};
-    localtime_r(&now, &at);
-    kept.error = EEXIST;
-    for (int attempt = 0; attempt < kNameAttempts && kept.error == EEXIST; ++attempt) {
-      const std::filesystem::path file = programFolder / KeptFileName(at, attempt);
-      kept.error = spool.KeepAs(file);
-      if (kept.error == 0) kept.file = file;
-    }
+    kept.error = TakeNewKeptName(programFolder, [&](const std::filesystem::path& file) {
+      const int error = spool.KeepAs(file);
+      if (error == 0) kept.file = file;
+      return error;
+    });
   }
   spool.Close();
   return kept;

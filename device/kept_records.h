@@ -27,9 +27,14 @@ struct KeptRecords {
   int error = 0;               // 0, or errno of the failed keeping
 };
 
-// Forgets the spool's stored records and keeps the others under a new name in programFolder
-// (stored[i]: record i is in BackUp). The spool is closed. Nothing is kept when every record
-// was stored.
+// A move's spool: emptied, its file a new kept file of programFolder (the same file again when
+// the spool holds one: a retried upload). Returns 0 or errno.
+int StartKeptSpool(RecordSpool& spool, const std::filesystem::path& programFolder);
+
+// Forgets the spool's stored records and keeps the others (stored[i]: record i is in BackUp;
+// records beyond its end were not stored): a nameless file under a new name in programFolder, a
+// named one where it is. The spool is closed. Nothing is kept, and a named file is removed, when
+// every record was stored.
 KeptRecords KeepUnstoredRecords(RecordSpool& spool, const std::vector<bool>& stored,
                                 const std::filesystem::path& programFolder);
 

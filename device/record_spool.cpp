@@ -1,6 +1,7 @@
 #include "device/record_spool.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -87,11 +88,33 @@ int RecordSpool::Restart(const std::filesystem::path& folder) {
   return fd_ >= 0 ? 0 : errno;
 }
 
-int RecordSpool::OpenKept(const std::filesystem::path& path) {
+int RecordSpool::OpenLocked(const std::filesystem::path& path, int flags) {
   Close();
-  fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-  if (fd_ < 0) return errno;
+  const int fd = ::open(path.c_str(), flags | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return errno;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return error;
+  }
+  fd_ = fd;
   kept_ = path;
+  return 0;
+}
+
+int RecordSpool::RestartKept(const std::filesystem::path& path) {
+  if (fd_ >= 0 && kept_ == path) {
+    records_.clear();
+    end_ = 0;
+    return ::ftruncate(fd_, 0) == 0 ? 0 : errno;
+  }
+  if (int error = OpenLocked(path, O_CREAT | O_EXCL); error != 0) return error;
+  SyncFolderOf(path);
+  return 0;
+}
+
+int RecordSpool::OpenKept(const std::filesystem::path& path) {
+  if (int error = OpenLocked(path, 0); error != 0) return error;
   std::string chunk(kScanChunkBytes, '\0');
   uint64_t at = 0;
   std::optional<uint64_t> start;

@@ -1,11 +1,14 @@
 // The records of a copy or move of the instrument's memory, kept on disk while they arrive, so
-// that an upload of any count holds one record in memory. While the copy runs the file has no
-// name (it lives only while the spool holds it open), so a killed run leaves nothing behind.
-// Records that could not be stored are kept: the file gets a name (KeepAs) holding only them, and
-// a later run opens it (OpenKept) to store them and forget each one stored.
+// that an upload of any count holds one record in memory. A copy's file has no name (it lives
+// only while the spool holds it open: the instrument still holds the records, so a killed run
+// leaves nothing behind). A move's file has a name from the start (RestartKept), because the
+// instrument may have erased what it sent: a killed run leaves the records kept. Records that
+// could not be stored are kept too: a nameless file gets a name (KeepAs). A later run opens a kept
+// file (OpenKept) to store its records, forgetting each one stored.
 //
 // The file is the records' texts, each followed by a line feed (a record's text holds none); a
-// forgotten record's bytes are zeros.
+// forgotten record's bytes are zeros. A spool holding a named file holds its lock (flock), so
+// that no other spool of this or another run opens it meanwhile; a killed run's lock goes with it.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +28,14 @@ class RecordSpool {
 
   // Empties the spool, creating a nameless file in folder when it has none. Returns 0 or errno.
   int Restart(const std::filesystem::path& folder);
-  // Opens a kept file: its records are those not forgotten. Returns 0 or errno.
+  // Empties the spool, its file the new file path; the spool's own file when it holds path
+  // already (a retried upload). Returns 0, EEXIST (another file has the name), or errno.
+  int RestartKept(const std::filesystem::path& path);
+  // Opens a kept file: its records are those not forgotten. Returns 0, EWOULDBLOCK (another
+  // spool holds it: a move under way), or errno.
   int OpenKept(const std::filesystem::path& path);
+  // The named file the spool holds (empty for a nameless one or none).
+  const std::filesystem::path& keptFile() const { return kept_; }
 
   // Adds one record's text. Returns 0 or errno (the spool is unchanged then).
   int Append(std::string_view record);
@@ -43,7 +52,7 @@ class RecordSpool {
 
   // Gives the nameless file the name path (in the same file system; no byte is copied, so this
   // works on a full disk) and closes the spool. Returns 0, EEXIST, or errno; the spool is
-  // unchanged on failure.
+  // unchanged on failure. EINVAL for a spool whose file has a name already.
   int KeepAs(const std::filesystem::path& path);
   // Removes the kept file's name (every record was stored) and closes the spool. Returns 0 or
   // errno.
@@ -56,7 +65,9 @@ class RecordSpool {
     uint64_t from = 0, to = 0;  // the record's bytes, without its line feed
   };
   int fd_ = -1;
-  std::filesystem::path kept_;  // the name of a file opened by OpenKept
+  int OpenLocked(const std::filesystem::path& path, int flags);
+
+  std::filesystem::path kept_;  // the name of the file, once it has one
   std::vector<Extent> records_;
   uint64_t end_ = 0;  // where the next record goes
 };

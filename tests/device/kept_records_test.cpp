@@ -113,8 +113,9 @@ TEST_F(KeptRecordsTest, RecordsThatFailAgainStayKeptAlone) {
   EXPECT_FALSE(fs::exists(kept.file));
 }
 
-// A line that is no record of the instrument's memory is never stored; it is named and stays.
-TEST_F(KeptRecordsTest, AGarbledRecordIsNamedAndNotStored) {
+// A line that is no whole record of the instrument's memory (a run killed while writing it leaves
+// its start) is never stored: it is named once, and goes with the file.
+TEST_F(KeptRecordsTest, AGarbledRecordIsNamedOnceAndNeverStored) {
   const fs::path file = program.path() / "BackUp-unstored-20260101-000000.records";
   const std::string garbled = SpooledRecord(5).substr(0, 500);
   ASSERT_EQ(WriteFileAtomic(file, SpooledRecord(4) + "\n" + garbled + "\n" + std::string(7000, 'A') + "\n"), 0);
@@ -123,7 +124,7 @@ TEST_F(KeptRecordsTest, AGarbledRecordIsNamedAndNotStored) {
   ASSERT_EQ(report.unstored.size(), 2u);
   EXPECT_EQ(report.unstored[0].file, file.filename().string() + " (2件目)");
   EXPECT_EQ(report.unstored[0].error, EIO);
-  EXPECT_EQ(CountKeptRecords({file}), 2u);
+  EXPECT_FALSE(fs::exists(file));
 }
 
 TEST_F(KeptRecordsTest, TheOfferAsksOnceAndStoresOnYes) {

@@ -110,6 +110,29 @@ TEST(RecordSpool, KeepingRefusesATakenNameAndOpeningAMissingFileFails) {
   EXPECT_EQ(missing.size(), 0u);
 }
 
+// A move's spool is a kept file from its first record, held by its spool alone: another spool
+// (the start-up's offer, orvane-cli repair) leaves it until it is let go.
+TEST(RecordSpool, ASpoolNamedFromTheStartIsHeldUntilLetGo) {
+  TempFolder folder;
+  const std::filesystem::path file = folder.path() / "move.records";
+  RecordSpool move;
+  ASSERT_EQ(move.RestartKept(file), 0);
+  EXPECT_EQ(move.keptFile(), file);
+  ASSERT_EQ(move.Append("first"), 0);
+  ASSERT_EQ(move.RestartKept(file), 0);  // a retried upload starts the same file again
+  EXPECT_EQ(move.size(), 0u);
+  ASSERT_EQ(move.Append("again"), 0);
+  ASSERT_EQ(move.Append("second"), 0);
+  EXPECT_EQ(move.KeepAs(folder.path() / "other.records"), EINVAL);  // it has its name
+
+  RecordSpool other;
+  EXPECT_EQ(other.RestartKept(file), EEXIST);
+  EXPECT_EQ(other.OpenKept(file), EWOULDBLOCK);
+  move.Close();
+  ASSERT_EQ(other.OpenKept(file), 0);
+  EXPECT_EQ(ReadAllRecords(other), (std::vector<std::string>{"again", "second"}));
+}
+
 // A file cut short (a last record without its line feed) still gives that record.
 TEST(RecordSpool, KeptFileCutShortGivesItsLastRecord) {
   TempFolder folder;

@@ -258,6 +258,23 @@ TEST_P(WorkerTest, CopyThatCannotStoreNamesTheUnwrittenFiles) {
   EXPECT_EQ(shown[0], UnstoredSamplesText(device_text::kStoreFailed, last.unstored) + "\n\n" + KeptRecordsText(last.kept));
 }
 
+// A move whose link goes part way stores nothing, but the records that came whole are kept (the
+// simulator, like an instrument may, let go of them as it sent them) and the operator is told.
+TEST_P(WorkerTest, MoveCutShortKeepsTheRecordsThatCameWhole) {
+  StartSim({"--records", "6"});
+  Connect();
+  ASSERT_EQ(sim->Control("fault upld 6 1 cut").rfind("ok", 0), 0u);
+  EXPECT_FALSE(Run(RequestKind::MoveAll));
+  EXPECT_EQ(sim->Control("count"), "ok count 0");
+  EXPECT_TRUE(last.stored.empty());
+  EXPECT_FALSE(std::filesystem::exists(BackUp() / kDataListFileName));
+  ASSERT_GE(last.kept.count, 1u);
+  EXPECT_LT(last.kept.count, 6u);
+  EXPECT_EQ(FindKeptRecordFiles(folder.path()), std::vector<std::filesystem::path>{last.kept.file});
+  EXPECT_EQ(CountKeptRecords({last.kept.file}), last.kept.count);
+  EXPECT_TRUE(Contains(prompt.Texts(), std::string(device_text::kMoveCutShort) + "\n" + KeptRecordsText(last.kept)));
+}
+
 TEST_P(WorkerTest, ClearEmptiesTheMemory) {
   StartSim({"--records", "4"});
   Connect();

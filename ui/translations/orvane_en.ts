@@ -1001,5 +1001,9 @@ Go ahead?</translation>
         <source>(本体データ%1件目)</source>
         <translation>(record %1 of the instrument)</translation>
     </message>
+    <message>
+        <source>本体データの移動が途中で終わりました。</source>
+        <translation>The move of the instrument's memory ended part way.</translation>
+    </message>
 </context>
 </TS>
