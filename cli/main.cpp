@@ -40,7 +40,7 @@ constexpr Command kCommands[] = {
      "qc --standard NAME [--record] [--program-folder DIR] FILE...\n"
      "  orvane-cli qc report --standard NAME [--out FILE.pdf] [--csv FILE.csv] [--from DATE] [--to DATE]\n"
      "                [--program-folder DIR]"},
-    {"repair", orvane::cli::RunRepair, "repair [--program-folder DIR]   (adds DataBase's unlisted sample files to its list)"},
+    {"repair", orvane::cli::RunRepair, "repair [--program-folder DIR]   (adds DataBase's unlisted sample files to its list; stores kept records of a copy into BackUp)"},
     {"measure", orvane::cli::RunMeasure,
      "measure (--tcp HOST[:PORT] | --serial DEVICE) [--program-folder DIR] [--count N]\n"
      "                [--timeout S] [--white | --dark | --copy | --move | --clear]"},

@@ -1,6 +1,8 @@
 // orvane-cli repair: takes back into DataBase/DataList.csv the sample files of DataBase that it
 // does not name (a program killed between writing a sample file and its index line leaves one),
-// at the end of the list in date-time order, as the window offers at its start, without asking.
+// at the end of the list in date-time order, and stores into BackUp the records of a copy or move
+// that an earlier run kept because it could not store them, as the window offers at its start,
+// without asking.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -8,6 +10,8 @@
 
 #include "cli/commands.h"
 #include "cli/folder_lock.h"
+#include "device/kept_records.h"
+#include "spectral/spectral_setup.h"
 #include "store/store.h"
 #include "store/unlisted_samples.h"
 
@@ -37,6 +41,21 @@ bool ParseProgramFolder(const Args& args, std::filesystem::path& programFolder) 
   return true;
 }
 
+// The kept records of an unfinished copy or move into BackUp; false when some could not be stored
+// (they stay kept, each named).
+bool StoreKeptRecordFiles(const std::filesystem::path& programFolder, SampleLibrary& library) {
+  const std::vector<std::filesystem::path> kept = FindKeptRecordFiles(programFolder);
+  if (kept.empty()) return true;
+  const StoreReport report = StoreKeptRecords(kept, LoadSpectralSetup(programFolder), library);
+  for (const std::string& file : report.stored) std::printf("%s\n", file.c_str());
+  std::fprintf(stderr, "orvane-cli repair: %zu kept record(s) of a copy or move stored into %s\n", report.stored.size(),
+               FolderName(SampleFolder::BackUp));
+  for (const UnstoredSample& unstored : report.unstored) {
+    Fail(unstored.file + " not stored: " + (unstored.error == kErrorNotCp932 ? "a name has no code page 932 form" : std::strerror(unstored.error)));
+  }
+  return report.unstored.empty();
+}
+
 }  // namespace
 
 int RunRepair(const Args& args) {
@@ -55,7 +74,7 @@ int RunRepair(const Args& args) {
   for (const std::string& file : files) std::printf("%s/%s\n", FolderName(SampleFolder::DataBase), file.c_str());
   std::fprintf(stderr, "orvane-cli repair: %zu sample file(s) added to %s/%s\n", files.size(), FolderName(SampleFolder::DataBase),
                kDataListFileName);
-  return kExitOk;
+  return StoreKeptRecordFiles(programFolder, library) ? kExitOk : kExitBadInput;
 }
 
 }  // namespace orvane::cli

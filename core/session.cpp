@@ -70,6 +70,7 @@ Session::~Session() {
 void Session::LoadLibraryAndDisplay() {
   workspace_.LoadLibrary();
   workspace_.OfferUnlistedSamples(prompt_);
+  workspace_.OfferKeptRecords(prompt_);
   display_.Restore();
 }
 
@@ -91,6 +92,15 @@ void Session::RequestEnd() {
   }
   // The worker ends within 100 ms; the poll timer, every 10 ms now, looks whether it has (Tick).
   view_.ArmTimer(SessionTimer::Poll, std::chrono::milliseconds(10));
+}
+
+// A copy or move the end stopped has stored what it received; what it could not store was kept
+// in a file, which the operator learns before the window goes.
+void Session::TellRecordsKeptAtEnd() {
+  const DeviceResult last = workspace_.lastResult();
+  const bool stoppedTransfer = (last.kind == RequestKind::CopyAll || last.kind == RequestKind::MoveAll) &&
+                               last.failure == FailureReason::Stopped;
+  if (stoppedTransfer && last.kept.count > 0) prompt_.Ask(KeptRecordsText(last.kept), PromptButtons::Ok);
 }
 
 bool Session::RequestQuit() {
@@ -162,6 +172,7 @@ void Session::Tick(SessionTimer timer) {
     view_.StopTimer(SessionTimer::Poll);
     view_.StopTimer(SessionTimer::AutoMeasure);
     workspace_.Disconnect();
+    TellRecordsKeptAtEnd();
     view_.Ended();
     return;
   }

@@ -97,7 +97,8 @@ class Session : private WorkspaceHost {
   void RequestEnd();
   // The operator's wish to end the program. While a copy or move of the instrument's memory
   // runs the operator is asked first (No by default); ending anyway stores the records received
-  // so far into BackUp before the worker ends. False when the operator chose to stay.
+  // so far into BackUp before the worker ends (those that cannot be stored are kept in a file
+  // the operator is told of). False when the operator chose to stay.
   bool RequestQuit();
   // Owner: the worker has ended (after RequestEnd, or not yet started).
   bool ended() const { return !workspace_.running(); }
@@ -211,6 +212,7 @@ class Session : private WorkspaceHost {
   void ConnectFailed(int error) override;
 
   // Owner thread.
+  void TellRecordsKeptAtEnd();
   void OnMessage(DeviceMessage message);
   void OnSlotIdle();
   void OnSampleStored(const std::string& dataBaseFile);

@@ -221,6 +221,10 @@ size_t Workspace::OfferUnlistedSamples(OperatorPrompt& prompt) {
   return orvane::OfferUnlistedSamples(library_, prompt, &libraryMutex_);
 }
 
+size_t Workspace::OfferKeptRecords(OperatorPrompt& prompt) {
+  return orvane::OfferKeptRecords(programFolder_, *spectral_.get(), library_, prompt, &libraryMutex_);
+}
+
 ExportWritten Workspace::ExportSamples(const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt) {
   // The records are taken under the lock; the dialogs and the writing run without it.
   return orvane::ExportSamples(CheckedSamples(), context, ui, prompt);
@@ -261,7 +265,7 @@ StoreReport Workspace::StoreReceivedRecords(const std::vector<SampleRecord>& rec
       report.stored.push_back(stored.FolderFile());
       host_.SampleStored(folder, stored.file, stored.row, *stored.record);
     } else {
-      report.unstored.push_back({stored.FolderFile(), stored.error});
+      report.unstored.push_back({stored.FolderFile(), stored.error, i});
     }
     if (copyOrMove) {
       host_.StoreProgressed(batch.before + i + 1, batch.total ? batch.total : records.size());

@@ -138,6 +138,10 @@ class Workspace : private DeviceWindowRequests {
   // Offers the sample files a killed run left out of DataBase's index (one question); returns
   // how many were added at the end.
   size_t OfferUnlistedSamples(OperatorPrompt& prompt);
+  // Offers the records of a copy or move that an earlier run could not store (kept in files of
+  // the program folder; one question); returns how many were stored into BackUp. Reads the
+  // spectral set-up: after LoadSpectralSetup.
+  size_t OfferKeptRecords(OperatorPrompt& prompt);
   ExportWritten ExportSamples(const ExportContext& context, ExportUi& ui, OperatorPrompt& prompt);
 
   // --- averaged readings -----------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "foundation/text_io.h"
 #include "device/command_handlers.h"
 #include "device/command_table.h"
+#include "device/kept_records.h"
 #include "device/reply_shape.h"
 #include "device/request_plan.h"
 
@@ -175,15 +176,19 @@ constexpr size_t kStoreBatchRecords = 64;
 
 // The records of a copy or move, read back from the spool and stored a batch at a time. A record
 // that cannot be read back (it was checked as it came) is named by its place in the upload.
+// Records not stored are kept in a file of the program folder (outcome.kept).
 StoreReport StoreSpooled(CommandContext& context, DeviceWindowRequests& window) {
   RecordSpool& spool = context.uploaded;
   const DecodeContext decode = context.decode();
   StoreReport report;
+  std::vector<bool> stored(spool.size(), false);
   std::vector<SampleRecord> batch;
+  std::vector<size_t> batchPlaces;  // the spool index of each record of the batch
   std::string text;
   for (size_t first = 0; first < spool.size(); first += kStoreBatchRecords) {
     const size_t end = std::min(spool.size(), first + kStoreBatchRecords);
     batch.clear();
+    batchPlaces.clear();
     for (size_t i = first; i < end; ++i) {
       int error = spool.Read(i, text);
       const size_t decoded = batch.size();
@@ -193,14 +198,29 @@ StoreReport StoreSpooled(CommandContext& context, DeviceWindowRequests& window) 
       if (error != 0) {
         batch.resize(decoded);
         report.unstored.push_back(
-            {FormatC("%s/(本体データ%zu件目)", FolderName(SampleFolder::BackUp), i + 1), error});
+            {FormatC("%s/(本体データ%zu件目)", FolderName(SampleFolder::BackUp), i + 1), error, i});
+      } else {
+        batchPlaces.push_back(i);
       }
     }
     StoreReport part = window.StoreReceivedRecords(batch, SampleFolder::BackUp, {first, spool.size()});
+    for (size_t i : batchPlaces) stored[i] = true;
+    for (UnstoredSample& unstored : part.unstored) {
+      if (unstored.place >= batchPlaces.size()) continue;
+      unstored.place = batchPlaces[unstored.place];
+      stored[unstored.place] = false;
+    }
+    // A kept file loses each record once it is stored, so that a run killed meanwhile leaves
+    // only what is still to be stored.
+    if (!spool.keptFile().empty()) {
+      for (size_t i : batchPlaces) {
+        if (stored[i]) spool.Forget(i);
+      }
+    }
     std::move(part.stored.begin(), part.stored.end(), std::back_inserter(report.stored));
     std::move(part.unstored.begin(), part.unstored.end(), std::back_inserter(report.unstored));
   }
-  spool.Close();
+  context.outcome.kept = KeepUnstoredRecords(spool, stored, context.programFolder);
   return report;
 }
 
@@ -217,10 +237,24 @@ void StoreReceived(CommandContext& context, DeviceWindowRequests& window, const 
   outcome.unstored = std::move(report.unstored);
   if (!outcome.unstored.empty()) NoteFailure(context, FailureReason::FileNotWritten);
   if (plan.doneText.empty() || !whole) return;
-  const std::string message = outcome.unstored.empty()
-                                  ? std::string(plan.doneText)
-                                  : UnstoredSamplesText(device_text::kStoreFailed, outcome.unstored);
+  std::string message = std::string(plan.doneText);
+  if (!outcome.unstored.empty()) {
+    message = UnstoredSamplesText(device_text::kStoreFailed, outcome.unstored);
+    if (outcome.kept.count > 0) message.append("\n\n").append(KeptRecordsText(outcome.kept));
+  }
   context.prompt.Ask(message, PromptButtons::Ok);
+}
+
+// A move that ended part way, but not by a stop: nothing of it is stored; the records that came
+// whole stay in their kept file (the instrument may have erased them), and the operator learns
+// where. An empty file goes.
+void KeepCutShortMove(CommandContext& context) {
+  const size_t received = context.uploaded.size();
+  context.outcome.kept = KeepUnstoredRecords(context.uploaded, {}, context.programFolder);
+  if (received > 0) {
+    context.prompt.Ask(std::string(device_text::kMoveCutShort) + "\n" + KeptRecordsText(context.outcome.kept),
+                       PromptButtons::Ok);
+  }
 }
 
 // A copy or move the program's end stopped: the records it had kept are stored all the same
@@ -251,11 +285,16 @@ DeviceResult ExecuteRequest(CommandContext& context, DeviceWindowRequests& windo
   context.outcome.status = status;
   const RequestPlan& plan = PlanFor(request.kind);
   if (status != LinkStatus::Kept) {
-    if (StoppedWithSpooledRecords(context, plan)) StoreReceived(context, window, plan, false);
+    if (StoppedWithSpooledRecords(context, plan)) {
+      StoreReceived(context, window, plan, false);
+    } else if (!context.uploaded.keptFile().empty()) {
+      KeepCutShortMove(context);
+    }
     context.uploaded.Close();
     return context.outcome;
   }
   if (plan.recordsInto && context.recordsReceived) StoreReceived(context, window, plan);
+  if (!context.uploaded.keptFile().empty()) KeepCutShortMove(context);  // records that were not stored
   if (plan.repaints) window.Invalidate();
   return context.outcome;
 }

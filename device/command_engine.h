@@ -66,6 +66,8 @@ constexpr const char* kMoveDone = "本体データの移動が完了しました
 // Shown instead of kCopyDone / kMoveDone when some records could not be stored; the names
 // of the files follow, one per line.
 constexpr const char* kStoreFailed = "本体データの一部を保存できませんでした\n保存できなかったファイル：";
+// A move that failed part way; what became of the records received follows.
+constexpr const char* kMoveCutShort = "本体データの移動が途中で終わりました。";
 constexpr const char* kSetClockQuestion = "本体の内蔵時計をセットしますか？\n現在の内蔵時計の時刻：";
 constexpr const char* kClockSet = "時刻の設定に成功しました";
 constexpr const char* kClockSetFailed = "時刻の設定に失敗しました\n再設定してください";

@@ -23,6 +23,7 @@
 #include "device/transport/transport.h"      // DeviceTransport, OpenSerialTransport, ConnectTcpTransport
 #include "device/exchange.h"                 // ExchangeCounted, ExchangeTiming, RecordSink
 #include "device/record_spool.h"             // RecordSpool: a copy's records until stored
+#include "device/kept_records.h"             // records not stored, kept in a named file
 #include "device/reply_shape.h"              // IsWellFormedReply and the shape of each reply
 #include "device/window_link.h"              // DeviceNotifier (messages), DeviceWindowRequests
 #include "device/upload_progress.h"          // UploadProgress: bytes of a copy or move

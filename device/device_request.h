@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "device/kept_records.h"
 #include "spectral/sample_record.h"
 #include "store/store_sample.h"
 
@@ -78,6 +79,7 @@ struct DeviceResult {
   std::string failedCommand;  // the command line whose exchange failed
   std::vector<std::string> stored;           // sample files stored, "DataBase/Sample3.csv"
   std::vector<UnstoredSample> unstored;      // samples received but not stored
+  KeptRecords kept;  // a copy's or move's records not stored, kept in a file (count 0: none)
   std::vector<std::filesystem::path> written;     // reference files written
   std::vector<std::filesystem::path> notWritten;  // reference files that could not be
   std::optional<int32_t> count;  // the instrument's record count, when the request read it

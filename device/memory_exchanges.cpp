@@ -8,6 +8,7 @@
 
 #include "foundation/text_io.h"
 #include "device/command_handlers.h"
+#include "device/kept_records.h"
 #include "device/command_table.h"
 #include "device/reply_shape.h"
 #include "device/request_plan.h"
@@ -61,12 +62,17 @@ LinkStatus TakeOverReference(CommandContext& context, const ExchangeResult& resu
 }
 
 // Keeps each record of a copy or move in the context's spool as it arrives, once it has a
-// record's shape and decodes: a garbled record ends the upload at once.
+// record's shape and decodes: a garbled record ends the upload at once. A move's spool is a kept
+// file from the start: the instrument may erase what it has sent.
 class SpoolingSink final : public RecordSink {
  public:
   explicit SpoolingSink(CommandContext& context) : context_(context), decode_(context.decode()) {}
 
-  void Restart() override { error_ = context_.uploaded.Restart(context_.programFolder); }
+  void Restart() override {
+    error_ = context_.request.kind == RequestKind::MoveAll
+                 ? StartKeptSpool(context_.uploaded, context_.programFolder)
+                 : context_.uploaded.Restart(context_.programFolder);
+  }
 
   RecordTaken Take(std::string_view record) override {
     if (!IsRecordSequence(record, 1, kMeasurementBlocks)) return RecordTaken::Malformed;
@@ -151,12 +157,11 @@ LinkStatus UploadWholeMemory(CommandContext& context) {
                        PromptButtons::Ok);
     return LinkStatus::Kept;
   }
-  // The count after the upload becomes the known one; the records wait to be stored.
-  // Stopped by the program's end, the records kept so far stay to be stored: a move may have
-  // taken them out of the instrument already.
+  // The count after the upload becomes the known one; the records wait to be stored. An upload
+  // that fails leaves its spool to the request's end (ExecuteRequest): stopped by the program's
+  // end, the records kept so far are stored; a move's stay kept otherwise.
   if (RunMemoryUpload(context, upload) != LinkStatus::Kept ||
       RunNestedCommand(context, command::kCount) != LinkStatus::Kept) {
-    if (!context.stop.load(std::memory_order_acquire)) context.uploaded.Close();
     return LinkStatus::Ended;
   }
   context.state.knownCount = context.outcome.count.value_or(0);

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "device/command_engine.h"
+#include "device/kept_records.h"
 #include "device/transport/fd_stream.h"
 #include "fuzz/fuzz_input.h"
 #include "spectral/reflectance.h"
@@ -262,6 +263,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   context.timing.divisor = kTimingDivisor;
   ExecuteRequest(context, window, request);
   const Deadline raisedAt = timer.Disarm();
+  // A move cut short keeps what it received; one run's file is no concern of the next.
+  for (const std::filesystem::path& kept : FindKeptRecordFiles(program.path())) std::filesystem::remove(kept);
   if (raisedAt != Deadline::max() && SteadyClock::now() - raisedAt > kStopBound) std::abort();
 
   transport.reset();  // the peer sees the hang-up and ends

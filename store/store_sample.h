@@ -23,6 +23,7 @@ constexpr const char* kSampleNotSavedText = "測定データをファイルに�
 struct UnstoredSample {
   std::string file;  // e.g. "DataBase/Sample12.csv"
   int error = 0;
+  size_t place = 0;  // which of the records handed to the store it was (0 = first)
 };
 
 // What became of received records: the files stored ("DataBase/Sample3.csv") and those that

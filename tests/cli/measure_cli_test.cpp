@@ -3,18 +3,24 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "foundation/text_io.h"
 #include "store/sample_file.h"
+#include "tests/common/cli_run.h"
+#include "tests/common/small_disk.h"
 #include "tests/common/temp_folder.h"
 #include "tests/common/sim_process.h"
 
@@ -260,17 +266,73 @@ TEST_F(MeasureCli, NothingIsTakenFromTheInstrumentThatCannotBeStored) {
   EXPECT_TRUE(white.out.empty()) << white.out;
 }
 
+// The kept files of the program folder and their bytes.
+std::vector<std::pair<std::filesystem::path, uintmax_t>> KeptFiles(const std::filesystem::path& program) {
+  std::vector<std::pair<std::filesystem::path, uintmax_t>> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(program, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("BackUp-unstored-", 0) == 0) files.emplace_back(entry.path(), entry.file_size(ec));
+  }
+  return files;
+}
+
+bool Gone(pid_t pid) {
+  std::string status;
+  if (!ReadFileBytes("/proc/" + std::to_string(pid) + "/stat", status)) return true;
+  const size_t close = status.rfind(')');
+  return close != std::string::npos && close + 2 < status.size() && status[close + 2] == 'Z';
+}
+
+// A run killed while it moves the instrument's memory (which the simulator empties as it sends)
+// loses no record: those received are in a kept file, and repair stores them into BackUp.
+TEST_F(MeasureCli, AMoveKilledPartWayLosesNoRecord) {
+  constexpr int kRecords = 8;
+  constexpr uintmax_t kKeptRecordBytes = 28 + 6 * 1026 + 1;
+  testing::SimProcess sim(temp.path(), {"--records", std::to_string(kRecords)});
+  ASSERT_TRUE(sim.ready());
+  ASSERT_EQ(sim.Control("slow 2000 100").rfind("ok", 0), 0u);  // about 0.3 s a record
+  ASSERT_EQ(sim.Control("fault upld 8 1 slow").rfind("ok", 0), 0u);  // not the references' uploads
+  std::filesystem::create_directories(program);
+  const std::filesystem::path pidFile = temp.path() / "pid";
+  const std::string start = "'" ORVANE_BUILD_DIR "/orvane-cli' measure --serial '" + sim.linkPath() +
+                            "' --program-folder '" + program.string() + "' --move >/dev/null 2>&1 & echo $! >'" +
+                            pidFile.string() + "'";
+  ASSERT_EQ(std::system(start.c_str()), 0);
+  std::string pidText;
+  ASSERT_TRUE(ReadFileBytes(pidFile, pidText));
+  const pid_t pid = static_cast<pid_t>(std::stol(pidText));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  auto received = [&] {
+    const auto files = KeptFiles(program);
+    return files.size() == 1 ? files[0].second / kKeptRecordBytes : 0;
+  };
+  while (received() < 2 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ::kill(pid, SIGKILL);
+  while (!Gone(pid) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(Gone(pid));
+  const uintmax_t kept = received();
+  ASSERT_GE(kept, 2u);
+  ASSERT_LT(kept, static_cast<uintmax_t>(kRecords)) << "the move ended before the kill";
+  EXPECT_EQ(sim.Control("count"), "ok count 0");  // the instrument has let go of every record
+
+  const testing::CliResult repair = testing::RunCli(temp.path(), {"repair", "--program-folder", program.string()});
+  ASSERT_EQ(repair.status, 0) << repair.err;
+  EXPECT_EQ(FileCount(program / "BackUp"), kept);
+  EXPECT_NE(repair.err.find(std::to_string(kept) + " kept record(s) of a copy or move stored into BackUp"), std::string::npos)
+      << repair.err;
+  EXPECT_TRUE(KeptFiles(program).empty());
+}
+
 // A program folder on a disk too small for the instrument's records: neither a move nor a copy
 // is asked for, the instrument keeps every record, and the run fails saying why.
 TEST_F(MeasureCli, NoMoveOrCopyIsAskedForThatTheDiskCannotTake) {
-  std::filesystem::create_directories(program);
-  if (::mount("tmpfs", program.c_str(), "tmpfs", 0, "size=256k") != 0) {
-    GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << ")";
-  }
-  struct Unmount {
-    std::filesystem::path at;
-    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
-  } unmount{program};
+  testing::SmallDisk disk(program, "size=256k");
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
   testing::SimProcess sim(temp.path(), {"--records", "10"});
   ASSERT_TRUE(sim.ready());
   for (const char* action : {"--move", "--copy"}) {

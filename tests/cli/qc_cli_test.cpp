@@ -1,7 +1,6 @@
 // orvane-cli standard and qc, run as a script would run them, over a real database in the
 // program folder.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include "quality/evaluation.h"
 #include "store/sample_file.h"
 #include "tests/common/cli_run.h"
+#include "tests/common/small_disk.h"
 #include "tests/common/temp_folder.h"
 #include "tests/quality/quality_fixture.h"
 
@@ -257,15 +257,10 @@ TEST_F(QcCli, BadInputIsNamedWithExitStatusTwoAndStoresNothing) {
 }
 
 TEST_F(QcCli, ADatabaseThatCannotBeWrittenIsExitTwo) {
-  const std::filesystem::path qc = program / "QC";
-  std::filesystem::create_directories(qc);
-  if (::mount("tmpfs", qc.c_str(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
-  struct Unmount {
-    std::filesystem::path at;
-    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
-  } unmount{qc};
+  testing::SmallDisk qc(program / "QC", "size=1m");
+  if (!qc.mounted()) GTEST_SKIP() << qc.why();
   ASSERT_EQ(RunCli(program, {"standard", "add", "Red", "--from", files[0]}).status, 0);
-  ASSERT_EQ(::mount("tmpfs", qc.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
+  ASSERT_TRUE(qc.Remount(true));
   const CliResult run = RunCli(program, {"qc", "--standard", "Red", "--record", files[0]});
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("cannot be written"), std::string::npos) << run.err;

@@ -335,6 +335,45 @@ TEST_F(StoreCli, RepairAddsUnlistedSamplesOnce) {
   EXPECT_FALSE(std::filesystem::exists(temp.path() / "missing"));
 }
 
+// Records of a copy that an earlier run could not store, kept in the program folder: repair
+// stores them into BackUp once; while BackUp cannot take them they stay, and the run fails.
+TEST_F(StoreCli, RepairStoresTheKeptRecordsOfACopyOnce) {
+  const std::filesystem::path program = temp.path() / "program";
+  std::filesystem::create_directories(program);
+  std::string kept;
+  for (const char* second : {"07", "08"}) {
+    kept += std::string("2024/05/01 09:08:") + second + "6666,8000";
+    for (int block = 0; block < 6; ++block) kept += std::string(1024, '1') + "OK";
+    kept += "\n";
+  }
+  const std::filesystem::path keptFile = program / "BackUp-unstored-20270102-043011.records";
+  testing::WriteBytes(keptFile, kept);
+  testing::WriteBytes(program / "BackUp", "not a folder");
+
+  CliResult run = RunCli(program, {"repair"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("0 kept record(s) of a copy or move stored into BackUp\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(" not stored: "), std::string::npos) << run.err;
+  std::string bytes;
+  ASSERT_TRUE(ReadFileBytes(keptFile, bytes));
+  EXPECT_EQ(bytes, kept);
+
+  std::filesystem::remove(program / "BackUp");
+  run = RunCli(program, {"repair"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "BackUp/20240501090807_Sample1.csv\nBackUp/20240501090808_Sample2.csv\n");
+  EXPECT_EQ(run.err, "orvane-cli repair: 0 sample file(s) added to DataBase/DataList.csv\n"
+                     "orvane-cli repair: 2 kept record(s) of a copy or move stored into BackUp\n");
+  EXPECT_FALSE(std::filesystem::exists(keptFile));
+  EXPECT_EQ(ReadLines(program / "BackUp" / "DataList.csv"),
+            (std::vector<std::string>{"20240501090807_Sample1.csv", "20240501090808_Sample2.csv"}));
+
+  run = RunCli(program, {"repair"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "orvane-cli repair: 0 sample file(s) added to DataBase/DataList.csv\n");
+}
+
 TEST_F(StoreCli, UsageOnRequestGoesToStandardOutputAndOtherwiseIsAnError) {
   const struct {
     std::vector<std::string> args;

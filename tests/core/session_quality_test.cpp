@@ -2,13 +2,13 @@
 // against any standard, and an evaluation that cannot be recorded told to the operator while
 // the sample stays stored.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "quality/qc_database.h"
+#include "tests/common/small_disk.h"
 #include "tests/core/session_rig.h"
 
 namespace orvane::testing {
@@ -62,29 +62,10 @@ TEST_F(SessionQualityTest, CheckedSamplesAreJudgedAgainstAnyStandard) {
   EXPECT_EQ(Recorded("Grey 50").size(), 3u);
 }
 
-// QC/ on a small file system of its own, filled up once the standard is active.
-struct QcMount {
-  std::filesystem::path at;
-  bool mounted = false;
-  explicit QcMount(std::filesystem::path where) : at(std::move(where)) {
-    std::filesystem::create_directories(at);
-    mounted = ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=4m") == 0;
-  }
-  ~QcMount() {
-    if (mounted) ::umount2(at.c_str(), MNT_DETACH);
-  }
-  void Fill() {
-    std::FILE* filler = std::fopen((at / "filler").c_str(), "wb");
-    const std::string block(4096, 'x');
-    while (filler && std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
-    }
-    if (filler) std::fclose(filler);
-  }
-};
-
 TEST_F(SessionQualityTest, AFailedRecordIsToldAndLeavesTheSampleFile) {
-  QcMount qc(QcDatabasePath(folder_.path()).parent_path());
-  if (!qc.mounted) GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << ")";
+  // QC/ on a small file system of its own, filled up once the standard is active.
+  testing::SmallDisk qc(QcDatabasePath(folder_.path()).parent_path(), "size=4m");
+  if (!qc.mounted()) GTEST_SKIP() << qc.why();
   AddStandard(GreyStandard());
   ASSERT_TRUE(session_->ActivateStandard("Grey 50").ok());
   qc.Fill();

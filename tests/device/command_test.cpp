@@ -2,7 +2,6 @@
 // on each link, the "sht" text positions, the clock setting that the instrument does not
 // confirm, and the reference blocks of "meas w" / "meas d".
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
 #include <cerrno>
 #include <cstring>
@@ -12,14 +11,17 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "foundation/text_io.h"
 #include "device/command_engine.h"
+#include "device/kept_records.h"
 #include "device/request_plan.h"
 #include "spectral/reference_file.h"
 #include "spectral/wavelength_tables.h"
 #include "tests/common/scripted_prompt.h"
+#include "tests/common/small_disk.h"
 #include "tests/common/temp_folder.h"
 #include "tests/device/scripted_link.h"
 
@@ -291,13 +293,19 @@ class BatchNotingWindow : public DeviceWindowRequests {
     batches.push_back({batch.before, batch.total, records.size()});
     StoreReport report;
     for (size_t i = 0; i < records.size(); ++i) {
-      report.stored.push_back("BackUp/Sample" + std::to_string(batch.before + i + 1) + ".csv");
+      const std::string file = "BackUp/Sample" + std::to_string(batch.before + i + 1) + ".csv";
+      if (failing.count(batch.before + i)) {
+        report.unstored.push_back({file, ENOSPC, i});
+      } else {
+        report.stored.push_back(file);
+      }
     }
     return report;
   }
   void Invalidate() override {}
   void ArmPollTimer() override {}
   std::vector<Batch> batches;
+  std::set<size_t> failing;  // records of the run (0 = first) whose store fails
 };
 
 std::string UploadReply(int records) {
@@ -323,46 +331,83 @@ TEST(CopyOfTheMemory, RecordsAreStoredInBatchesFromTheSpool) {
   EXPECT_EQ(run.prompt.Texts(), std::vector<std::string>{device_text::kCopyDone});
 }
 
+// Records a copy or move could not store are kept, alone, in a named file of the program folder,
+// and the operator's message says where; the stored ones are not kept a second time.
+TEST(CopyOfTheMemory, RecordsThatCannotBeStoredAreKeptInANamedFile) {
+  for (const RequestKind kind : {RequestKind::CopyAll, RequestKind::MoveAll}) {
+    const std::string upload = kind == RequestKind::CopyAll ? "upld 70 0" : "upld 70 1";
+    CommandRun run(LinkKind::Serial, {{"dcnt", "70 OK\r\n"}, {upload, UploadReply(70)}});
+    CommandContext context{*run.link.transport, run.state, run.stop, run.prompt, run.folder.path()};
+    BatchNotingWindow window;
+    window.failing = {3, 65};  // one in each batch
+    const DeviceResult result = ExecuteRequest(context, window, {kind});
+    EXPECT_EQ(result.status, kKept) << upload;
+    EXPECT_EQ(result.failure, FailureReason::FileNotWritten) << upload;
+    EXPECT_EQ(result.stored.size(), 68u) << upload;
+    ASSERT_EQ(result.unstored.size(), 2u) << upload;
+    EXPECT_EQ(result.unstored[1].place, 65u) << upload;
+    ASSERT_EQ(result.kept.error, 0) << upload;
+    EXPECT_EQ(result.kept.count, 2u) << upload;
+    EXPECT_EQ(FindKeptRecordFiles(run.folder.path()), std::vector<std::filesystem::path>{result.kept.file}) << upload;
+    EXPECT_EQ(CountKeptRecords({result.kept.file}), 2u) << upload;
+    EXPECT_EQ(run.prompt.Texts(), std::vector<std::string>{UnstoredSamplesText(device_text::kStoreFailed, result.unstored) +
+                                                           "\n\n" + KeptRecordsText(result.kept)})
+        << upload;
+  }
+}
+
 // An upload with a garbled record ends at that record; one whose records cannot be kept on
-// disk ends at its first. Neither stores anything or announces a copy.
+// disk ends at its first. Neither stores anything or announces a copy or move. A move's records
+// that came whole before stay kept (the instrument may have erased them), and the operator is
+// told where; a copy's are dropped (the instrument still has them).
 TEST(CopyOfTheMemory, UploadThatIsNotKeptWholeStoresNothing) {
   std::string garbled = UploadReply(3);
   garbled[testing::MeasReply().size() + 100] = 'x';  // in a block of the second record
   struct Case {
     const char* name;
+    RequestKind kind;
     std::string upload;
     bool folderMissing;
     FailureReason failure;
+    size_t kept;
   } cases[] = {
-      {"garbled second record", garbled, false, FailureReason::MalformedReply},
-      {"no room for the spool", UploadReply(3), true, FailureReason::UploadNotKept},
+      {"move, garbled second record", RequestKind::MoveAll, garbled, false, FailureReason::MalformedReply, 1},
+      {"copy, garbled second record", RequestKind::CopyAll, garbled, false, FailureReason::MalformedReply, 0},
+      {"move, no room for the spool", RequestKind::MoveAll, UploadReply(3), true, FailureReason::UploadNotKept, 0},
   };
   for (const Case& c : cases) {
-    CommandRun run(LinkKind::Tcp, {{"dcnt", "3 OK\r\n"}, {"upld 3 1", c.upload}});
+    const std::string command = c.kind == RequestKind::MoveAll ? "upld 3 1" : "upld 3 0";
+    CommandRun run(LinkKind::Tcp, {{"dcnt", "3 OK\r\n"}, {command, c.upload}});
     const std::filesystem::path program =
         c.folderMissing ? run.folder.path() / "missing" : run.folder.path();
     CommandContext context{*run.link.transport, run.state, run.stop, run.prompt, program};
     BatchNotingWindow window;
-    const DeviceResult result = ExecuteRequest(context, window, {RequestKind::MoveAll});
+    const DeviceResult result = ExecuteRequest(context, window, {c.kind});
     EXPECT_EQ(result.status, kEnded) << c.name;
     EXPECT_EQ(result.failure, c.failure) << c.name;
-    EXPECT_EQ(result.failedCommand, "upld 3 1") << c.name;
+    EXPECT_EQ(result.failedCommand, command) << c.name;
     EXPECT_TRUE(window.batches.empty()) << c.name;
-    EXPECT_TRUE(run.prompt.Texts().empty()) << c.name;
+    EXPECT_EQ(result.kept.count, c.kept) << c.name;
+    const std::vector<std::filesystem::path> files = FindKeptRecordFiles(run.folder.path());
+    if (c.kept == 0) {
+      EXPECT_TRUE(files.empty()) << c.name;
+      EXPECT_TRUE(run.prompt.Texts().empty()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(files, std::vector<std::filesystem::path>{result.kept.file}) << c.name;
+    EXPECT_EQ(CountKeptRecords(files), c.kept) << c.name;
+    EXPECT_EQ(run.prompt.Texts(),
+              std::vector<std::string>{std::string(device_text::kMoveCutShort) + "\n" + KeptRecordsText(result.kept)})
+        << c.name;
   }
 }
 
 // A copy or move the disk cannot take is not asked for: the instrument keeps its records (a
 // move would empty its memory while sending) and the link stays. One that fits is.
 TEST(CopyOfTheMemory, NoUploadIsAskedForThatTheDiskCannotTake) {
-  TempFolder small;
-  if (::mount("tmpfs", small.path().c_str(), "tmpfs", 0, "size=160k") != 0) {
-    GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << ")";
-  }
-  struct Unmount {
-    std::filesystem::path at;
-    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
-  } unmount{small.path()};
+  TempFolder folder;
+  testing::SmallDisk small(folder.path(), "size=160k");
+  if (!small.mounted()) GTEST_SKIP() << small.why();
   struct Case {
     int count;  // records of 6.4 KB in the spool and some 32 KB as sample files each
     RequestKind kind;
@@ -378,7 +423,7 @@ TEST(CopyOfTheMemory, NoUploadIsAskedForThatTheDiskCannotTake) {
         FormatC("upld %d %d", c.count, c.kind == RequestKind::MoveAll ? 1 : 0);
     CommandRun run(LinkKind::Tcp, {{"dcnt", std::to_string(c.count) + " OK\r\n"},
                                    {upload, UploadReply(c.count)}});
-    CommandContext context{*run.link.transport, run.state, run.stop, run.prompt, small.path()};
+    CommandContext context{*run.link.transport, run.state, run.stop, run.prompt, small.at()};
     BatchNotingWindow window;
     const DeviceResult result = ExecuteRequest(context, window, {c.kind});
     EXPECT_EQ(result.status, kKept) << upload;

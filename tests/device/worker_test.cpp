@@ -12,6 +12,7 @@
 
 #include "tests/common/temp_folder.h"
 #include "device/device.h"
+#include "device/kept_records.h"
 #include "tests/device/worker_rig.h"
 #include "spectral/spectral.h"
 #include "store/store.h"
@@ -250,8 +251,28 @@ TEST_P(WorkerTest, CopyThatCannotStoreNamesTheUnwrittenFiles) {
   std::vector<std::string> shown = prompt.Texts();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].rfind(device_text::kStoreFailed, 0), 0u) << shown[0];
-  EXPECT_EQ(std::count(shown[0].begin(), shown[0].end(), '\n'), 3) << shown[0];  // two names
   EXPECT_NE(shown[0].find("_Sample1.csv"), std::string::npos) << shown[0];
+  // The moved records are not lost: they are kept in a file the message names.
+  EXPECT_EQ(last.kept.count, 2u);
+  EXPECT_TRUE(std::filesystem::is_regular_file(last.kept.file));
+  EXPECT_EQ(shown[0], UnstoredSamplesText(device_text::kStoreFailed, last.unstored) + "\n\n" + KeptRecordsText(last.kept));
+}
+
+// A move whose link goes part way stores nothing, but the records that came whole are kept (the
+// simulator, like an instrument may, let go of them as it sent them) and the operator is told.
+TEST_P(WorkerTest, MoveCutShortKeepsTheRecordsThatCameWhole) {
+  StartSim({"--records", "6"});
+  Connect();
+  ASSERT_EQ(sim->Control("fault upld 6 1 cut").rfind("ok", 0), 0u);
+  EXPECT_FALSE(Run(RequestKind::MoveAll));
+  EXPECT_EQ(sim->Control("count"), "ok count 0");
+  EXPECT_TRUE(last.stored.empty());
+  EXPECT_FALSE(std::filesystem::exists(BackUp() / kDataListFileName));
+  ASSERT_GE(last.kept.count, 1u);
+  EXPECT_LT(last.kept.count, 6u);
+  EXPECT_EQ(FindKeptRecordFiles(folder.path()), std::vector<std::filesystem::path>{last.kept.file});
+  EXPECT_EQ(CountKeptRecords({last.kept.file}), last.kept.count);
+  EXPECT_TRUE(Contains(prompt.Texts(), std::string(device_text::kMoveCutShort) + "\n" + KeptRecordsText(last.kept)));
 }
 
 TEST_P(WorkerTest, ClearEmptiesTheMemory) {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include <thread>
 
 #include "quality/qc_database.h"
+#include "tests/common/small_disk.h"
 #include "tests/common/temp_folder.h"
 #include "tests/quality/quality_fixture.h"
 
@@ -57,26 +57,11 @@ size_t EvaluationCount(QcDatabase& db) {
   return records.size();
 }
 
-struct SmallFileSystem {
-  std::filesystem::path at;
-  bool mounted = false;
-  SmallFileSystem(std::filesystem::path where, const char* size) : at(std::move(where)) {
-    std::filesystem::create_directories(at);
-    mounted = ::mount("tmpfs", at.c_str(), "tmpfs", 0, size) == 0;
-  }
-  ~SmallFileSystem() {
-    if (mounted) ::umount2(at.c_str(), MNT_DETACH);
-  }
-  bool Remount(bool readOnly) {
-    return ::mount("tmpfs", at.c_str(), "tmpfs", MS_REMOUNT | (readOnly ? MS_RDONLY : 0), nullptr) == 0;
-  }
-};
-
 TEST(QcDatabaseFaults, AFullDiskRefusesTheWriteAsDiskFullAndKeepsEveryCommittedEvaluation) {
   TempFolder temp;
-  SmallFileSystem disk(temp.path() / "program", "size=1m");
-  if (!disk.mounted) GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << ")";
-  const std::filesystem::path file = QcDatabasePath(disk.at);
+  testing::SmallDisk disk(temp.path() / "program", "size=1m");
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  const std::filesystem::path file = QcDatabasePath(disk.at());
   std::unique_ptr<QcDatabase> db;
   ASSERT_TRUE(QcDatabase::Open(file, db).ok());
   ASSERT_TRUE(db->AddStandard(TheStandard()).ok());
@@ -99,9 +84,9 @@ TEST(QcDatabaseFaults, AFullDiskRefusesTheWriteAsDiskFullAndKeepsEveryCommittedE
 
 TEST(QcDatabaseFaults, AReadOnlyFileSystemIsReportedAsReadOnlyAndChangesNothing) {
   TempFolder temp;
-  SmallFileSystem disk(temp.path() / "program", "size=4m");
-  if (!disk.mounted) GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << ")";
-  const std::filesystem::path file = QcDatabasePath(disk.at);
+  testing::SmallDisk disk(temp.path() / "program", "size=4m");
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  const std::filesystem::path file = QcDatabasePath(disk.at());
   {
     std::unique_ptr<QcDatabase> db;
     ASSERT_TRUE(QcDatabase::Open(file, db).ok());
@@ -122,7 +107,7 @@ TEST(QcDatabaseFaults, AReadOnlyFileSystemIsReportedAsReadOnlyAndChangesNothing)
     EXPECT_EQ(status.kind, QcErrorKind::ReadOnly) << status.message;
     // A database never made there (the program run from a read-only folder) is the same.
     std::unique_ptr<QcDatabase> other;
-    EXPECT_EQ(QcDatabase::Open(disk.at / "elsewhere" / "QC" / "quality.db", other).kind, QcErrorKind::ReadOnly);
+    EXPECT_EQ(QcDatabase::Open(disk.at() / "elsewhere" / "QC" / "quality.db", other).kind, QcErrorKind::ReadOnly);
   }
   ASSERT_TRUE(disk.Remount(false)) << std::strerror(errno);
   std::unique_ptr<QcDatabase> db;

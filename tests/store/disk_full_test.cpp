@@ -1,7 +1,6 @@
 // A full or read-only disk: every store, rename, delete, reference write and export that cannot
 // write says what was not written and why, and nothing stored before is lost or changed.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
 #include <cerrno>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "store/store_sample.h"
 #include "store/write_failure.h"
 #include "tests/common/scripted_prompt.h"
+#include "tests/common/small_disk.h"
 #include "tests/common/temp_folder.h"
 #include "tests/common/write_fault.h"
 #include "tests/store/store_fixture.h"
@@ -134,12 +134,8 @@ TEST_F(DiskFull, EveryWriteThatFailsSaysWhatAndWhyAndChangesNothingStored) {
 
 // The same on a real file system that fills up, where the system lets the test mount one.
 TEST_F(DiskFull, ARealFullFileSystemNeverLeavesAnIndexNamingAMissingOrCutFile) {
-  if (::mount("tmpfs", program.c_str(), "tmpfs", 0, "size=160k") != 0)
-    GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << "); the injected faults cover it";
-  struct Unmount {
-    std::filesystem::path at;
-    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
-  } unmount{program};
+  testing::SmallDisk disk(program, "size=160k");
+  if (!disk.mounted()) GTEST_SKIP() << disk.why() << "; the injected faults cover it";
 
   int stored = 0;
   StoredSample last;

@@ -15,6 +15,8 @@
 #include "core/crossing_prompt.h"
 #include "core/quality_link.h"
 #include "core/session.h"
+#include "device/command_engine.h"
+#include "device/kept_records.h"
 #include "foundation/text_io.h"
 #include "store/sample_edit.h"
 #include "store/sample_name.h"
@@ -183,6 +185,22 @@ TEST(QtOperatorPromptTest, SpeaksEnglishWithTheEnglishTexts) {
     EXPECT_EQ(prompt.Ask(UnlistedSamplesQuestion(143), PromptButtons::YesNo), PromptAnswer::Yes);
     ASSERT_TRUE(answerer.answered);
     EXPECT_TRUE(answerer.text.startsWith(QStringLiteral("The DataBase folder holds 143 samples"))) << answerer.text.toStdString();
+  }
+  {
+    BoxAnswerer answerer(QStringLiteral("OK"));
+    const KeptRecords kept{"/home/op/ORVANE/BackUp-unstored-20270102-043011.records", 5, 0};
+    EXPECT_EQ(prompt.Ask(KeptRecordsText(kept), PromptButtons::Ok), PromptAnswer::Ok);
+    ASSERT_TRUE(answerer.answered);
+    EXPECT_EQ(answerer.text.toStdString(),
+              "5 records of the instrument could not be stored into BackUp. They are kept in this file:\n" +
+                  kept.file.string() + "\nThe next start, or orvane-cli repair, stores them into BackUp.");
+  }
+  for (const std::string& text : {KeptRecordsQuestion(2), KeptRecordsText({{}, 2, ENOSPC}),
+                                   UnstoredSamplesText(device_text::kStoreFailed, {{"BackUp/(本体データ3件目)", EIO}})}) {
+    BoxAnswerer answerer(QStringLiteral("OK"));
+    prompt.Ask(text, PromptButtons::Ok);
+    ASSERT_TRUE(answerer.answered);
+    EXPECT_FALSE(answerer.text.contains(QStringLiteral("件"))) << answerer.text.toStdString();
   }
   {
     // A line with two counts keeps them in their places.

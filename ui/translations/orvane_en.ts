@@ -977,5 +977,33 @@ Go ahead?</translation>
         <source>外れた測定値があります（%1、%2、%3、%4回目）。</source>
         <translation>Readings %1, %2, %3 and %4 are out of line.</translation>
     </message>
+    <message>
+        <source>前回BackUpに保存できなかった本体のデータが%1件、プログラムフォルダに残っています。</source>
+        <translation>%1 records of the instrument that an earlier run could not store into BackUp are kept in the program folder.</translation>
+    </message>
+    <message>
+        <source>BackUpに保存しますか？</source>
+        <translation>Store them into BackUp now?</translation>
+    </message>
+    <message>
+        <source>BackUpに保存できなかった本体のデータ%1件は、次のファイルに残しました：</source>
+        <translation>%1 records of the instrument could not be stored into BackUp. They are kept in this file:</translation>
+    </message>
+    <message>
+        <source>次の起動時、または orvane-cli repair でBackUpに保存できます。</source>
+        <translation>The next start, or orvane-cli repair, stores them into BackUp.</translation>
+    </message>
+    <message>
+        <source>BackUpに保存できなかった本体のデータ%1件は、ファイルにも残せませんでした。</source>
+        <translation>%1 records of the instrument could not be stored into BackUp, nor kept in a file.</translation>
+    </message>
+    <message>
+        <source>(本体データ%1件目)</source>
+        <translation>(record %1 of the instrument)</translation>
+    </message>
+    <message>
+        <source>本体データの移動が途中で終わりました。</source>
+        <translation>The move of the instrument's memory ended part way.</translation>
+    </message>
 </context>
 </TS>
