@@ -30,4 +30,12 @@ void RoomForFrameTitle(QGroupBox* frame, const std::vector<QWidget*>& inside) {
   if (missing > 0) frame->setGeometry(frame->geometry().adjusted(0, -missing, 0, 0));
 }
 
+void ControlsBelowFrameTitle(QGroupBox* frame, const std::vector<QWidget*>& inside) {
+  const int contentsTop = frame->y() + ContentsOffset(frame);
+  for (QWidget* control : inside) {
+    const int missing = contentsTop - control->y();
+    if (missing > 0) control->setGeometry(control->geometry().adjusted(0, missing, 0, 0));
+  }
+}
+
 }  // namespace orvane

@@ -15,4 +15,8 @@ namespace orvane {
 // are the frame's siblings.
 void RoomForFrameTitle(QGroupBox* frame, const std::vector<QWidget*>& inside);
 
+// For a frame whose title keeps its place (other texts beside it): moves the top edge of each
+// control inside it down to where the frame's contents begin (its bottom stays).
+void ControlsBelowFrameTitle(QGroupBox* frame, const std::vector<QWidget*>& inside);
+
 }  // namespace orvane

@@ -207,7 +207,7 @@ void MainWindow::BuildControls() {
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), intervalEdit_));
   QLabel* seconds = label("秒毎", 421, 46, 14, 8);
   autoMeasureButton_ = button(WindowControl::AutoMeasure, "測定", 437, 35, 23, 22);
-  RoomForFrameTitle(autoMeasureFrame, {intervalEdit_, seconds, autoMeasureButton_});
+  ControlsBelowFrameTitle(autoMeasureFrame, {intervalEdit_, seconds, autoMeasureButton_});
   autoMeasureButton_->setCheckable(true);
 
   label("温度(℃)", 7, 67, 26, 8);
