@@ -26,12 +26,11 @@ namespace {
 class QcWindowLayoutTest : public MainWindowTest {
  protected:
   // The window with a standard from the first sample, made active, and every sample judged
-  // against it (a pass, a warning or fail), a note and component limits in its tolerance.
-  QcWindow& OpenWithEvaluations() {
-    const std::vector<SampleRecord> samples = {
-        SampleWithSpectrum("Std", BumpSpectrum(0.2, 0.4, 560), "2024/05/01 09:00:00"),
-        SampleWithSpectrum("Near", BumpSpectrum(0.2, 0.4, 561), "2024/05/01 09:00:01"),
-        SampleWithSpectrum("Far", BumpSpectrum(0.25, 0.3, 600), "2024/05/01 09:00:02")};
+  // against it (by default a pass, a warning or fail).
+  QcWindow& OpenWithEvaluations(const std::vector<SampleRecord>& samples = {
+                                    SampleWithSpectrum("Std", BumpSpectrum(0.2, 0.4, 560), "2024/05/01 09:00:00"),
+                                    SampleWithSpectrum("Near", BumpSpectrum(0.2, 0.4, 561), "2024/05/01 09:00:01"),
+                                    SampleWithSpectrum("Far", BumpSpectrum(0.25, 0.3, 600), "2024/05/01 09:00:02")}) {
     WriteDataBase(samples);
     MainWindow& w = OpenWindow();
     w.ShowSample(0);
@@ -112,6 +111,22 @@ TEST_F(QcWindowLayoutTest, LayoutInEnglishTheQualityControlWindowIsEnglishAndFit
   poll.start(5);
   EXPECT_FALSE(RunLabDialog(&qc).has_value());
   EXPECT_TRUE(seen);
+}
+
+// More evaluations than the batch table shows: scrolled to its end, as every reload leaves it,
+// its top row is seen whole below the header.
+TEST_F(QcWindowLayoutTest, LayoutTheBatchTableScrolledToItsEndShowsWholeRows) {
+  std::vector<SampleRecord> samples;
+  for (int i = 0; i < 40; ++i) {
+    samples.push_back(SampleWithSpectrum("S" + std::to_string(i), BumpSpectrum(0.2, 0.4, 560 + i),
+                                         FormatC("2024/05/01 09:00:%02d", i)));
+  }
+  QcWindow& qc = OpenWithEvaluations(samples);
+  auto* table = qc.findChild<QTableView*>();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(qc.model().rowCount(), 40);
+  ASSERT_GT(table->rowAt(0), 0) << "the table is scrolled";
+  EXPECT_EQ(RowUnderHeader(table), std::nullopt);
 }
 
 // The texts the window shows only on demand (menus, questions, messages) have their entries too.
