@@ -3,7 +3,6 @@
 // drawn (the window rendered once off-screen), on Qt's offscreen platform.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QListWidget>
 
@@ -86,12 +85,3 @@ BENCHMARK(BM_OpenStandardOf100000Evaluations)->Unit(benchmark::kMillisecond)->Us
 
 }  // namespace
 }  // namespace orvane
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -6,8 +6,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <chrono>
@@ -79,21 +79,30 @@ SampleRecord MakeSample(int index) {
   return s;
 }
 
+std::filesystem::path MakeTenThousandSamples() {
+  std::filesystem::path program = MakeFolder("orvane-bench-startup");
+  std::filesystem::path dataBase = SampleFolderPath(program, SampleFolder::DataBase);
+  std::filesystem::create_directories(dataBase);
+  std::vector<std::string> names;
+  for (int i = 0; i < kSampleCount; ++i) {
+    SampleRecord sample = MakeSample(i);
+    WriteSampleFile(sample, dataBase);
+    names.push_back(SampleFileName(sample));
+  }
+  testing::WriteDataList(program, SampleFolder::DataBase, names);
+  return program;
+}
+
+// The program folder of ten thousand samples, made once and removed when the program ends.
 const std::filesystem::path& TenThousandSamples() {
-  static const std::filesystem::path folder = [] {
-    std::filesystem::path program = MakeFolder("orvane-bench-startup");
-    std::filesystem::path dataBase = SampleFolderPath(program, SampleFolder::DataBase);
-    std::filesystem::create_directories(dataBase);
-    std::vector<std::string> names;
-    for (int i = 0; i < kSampleCount; ++i) {
-      SampleRecord sample = MakeSample(i);
-      WriteSampleFile(sample, dataBase);
-      names.push_back(SampleFileName(sample));
+  static const struct Folder {
+    std::filesystem::path path = MakeTenThousandSamples();
+    ~Folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
     }
-    testing::WriteDataList(program, SampleFolder::DataBase, names);
-    return program;
-  }();
-  return folder;
+  } folder;
+  return folder.path;
 }
 
 // Wi-Fi settings for the program folder, the instrument at port.
@@ -266,14 +275,3 @@ BENCHMARK(BM_IdleConnectedCpu)->UseManualTime()->Unit(benchmark::kSecond)->Itera
 
 }  // namespace
 }  // namespace orvane
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ignored;
-  std::filesystem::remove_all(orvane::TenThousandSamples(), ignored);
-  return 0;
-}
