@@ -102,6 +102,17 @@ LinkStatus ExchangeFailure(CommandContext& context, const ExchangeResult& result
   return FailLink(context, ReasonOf(result));
 }
 
+LinkStatus TakeOneRecord(CommandContext& context, std::string_view reply, RecordDecoder decode) {
+  std::vector<SampleRecord>& received = context.received;
+  received.clear();
+  if (decode(reply, context.decode(), received) != 0 || received.size() != 1) {
+    received.clear();
+    return FailLink(context);
+  }
+  context.recordsReceived = true;
+  return LinkStatus::Kept;
+}
+
 LinkStatus HandleReply(CommandContext& context, std::string_view text,
                        const ExchangeResult& result) {
   const ReplyHandler handler = CommandEntryFor(text).handler;

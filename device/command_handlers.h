@@ -26,6 +26,10 @@ LinkStatus RunNestedCommand(CommandContext& context, std::string_view text);
 LinkStatus FailLink(CommandContext& context, FailureReason reason = FailureReason::MalformedReply);
 // Notes the failure of an exchange that did not complete and ends the link.
 LinkStatus ExchangeFailure(CommandContext& context, const ExchangeResult& result);
+// The one record of a reply, decoded by decode into context.received (recordsReceived set); a
+// reply that does not give exactly one fails the link and leaves nothing received.
+using RecordDecoder = int (*)(std::string_view, const DecodeContext&, std::vector<SampleRecord>&);
+LinkStatus TakeOneRecord(CommandContext& context, std::string_view reply, RecordDecoder decode);
 
 // True for statuses that end a command whatever its handling would say.
 bool IsLinkFailure(ExchangeStatus status);

@@ -64,15 +64,11 @@ LinkStatus MeasureReference(CommandContext& context, const ReferenceKind& kind) 
 LinkStatus HandleMeasurement(CommandContext& context, const ExchangeResult& result,
                              std::string_view reply) {
   // A reply without its one whole record is a broken exchange; nothing of it is kept.
-  std::vector<SampleRecord>& received = context.received;
-  received.clear();
-  if (result.okCount < kMeasurementBlocks ||
-      DecodeMeasurementReply(reply, context.decode(), received) != 0 || received.size() != 1) {
-    received.clear();
+  if (result.okCount < kMeasurementBlocks) {
+    context.received.clear();
     return FailLink(context);
   }
-  context.recordsReceived = true;
-  return LinkStatus::Kept;
+  return TakeOneRecord(context, reply, DecodeMeasurementReply);
 }
 
 LinkStatus HandleWhiteBlocks(CommandContext& context, const ExchangeResult&,

@@ -183,14 +183,7 @@ LinkStatus HandleNewestRecord(CommandContext& context, const ExchangeResult&,
                               std::string_view reply) {
   // The reply's shape was checked; a decoder that still finds the record missing fails the
   // upload, and nothing of it is stored.
-  std::vector<SampleRecord>& received = context.received;
-  received.clear();
-  if (DecodeNewestRecordReply(reply, context.decode(), received) != 0 || received.size() != 1) {
-    received.clear();
-    return FailLink(context);
-  }
-  context.recordsReceived = true;
-  return LinkStatus::Kept;
+  return TakeOneRecord(context, reply, DecodeNewestRecordReply);
 }
 
 LinkStatus HandleMemoryUpload(CommandContext& context, const ExchangeResult&,
