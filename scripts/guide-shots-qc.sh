@@ -9,33 +9,13 @@
 #   the Japanese pictures into docs/guide/, the English ones (--lang en) into docs/guide/en/
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
-build=$root/build
-lang=ja
-while [[ $# -gt 0 ]]; do
-  case $1 in
-    --build) build=$(cd "$2" && pwd); shift 2 ;;
-    --lang) lang=$2; shift 2 ;;
-    *) echo "guide-shots-qc: unknown argument $1" >&2; exit 2 ;;
-  esac
-done
+source scripts/lib-xvfb.sh
+guide_shots_setup guide-shots-qc orvane orvane-sim orvane-cli -- "$@"
+mkdir -p "$work/probe"
 # The windows' titles in the language of the run.
 connect_title='通信方法選択'
 qc_title='品質管理'
 [[ $lang == en ]] && connect_title='Connection' && qc_title='Quality control'
-for exe in orvane orvane-sim orvane-cli; do
-  [[ -x $build/$exe ]] || { echo "guide-shots-qc: $build/$exe is missing; build first" >&2; exit 1; }
-done
-scripts/setup-deps.sh demo
-
-work=$(mktemp -d)
-shots=$root/docs/guide
-[[ $lang == ja ]] || shots=$root/docs/guide/$lang
-mkdir -p "$shots" "$work/config" "$work/program" "$work/probe"
-cp "$build/orvane" "$work/program/"
-source scripts/lib-xvfb.sh
-cleanup() { stop_started; rm -rf "$work"; }
-trap cleanup EXIT
 
 start_simulator "$build" "$work/sim.out" "$work/sim.log" --control "$work/control.sock" ||
   { echo "guide-shots-qc: the simulator did not start" >&2; exit 1; }

@@ -8,33 +8,11 @@
 #   the Japanese pictures into docs/guide/, the English ones (--lang en) into docs/guide/en/
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
-build=$root/build
-lang=ja
-while (($#)); do
-  case $1 in
-    --build) build=$(cd "$2" && pwd); shift 2 ;;
-    --lang) lang=$2; shift 2 ;;
-    *) echo "guide-shots: unknown argument $1" >&2; exit 2 ;;
-  esac
-done
+source scripts/lib-xvfb.sh
+guide_shots_setup guide-shots orvane orvane-sim -- "$@"
 # The connection dialog's title in the language of the run.
 connect_title='通信方法選択'
 [[ $lang == en ]] && connect_title='Connection'
-
-for exe in orvane orvane-sim; do
-  [[ -x $build/$exe ]] || { echo "guide-shots: $build/$exe is missing; build first" >&2; exit 1; }
-done
-scripts/setup-deps.sh demo
-
-work=$(mktemp -d)
-shots=$root/docs/guide
-[[ $lang == ja ]] || shots=$root/docs/guide/$lang
-mkdir -p "$shots" "$work/config" "$work/program"
-cp "$build/orvane" "$work/program/"
-source scripts/lib-xvfb.sh
-cleanup() { stop_started; rm -rf "$work"; }
-trap cleanup EXIT
 
 # Three records in the instrument's memory, a new one "measured on the instrument" every 15 s.
 start_simulator "$build" "$work/sim.out" "$work/sim.log" --records 3 --add-every 15 ||

@@ -1,5 +1,6 @@
 # Shell pieces shared by the scripts that run the program against orvane-sim, headless under a
-# virtual X server (scripts/demo.sh, bench/gui_program.sh). Sourced, not run.
+# virtual X server (scripts/demo.sh, scripts/guide-shots*.sh, bench/gui_program.sh). Sourced, not
+# run.
 #
 # Every process started here is appended to the array `pids`; `stop_started` ends them in the
 # reverse order (callers install it in their EXIT trap).
@@ -93,4 +94,36 @@ start_xvfb() {
 # (xdotool looks twice a second); prints nothing when none appeared.
 window_of() {
   timeout 20 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1
+}
+
+# guide_shots_setup NAME EXE... -- ARG...: the start of a guide-screenshot script NAME, run from
+# the checkout's root. Reads the script's arguments (--build DIR, --lang LANG) into build and
+# lang (ja by default), checks that build holds each EXE, installs the demo's packages, and makes
+# work (a scratch folder with config/ and program/, a copy of orvane in it; removed at exit with
+# every process started) and shots (docs/guide/, or docs/guide/LANG/ for another language).
+guide_shots_setup() {
+  local name=$1 exe
+  shift
+  local exes=()
+  while [[ $1 != -- ]]; do exes+=("$1"); shift; done
+  shift
+  build=$PWD/build
+  lang=ja
+  while (($#)); do
+    case $1 in
+      --build) build=$(cd "$2" && pwd); shift 2 ;;
+      --lang) lang=$2; shift 2 ;;
+      *) echo "$name: unknown argument $1" >&2; exit 2 ;;
+    esac
+  done
+  for exe in "${exes[@]}"; do
+    [[ -x $build/$exe ]] || { echo "$name: $build/$exe is missing; build first" >&2; exit 1; }
+  done
+  scripts/setup-deps.sh demo
+  work=$(mktemp -d)
+  shots=$PWD/docs/guide
+  [[ $lang == ja ]] || shots=$PWD/docs/guide/$lang
+  mkdir -p "$shots" "$work/config" "$work/program"
+  cp "$build/orvane" "$work/program/"
+  trap 'stop_started; rm -rf "$work"' EXIT
 }
