@@ -7,19 +7,21 @@
 
 namespace orvane {
 
-namespace {
-
-// Where the style begins the frame's contents, from the frame's top (the title's height, the
-// line and the margin below it).
-int ContentsOffset(QGroupBox* frame) {
+QRect FramePart(QGroupBox* frame, QStyle::SubControl part) {
   QStyleOptionGroupBox option;
   option.initFrom(frame);
   option.text = frame->title();
   option.lineWidth = 1;
   option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
   option.textAlignment = frame->alignment();
-  return frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, frame).top();
+  return frame->style()->subControlRect(QStyle::CC_GroupBox, &option, part, frame);
 }
+
+namespace {
+
+// Where the style begins the frame's contents, from the frame's top (the title's height, the
+// line and the margin below it).
+int ContentsOffset(QGroupBox* frame) { return FramePart(frame, QStyle::SC_GroupBoxContents).top(); }
 
 }  // namespace
 

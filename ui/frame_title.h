@@ -3,12 +3,18 @@
 // leave the room of a title drawn across the line, which a tall font (the Japanese one) exceeds.
 #pragma once
 
+#include <QRect>
+#include <QStyle>
 #include <vector>
 
 class QGroupBox;
 class QWidget;
 
 namespace orvane {
+
+// Where the style draws part of the frame (its title, its line, its contents), in the frame's
+// coordinates.
+QRect FramePart(QGroupBox* frame, QStyle::SubControl part);
 
 // Grows the frame upward (its bottom stays) until its contents begin at or above the highest of
 // the controls inside it, so that neither its title nor its line runs across them. The controls

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "ui/caption_font.h"
+#include "ui/frame_title.h"
 
 namespace orvane::testing {
 
@@ -74,16 +75,6 @@ inline DrawnText LayLines(QWidget* owner, const QString& text, const QRect& box,
           QFontInfo(owner->font()).pixelSize()};
 }
 
-inline QRect GroupPart(QGroupBox* box, QStyle::SubControl part) {
-  QStyleOptionGroupBox option;
-  option.initFrom(box);
-  option.text = box->title();
-  option.lineWidth = 1;
-  option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-  option.textAlignment = box->alignment();
-  return box->style()->subControlRect(QStyle::CC_GroupBox, &option, part, box);
-}
-
 inline std::optional<DrawnText> TextOf(QWidget* widget) {
   if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty()) {
     if (label->wordWrap() || label->text().contains(QLatin1Char('\n')))
@@ -94,7 +85,7 @@ inline std::optional<DrawnText> TextOf(QWidget* widget) {
     return DrawnText{bar, bar->text(), RectInWindow(bar), true, QFontInfo(bar->font()).pixelSize()};
   }
   if (auto* box = qobject_cast<QGroupBox*>(widget); box && !box->title().isEmpty()) {
-    const QRect label = GroupPart(box, QStyle::SC_GroupBoxLabel);
+    const QRect label = FramePart(box, QStyle::SC_GroupBoxLabel);
     return LayText(box, box->title(), label, Qt::AlignLeft | Qt::AlignVCenter);
   }
   if (auto* button = qobject_cast<QAbstractButton*>(widget); button && !button->text().isEmpty()) {
@@ -143,7 +134,7 @@ inline std::optional<std::string> OnFrameTitle(QWidget* window, QWidget* control
   for (QGroupBox* box : window->findChildren<QGroupBox*>()) {
     if (!box->isVisibleTo(window) || box->window() != window || box->title().isEmpty()) continue;
     const QRect outer = RectInWindow(box);
-    const QRect inner = GroupPart(box, QStyle::SC_GroupBoxContents).translated(outer.topLeft());
+    const QRect inner = FramePart(box, QStyle::SC_GroupBoxContents).translated(outer.topLeft());
     if (drawn.intersects(outer) && !inner.contains(drawn)) {
       return std::string("on a frame's title or line: ") + control->metaObject()->className() + " " +
              control->objectName().toStdString() + " (drawn from " + std::to_string(drawn.top()) + ") / " +
@@ -205,7 +196,7 @@ inline std::vector<std::string> LayoutFaults(QWidget* window) {
       auto* box = qobject_cast<QGroupBox*>(frame.owner);
       if (!box || box == t.owner || !t.owner->isVisibleTo(window)) continue;
       const QRect outer = RectInWindow(box);
-      const QRect inner = GroupPart(box, QStyle::SC_GroupBoxContents).translated(outer.topLeft());
+      const QRect inner = FramePart(box, QStyle::SC_GroupBoxContents).translated(outer.topLeft());
       if (t.rect.intersects(outer) && !inner.contains(clearance)) {
         faults.push_back("on a frame: " + Describe(t) + " / " + box->title().toStdString());
       }
