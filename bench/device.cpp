@@ -1,6 +1,7 @@
 // The device link against orvane-sim on loopback and on a pseudo-terminal: the connection
 // sequence, one measurement from placing "meas" to the stored sample file, and the CPU the
-// process spends while the worker idles and polls "dcnt" every 800 ms.
+// process spends while the worker idles and polls "dcnt" every 800 ms; the records a copy or move
+// could not store, kept in a file and stored into BackUp at the next start.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -13,6 +14,7 @@
 #include "store/store.h"
 #include "tests/common/temp_folder.h"
 #include "tests/common/sim_process.h"
+#include "tests/device/scripted_link.h"
 
 namespace orvane {
 namespace {
@@ -104,6 +106,34 @@ void IdlePollingCpu(benchmark::State& state, LinkKind kind) {
   }
 }
 
+// The start's "はい" to 1,000 kept records: each read back, decoded, stored into BackUp (its sample
+// file and index line) and blanked in the kept file, which goes at the end.
+void StoreKeptRecords1000(benchmark::State& state) {
+  constexpr size_t kRecords = 1000;
+  std::string record = testing::MeasReply();
+  std::erase(record, '\r');
+  std::erase(record, '\n');
+  const SpectralSetup setup = LoadSpectralSetup("/nonexistent");
+  for (auto _ : state) {
+    state.PauseTiming();
+    TempFolder program;
+    SampleLibrary library(program.path());
+    library.Load();
+    RecordSpool spool;
+    spool.Restart(program.path());
+    for (size_t i = 0; i < kRecords; ++i) spool.Append(record);
+    KeepUnstoredRecords(spool, {}, program.path());
+    const std::vector<std::filesystem::path> files = FindKeptRecordFiles(program.path());
+    state.ResumeTiming();
+    const StoreReport report = StoreKeptRecords(files, setup, library);
+    if (report.stored.size() != kRecords) state.SkipWithError("not every kept record stored");
+  }
+  state.counters["per_record"] =
+      benchmark::Counter(static_cast<double>(kRecords), benchmark::Counter::kIsIterationInvariantRate |
+                                                            benchmark::Counter::kInvert);
+}
+
+BENCHMARK(StoreKeptRecords1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK_CAPTURE(ConnectionSequence, Tcp, LinkKind::Tcp)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK_CAPTURE(ConnectionSequence, Serial, LinkKind::Serial)
